@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs, from Debian's archive only, every package Quillon needs to build, run and test.
+# Packages that are already there are left alone; needs root or sudo when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  libmodbus-dev libsimpleini-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  fonts-liberation2 socat xvfb xauth mbpoll
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
