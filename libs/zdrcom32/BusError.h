@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The outcome of a failed bus transaction, as a value. The text is complete and in the
+// library's language; callers put the parameter in front of it.
+struct CBusError
+{
+    enum Kind
+    {
+        None,
+        NoAnswer,   // time-out, corrupted or mismatched answers, broken link: after all retries
+        Exception,  // the drive answered with a Modbus exception (exceptionCode 1 … 255)
+        PortClosed, // no port, or the port was closed while the caller held it
+        BadRequest  // the caller asked for something no drive could answer (count 0, > 125 …)
+    };
+
+    Kind kind = None;
+    int exceptionCode = 0;
+    QString text;
+
+    bool isNoAnswer() const { return kind == NoAnswer; }
+};

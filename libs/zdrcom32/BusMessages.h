@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The texts of the bus library, in English (language 0) and German (language 1). The language
+// is process-wide and follows the language file name handed to CCommunicationFacade.
+// Placeholders %1, %2 … are filled by the caller with QString::arg.
+class CBusMessages
+{
+public:
+    enum Text
+    {
+        TimeOut,    // %1 node, %2 time-out in ms
+        BadCrc,     // %1 node
+        BadAnswer,  // %1 node
+        LinkBroken, // %1 device
+        PortClosed,
+        DeviceMissing,    // %1 device
+        PermissionDenied, // %1 device
+        OpenFailed,       // %1 device, %2 system text
+        ConnectFailed,    // %1 device, %2 system text
+        BadDevice,        // %1 device text
+        BadBaudRate,      // %1 baud rate
+        BadByteSize,      // %1 byte size
+        BadParity,        // %1 parity
+        BadStopBits,      // %1 stop bits
+        BadTimeOut,
+        NoSimStarter,
+        SimStartFailed,   // %1 reason
+        UnknownException, // %1 exception code
+        TextCount
+    };
+
+    // The text in the current language.
+    static QString text(Text id);
+    // The readable text of a Modbus exception code (1 illegal function, 2 illegal data address,
+    // 3 illegal data value, 4 server failure, 6 busy …) in the current language.
+    static QString exceptionText(int code);
+
+    // 0 English, 1 German; other values mean English.
+    static void setLanguage(int language);
+    static int language();
+    // The language a language file name selects: "zdrger.dll" in any letter case, with or
+    // without a folder, is German; every other name is English.
+    static int languageOfFile(const QString& languageFile);
+};

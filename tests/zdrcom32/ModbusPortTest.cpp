@@ -1,0 +1,188 @@
+#include "SilentListener.h"
+
+#include "zdrcom32/BusMessages.h"
+#include "zdrcom32/CommunicationFacade.h"
+#include "zdrcom32/ModbusPort.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CPortParameters tcpParameters(int port, int timeOutMs, int retries)
+{
+    CBusSettings s;
+    s.SetDevice(QStringLiteral("tcp:127.0.0.1:%1").arg(port));
+    s.SetTimeOut(timeOutMs);
+    s.SetRetries(retries);
+    CPortParameters p;
+    EXPECT_TRUE(CPortParameters::fromSettings(s, &p, nullptr));
+    return p;
+}
+
+qint64 msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The bound is a contract, not a speed figure: the transaction must wait for every attempt
+// and must not wait longer than time-out × (retries + 1), give or take scheduling.
+TEST(ModbusPortTest, UnansweredTransactionsRetryAndStayWithinTheBound)
+{
+    CSilentListener listener;
+    ASSERT_GT(listener.port(), 0);
+    const struct
+    {
+        int timeOutMs;
+        int retries;
+    } cases[] = {{80, 0}, {60, 2}, {40, 4}};
+    for (const auto& c : cases) {
+        CModbusPort port(tcpParameters(listener.port(), c.timeOutMs, c.retries));
+        QString openError;
+        ASSERT_TRUE(port.open(&openError)) << openError.toStdString();
+        quint16 value = 0;
+        CBusError error;
+        const auto start = Clock::now();
+        EXPECT_FALSE(port.readRegisters(3, 8401, 1, &value, &error));
+        const qint64 elapsed = msSince(start);
+        const qint64 bound = qint64(c.timeOutMs) * (c.retries + 1);
+        EXPECT_GE(elapsed, bound - 5) << c.retries;
+        EXPECT_LE(elapsed, bound + 150) << c.retries;
+        EXPECT_EQ(port.requestCount(), quint64(c.retries + 1));
+        EXPECT_EQ(error.kind, CBusError::NoAnswer);
+        EXPECT_EQ(error.text,
+                  QStringLiteral("no answer from node 3 within %1 ms").arg(c.timeOutMs));
+    }
+}
+
+TEST(ModbusPortTest, NoAnswerRunCountsOverTransactionsAndReachesObservers)
+{
+    CSilentListener listener;
+    CModbusPort port(tcpParameters(listener.port(), 20, 0));
+    ASSERT_TRUE(port.open(nullptr));
+    std::atomic<int> calls{0};
+    const int token = port.addNoAnswerObserver([&] { ++calls; });
+    quint16 values[2] = {};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(port.readRegisters(1, 8401, 2, values, nullptr));
+        EXPECT_EQ(port.noAnswerRun(), i);
+    }
+    EXPECT_EQ(calls.load(), 3);
+    port.removeNoAnswerObserver(token);
+    EXPECT_FALSE(port.writeRegister(1, 8301, 1, nullptr));
+    EXPECT_EQ(calls.load(), 3);
+    EXPECT_EQ(port.noAnswerRun(), 4);
+}
+
+TEST(ModbusPortTest, RequestsNoDriveCouldAnswerAreRefusedWithoutSending)
+{
+    CSilentListener listener;
+    CModbusPort port(tcpParameters(listener.port(), 20, 0));
+    ASSERT_TRUE(port.open(nullptr));
+    quint16 values[130] = {};
+    CBusError error;
+    EXPECT_FALSE(port.readRegisters(1, 100, 126, values, &error));
+    EXPECT_EQ(error.kind, CBusError::BadRequest);
+    EXPECT_FALSE(port.writeRegisters(1, 100, 124, values, &error));
+    EXPECT_FALSE(port.readRegisters(1, 65535, 2, values, &error));
+    EXPECT_FALSE(port.readRegisters(1, 100, 0, values, &error));
+    EXPECT_EQ(port.requestCount(), 0u);
+    EXPECT_EQ(port.noAnswerRun(), 0);
+}
+
+TEST(ModbusPortTest, OpeningFailuresSayWhy)
+{
+    int freePort = 0;
+    {
+        CSilentListener closedSoon;
+        freePort = closedSoon.port();
+    }
+    CModbusPort refused(tcpParameters(freePort, 100, 0));
+    QString error;
+    EXPECT_FALSE(refused.open(&error));
+    EXPECT_TRUE(
+        error.startsWith(QStringLiteral("no connection to tcp:127.0.0.1:%1: ").arg(freePort)))
+        << error.toStdString();
+    EXPECT_FALSE(refused.isOpen());
+
+    CBusSettings s;
+    s.SetDevice("/dev/quillon-no-such-device");
+    CPortParameters p;
+    ASSERT_TRUE(CPortParameters::fromSettings(s, &p, nullptr));
+    CModbusPort missing(p);
+    EXPECT_FALSE(missing.open(&error));
+    EXPECT_EQ(error, "the device /dev/quillon-no-such-device does not exist");
+}
+
+TEST(ModbusPortTest, ClosedPortFailsAtOnceAndDoesNotCountAsLoss)
+{
+    CSilentListener listener;
+    CModbusPort port(tcpParameters(listener.port(), 500, 3));
+    ASSERT_TRUE(port.open(nullptr));
+    port.close();
+    CBusError error;
+    quint16 value = 0;
+    const auto start = Clock::now();
+    EXPECT_FALSE(port.readRegisters(1, 8401, 1, &value, &error));
+    EXPECT_LT(msSince(start), 100);
+    EXPECT_EQ(error.kind, CBusError::PortClosed);
+    EXPECT_EQ(port.noAnswerRun(), 0);
+}
+
+// The facade keeps process-wide state, so its whole life is one test in a fixed order.
+TEST(CommunicationFacadeTest, SimStarterOnceSharedPortAndDeInit)
+{
+    CBusSettings sim;
+    sim.SetDevice("sim");
+    sim.SetTimeOut(30);
+    sim.SetRetries(0);
+    QString error;
+    EXPECT_EQ(CCommunicationFacade::OpenPort(sim, &error), nullptr);
+    EXPECT_EQ(error, CBusMessages::text(CBusMessages::NoSimStarter));
+    EXPECT_FALSE(CCommunicationFacade::IsPortOpened());
+
+    CSilentListener listener;
+    int starts = 0;
+    CCommunicationFacade::SetEmbeddedDriveStarter([&](QString*) {
+        ++starts;
+        return listener.port();
+    });
+    std::shared_ptr<CModbusPort> first = CCommunicationFacade::OpenPort(sim, &error);
+    ASSERT_NE(first, nullptr) << error.toStdString();
+    EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+    EXPECT_EQ(CCommunicationFacade::GetBusSettings().GetDevice(), "sim");
+
+    sim.SetTimeOut(45);
+    std::shared_ptr<CModbusPort> second = CCommunicationFacade::OpenPort(sim, &error);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->parameters().timeOutMs, 45);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(CCommunicationFacade::GetPort(), first);
+
+    CCommunicationFacade::DeInit();
+    EXPECT_FALSE(CCommunicationFacade::IsPortOpened());
+    EXPECT_EQ(CCommunicationFacade::GetPort(), nullptr);
+    CBusError busError;
+    quint16 value = 0;
+    EXPECT_FALSE(first->readRegisters(1, 8401, 1, &value, &busError));
+    EXPECT_EQ(busError.kind, CBusError::PortClosed);
+
+    // Another link replaces the port; the starter is not asked again for the sim later.
+    CBusSettings tcp;
+    tcp.SetDevice(QStringLiteral("tcp:127.0.0.1:%1").arg(listener.port()));
+    std::shared_ptr<CModbusPort> third = CCommunicationFacade::OpenPort(tcp, &error);
+    ASSERT_NE(third, nullptr);
+    std::shared_ptr<CModbusPort> fourth = CCommunicationFacade::OpenPort(sim, &error);
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_NE(fourth, third);
+    EXPECT_FALSE(third->isOpen());
+    EXPECT_EQ(starts, 1);
+    CCommunicationFacade::DeInit();
+}
+
+} // namespace
