@@ -1,0 +1,68 @@
+#pragma once
+
+#include "resources/BundleContents.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// One language bundle (vexomE.rcc or vexomG.rcc), loaded from its file and reached by
+// identifier only. Each library registers its bundle under a root of its own, so two loaded
+// bundles never mix, and unregisters it when unloaded or destroyed.
+//
+// A lookup of an identifier the bundle lacks never yields an empty text: string() returns a
+// visible "[missing string N]", the other lookups an empty value, and every such miss is kept
+// in missing(). Start-up calls verify() and refuses a bundle that lacks what the program needs.
+// Lookups may run on any thread; load() and unload() only while nothing looks up.
+class CResourceLibrary
+{
+public:
+    CResourceLibrary();
+    ~CResourceLibrary();
+    CResourceLibrary(const CResourceLibrary&) = delete;
+    CResourceLibrary& operator=(const CResourceLibrary&) = delete;
+
+    // Loads the bundle file, replacing one loaded before. On failure nothing stays loaded and
+    // errorText (when given) says why, naming the file and, for a damaged bundle, the entry.
+    bool load(const QString& bundlePath, QString* errorText = nullptr);
+    void unload();
+    bool isLoaded() const { return !m_root.isEmpty(); }
+    QString bundlePath() const { return m_bundlePath; }
+    QString language() const { return m_contents.language; }
+    QString locale() const { return m_contents.locale; }
+    VersionInfo version() const { return m_contents.version; }
+
+    bool hasString(int id) const { return m_contents.strings.contains(id); }
+    QString string(int id) const;
+    QVector<MenuItem> menu(int id) const;
+    QVector<Accelerator> accelerators(int id) const;
+    DialogTemplate dialogTemplate(int id) const;
+    QImage bitmap(int id) const; ///< null when missing or not decodable
+    QIcon icon(int id) const;    ///< every size of the icon; needs a QGuiApplication
+    QVector<QImage> iconImages(int id) const;
+
+    // The identifiers the bundle holds, ascending.
+    QVector<int> stringIds() const;
+    QVector<int> dialogIds() const;
+    QVector<int> bitmapIds() const;
+    QVector<int> iconIds() const;
+
+    // Every lookup since load() that found nothing, as "string 21999", "dialog 137", ...
+    QStringList missing() const;
+    // Everything the program needs (ResourceIds.h) that the bundle lacks or cannot decode.
+    QStringList verify() const;
+
+private:
+    void noteMissing(const QString& what, int id) const;
+    QImage readImage(const QString& file) const;
+
+    QString m_bundlePath;
+    QString m_root; ///< ":/quillon-bundle-N" while loaded, else empty
+    QString m_mapRoot;
+    BundleContents m_contents;
+    mutable QMutex m_missingLock;
+    mutable QStringList m_missing;
+};
