@@ -1,0 +1,34 @@
+#include "BusScan.h"
+
+#include "OnlineMessages.h"
+
+#include "zdrcom32/BusSettings.h"
+#include "zdrcom32/ModbusPort.h"
+
+bool CBusScan::scan(CModbusPort& port, const CBusSettings& settings, CDriveIdentity* found,
+                    QString* error)
+{
+    const int first = settings.GetFirstNode();
+    const int last = settings.GetLastNode();
+    if (first < 1 || last > 247 || first > last) {
+        *error = COnlineMessages::text(COnlineMessages::BadNodeRange).arg(first).arg(last);
+        return false;
+    }
+    for (int node = first; node <= last; ++node) {
+        QByteArray data;
+        CBusError busError;
+        if (!port.reportServerId(node, &data, &busError)) {
+            if (busError.kind == CBusError::PortClosed) {
+                *error = busError.text;
+                return false;
+            }
+            continue;
+        }
+        return CDriveIdentity::parse(data, node, found, error);
+    }
+    *error = COnlineMessages::text(COnlineMessages::NoDriveAnswered)
+                 .arg(port.parameters().device)
+                 .arg(first)
+                 .arg(last);
+    return false;
+}

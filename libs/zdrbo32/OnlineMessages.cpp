@@ -1,0 +1,51 @@
+#include "OnlineMessages.h"
+
+#include "zdrcom32/BusMessages.h"
+
+namespace {
+
+struct CTextPair
+{
+    const char* english;
+    const char* german;
+};
+
+const CTextPair kTexts[] = {
+    {"No drive answered on %1 (nodes %2 … %3)",
+     "Kein Antrieb hat auf %1 geantwortet (Knoten %2 … %3)"},
+    {"The nodes %1 … %2 are no range to scan (1 … 247, first not above last)",
+     "Die Knoten %1 … %2 sind kein Suchbereich (1 … 247, der erste nicht über dem letzten)"},
+    {"The drive at node %1 sent an identification of only %2 bytes",
+     "Der Antrieb an Knoten %1 sandte eine Kennung von nur %2 Byte"},
+    {"The drive at node %1 (model code %2, \"%3\") is of no known drive family",
+     "Der Antrieb an Knoten %1 (Modellcode %2, \"%3\") gehört zu keiner bekannten Antriebsfamilie"},
+    {"The drive database of the %1 family cannot be found",
+     "Die Antriebsdatenbank der Familie %1 ist nicht zu finden"},
+    {"No drive has been found yet: scan the bus first",
+     "Noch kein Antrieb gefunden: zuerst den Bus absuchen"},
+    {"%1: %2", "%1: %2"},
+    {"program protected", "Programm geschützt"},
+    {"program not in edit", "Programm nicht im Bearbeitungsmodus"},
+    {"%1: the drive did not take the value %2 (it holds %3)",
+     "%1: der Antrieb hat den Wert %2 nicht übernommen (er hat %3)"},
+    {"The drive database has no status word", "Die Antriebsdatenbank hat kein Zustandswort"},
+};
+static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == COnlineMessages::TextCount,
+              "one text pair for every message");
+
+} // namespace
+
+QString COnlineMessages::text(Text id)
+{
+    if (id < 0 || id >= TextCount)
+        return QString();
+    const CTextPair& pair = kTexts[id];
+    return QString::fromUtf8(CBusMessages::language() == 1 ? pair.german : pair.english);
+}
+
+QString COnlineMessages::registerText(int registerNumber)
+{
+    return QStringLiteral("%1.%2")
+        .arg(registerNumber / 100)
+        .arg(registerNumber % 100, 2, 10, QLatin1Char('0'));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The texts of the parameter library's online half, in English and German; the language is
+// the bus library's (chosen by the language file name, see CBusMessages).
+class COnlineMessages
+{
+public:
+    enum Text
+    {
+        NoDriveAnswered, // %1 device, %2 first node, %3 last node
+        BadNodeRange,    // %1 first node, %2 last node
+        ShortIdentity,   // %1 node, %2 bytes
+        UnknownFamily,   // %1 node, %2 model code, %3 name
+        NoDatabase,      // %1 family
+        NoScan,
+        ParameterError, // %1 register text (84.05), %2 reason
+        ReasonProtected,
+        ReasonNotInEdit,
+        NotTaken, // %1 register text, %2 value written, %3 value read back
+        NoStatusWord,
+        TextCount
+    };
+
+    static QString text(Text id);
+    // A register number as its text "group.index" (8405 → "84.05").
+    static QString registerText(int registerNumber);
+};
