@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The user-visible texts of the parameter library, in English and German. The language is
+// chosen once at start-up (CDriveBuilder::SetLanguageResourceFile) and read from any thread.
+class CLibraryMessages
+{
+public:
+    enum Text {
+        FileOpenFailed,      // %1 path, %2 reason
+        FileWriteFailed,     // %1 path, %2 reason
+        FileLine,            // %1 path, %2 line, %3 what is wrong
+        FileEmpty,           // %1 path
+        FileTruncated,       // %1 path
+        NotProgramFile,      // %1 path
+        NotConnected,
+        UnknownDriveKind,    // %1 kind
+        UnknownModel,        // %1 model number or code
+        DatabaseMissing,     // %1 file name
+        NoSetName,
+        NoRoot,
+        ParameterOutsideRange, // %1 parameter text (84.05), %2 value, %3 min, %4 max
+        NotInValueList,      // %1 parameter text, %2 text
+        NotANumber,          // %1 parameter text, %2 text
+        RegisterSkipped,     // %1 path, %2 line, %3 register text
+        ParameterNotInGroup, // %1 name
+        ReadFailed,          // %1 parameter text
+        WriteFailed,         // %1 parameter text
+        TextCount
+    };
+
+    static QString text(Text id);
+    static void setGerman(bool german);
+    static bool isGerman();
+};

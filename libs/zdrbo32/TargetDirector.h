@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DriveInfo.h"
+
+#include <QString>
+
+#include <memory>
+
+class CBusSettings;
+class CDriveBuilder;
+class CDriveDatabase;
+class CTarget;
+
+// Builds a target into a builder. Offline (a builder with kind and model number, as from a
+// program file): kind 2 and the model number of a family give a target whose tree comes from
+// that family's drive database, found with CDriveDatabase::locate in the builder's working
+// directory. Online: ScanBus finds a drive with the settings, and Construct builds its target.
+// Every failure leaves a text for GetErrorMessage.
+class CTargetDirector
+{
+public:
+    explicit CTargetDirector(CDriveBuilder* builder);
+    ~CTargetDirector();
+
+    // The settings stay the caller's and must outlive the scan.
+    void SetSettings(const CBusSettings* settings);
+    // Looks for a drive on the bus; false with GetErrorMessage when none answers.
+    bool ScanBus();
+    // Builds the target (the scanned drive's when ScanBus found one, else the builder's kind
+    // and model number) into the builder.
+    bool Construct();
+    QString GetErrorMessage() const { return m_error; }
+
+    // The drive found by the last successful ScanBus.
+    bool hasScannedDrive() const { return m_scanned; }
+    const CDriveInfo& scannedDrive() const { return m_scannedInfo; }
+
+private:
+    // The target of a drive with its database: the offline CTarget, or the online one when a
+    // drive was scanned (TargetDirectorBus.cpp, the online half).
+    std::unique_ptr<CTarget> makeTarget(std::shared_ptr<const CDriveDatabase> database,
+                                        const CDriveInfo& info, const QString& setName);
+    bool fail(const QString& text);
+
+    CDriveBuilder* m_builder = nullptr;
+    const CBusSettings* m_settings = nullptr;
+    QString m_error;
+    bool m_scanned = false;
+    CDriveInfo m_scannedInfo;
+    int m_scannedNode = 0;
+};
