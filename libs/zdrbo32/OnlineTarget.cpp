@@ -1,0 +1,217 @@
+#include "OnlineTarget.h"
+
+#include "DriveDatabase.h"
+#include "ErrorStorage.h"
+#include "OnlineMessages.h"
+#include "Parameter.h"
+#include "ParameterGroup.h"
+
+#include "zdrcom32/ModbusPort.h"
+
+#include <algorithm>
+
+namespace {
+
+const int kModeRegister = 8301;
+const int kCommandRegister = 8302;
+const int kPassCodeRegister = 8305;
+const quint16 kModeEdit = 2;
+
+QString setName(const CDriveInfo& info)
+{
+    // The drive kind letters and the model number first, as a program file's set name.
+    const QString kind = info.GetType() == 1 ? QStringLiteral("AC") : QStringLiteral("DC");
+    return QStringLiteral("%1%2 %3").arg(kind).arg(info.GetModelNumber()).arg(info.GetName());
+}
+
+} // namespace
+
+COnlineTarget::COnlineTarget(std::shared_ptr<const CDriveDatabase> database, const CDriveInfo& info,
+                             std::shared_ptr<CModbusPort> port, int node)
+    : CTarget(database, info, setName(info)), m_connection(port, node, database)
+{
+    if (const CParameterSpec* status = database->findRole(QStringLiteral("status-word")))
+        m_monitor = std::make_unique<CDriveMonitor>(port, node, status->registerNumber());
+}
+
+COnlineTarget::~COnlineTarget()
+{
+    StopMonitoring();
+}
+
+QString COnlineTarget::GetTitle() const
+{
+    return QStringLiteral("%1 (node %2)").arg(GetDriveInfo()->GetName()).arg(node());
+}
+
+bool COnlineTarget::IsLinked() const
+{
+    return m_connection.port()->isOpen();
+}
+
+QString COnlineTarget::summarize(const std::map<int, QString>& errors)
+{
+    // Consecutive registers that failed for the same reason share one line.
+    QStringList lines;
+    auto it = errors.begin();
+    while (it != errors.end()) {
+        const QString prefix = COnlineMessages::registerText(it->first) + QStringLiteral(": ");
+        const QString reason =
+            it->second.startsWith(prefix) ? it->second.mid(prefix.size()) : it->second;
+        auto last = it;
+        auto next = std::next(it);
+        while (next != errors.end() && next->second == COnlineMessages::registerText(next->first) +
+                                                           QStringLiteral(": ") + reason) {
+            last = next;
+            ++next;
+        }
+        if (last == it)
+            lines << it->second;
+        else
+            lines << QStringLiteral("%1 … %2: %3")
+                         .arg(COnlineMessages::registerText(it->first),
+                              COnlineMessages::registerText(last->first), reason);
+        it = next;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool COnlineTarget::readParameters(const std::vector<CParameter*>& parameters, QString* error)
+{
+    std::vector<int> registers;
+    for (const CParameter* p : parameters)
+        registers.push_back(p->GetRegister());
+    std::map<int, quint16> values;
+    std::map<int, QString> errors;
+    const bool ok = m_connection.read(registers, &values, &errors);
+    for (CParameter* p : parameters) {
+        const auto value = values.find(p->GetRegister());
+        if (value != values.end())
+            p->setDriveValue(value->second);
+        else
+            p->SetLastError(errors[p->GetRegister()], true);
+    }
+    if (!ok && error)
+        *error = summarize(errors);
+    return ok;
+}
+
+bool COnlineTarget::writeParameters(const std::vector<CParameter*>& parameters, QString* error)
+{
+    std::map<int, quint16> values;
+    for (const CParameter* p : parameters)
+        values[p->GetRegister()] = p->GetValue();
+    std::map<int, QString> errors;
+    const bool ok = m_connection.write(values, &errors);
+    for (CParameter* p : parameters) {
+        const auto failed = errors.find(p->GetRegister());
+        if (failed == errors.end())
+            p->setActualValue(p->GetValue());
+        else
+            p->SetLastError(failed->second);
+    }
+    if (!ok && error)
+        *error = summarize(errors);
+    return ok;
+}
+
+bool COnlineTarget::DownloadAll()
+{
+    std::vector<CParameter*> all;
+    GetRootGroup()->collectParameters(&all, true);
+    std::map<int, quint16> values;
+    std::map<int, CParameter*> byRegister;
+    for (CParameter* p : all) {
+        const int r = p->GetRegister();
+        if (p->IsReadOnly() || !p->IsDriveWritable() || r == kCommandRegister ||
+            r == kPassCodeRegister)
+            continue;
+        values[r] = p->GetValue();
+        byRegister[r] = p;
+    }
+    std::map<int, QString> errors;
+    // The mode decides whether the drive takes the program: edit first, any other mode last.
+    const auto mode = values.find(kModeRegister);
+    const bool modeFirst = mode != values.end() && mode->second == kModeEdit;
+    std::map<int, quint16> modeValue;
+    if (mode != values.end()) {
+        modeValue[kModeRegister] = mode->second;
+        values.erase(mode);
+    }
+    if (modeFirst)
+        m_connection.write(modeValue, &errors);
+    m_connection.write(values, &errors);
+    if (!modeFirst && !modeValue.empty())
+        m_connection.write(modeValue, &errors);
+    values.insert(modeValue.begin(), modeValue.end());
+
+    // A write answer does not echo the values: read back what was written.
+    std::vector<int> written;
+    for (const auto& entry : values)
+        if (!errors.count(entry.first))
+            written.push_back(entry.first);
+    std::map<int, quint16> readBack;
+    std::map<int, QString> readErrors;
+    m_connection.read(written, &readBack, &readErrors);
+    for (const int r : written) {
+        const auto got = readBack.find(r);
+        if (got == readBack.end()) {
+            errors[r] = readErrors[r];
+        } else if (got->second != values[r]) {
+            errors[r] = COnlineMessages::text(COnlineMessages::NotTaken)
+                            .arg(COnlineMessages::registerText(r))
+                            .arg(values[r])
+                            .arg(got->second);
+        } else {
+            byRegister[r]->setActualValue(got->second);
+        }
+    }
+    for (const auto& entry : errors) {
+        byRegister[entry.first]->SetLastError(entry.second);
+        CErrorStorage::AddError(entry.second);
+    }
+    return errors.empty();
+}
+
+void COnlineTarget::SetStatusInterval(int ms)
+{
+    CTarget::SetStatusInterval(ms);
+    if (m_monitor)
+        m_monitor->setInterval(ms);
+}
+
+void COnlineTarget::SetStatusSink(StatusSink sink)
+{
+    CTarget::SetStatusSink(sink);
+    if (m_monitor)
+        m_monitor->setStatusSink(std::move(sink));
+}
+
+void COnlineTarget::SetConnectionLostSink(ConnectionLostSink sink)
+{
+    CTarget::SetConnectionLostSink(sink);
+    if (m_monitor)
+        m_monitor->setConnectionLostSink(std::move(sink));
+}
+
+void COnlineTarget::SetNotifySink(NotifySink sink)
+{
+    // The drive sends no notifications of its own; the sink is kept for the caller's sake.
+    CTarget::SetNotifySink(std::move(sink));
+}
+
+bool COnlineTarget::StartMonitoring()
+{
+    if (!m_monitor) {
+        CErrorStorage::AddError(COnlineMessages::text(COnlineMessages::NoStatusWord));
+        return false;
+    }
+    m_monitor->start();
+    return true;
+}
+
+void COnlineTarget::StopMonitoring()
+{
+    if (m_monitor)
+        m_monitor->stop();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DriveConnection.h"
+#include "DriveMonitor.h"
+#include "Target.h"
+
+#include <memory>
+
+class CModbusPort;
+
+// The target of a drive on the bus: the tree from the family's drive database, every Read and
+// Write a transfer in the fewest range requests (CDriveConnection), status monitoring on a
+// thread of its own (CDriveMonitor). The target shares the port with the other users of the
+// bus library and never closes it.
+class COnlineTarget : public CTarget
+{
+public:
+    COnlineTarget(std::shared_ptr<const CDriveDatabase> database, const CDriveInfo& info,
+                  std::shared_ptr<CModbusPort> port, int node);
+    ~COnlineTarget() override;
+
+    // "Taldor TD400 (node 3)".
+    QString GetTitle() const override;
+
+    // Writes every writable drive parameter of the tree in range requests, then reads the
+    // written ranges back and reports every parameter whose value the drive did not take.
+    // The command and pass code registers (83.02, 83.05) are actions, not values: they are
+    // never sent from a stored set. The mode 83.01 goes first when it asks for edit (so the
+    // program is then accepted) and last otherwise. Errors are in CErrorStorage; false when
+    // any parameter failed.
+    bool DownloadAll() override;
+
+    void SetStatusInterval(int ms) override;
+    void SetStatusSink(StatusSink sink) override;
+    void SetConnectionLostSink(ConnectionLostSink sink) override;
+    void SetNotifySink(NotifySink sink) override;
+    // False (with a text in CErrorStorage) when the database has no status word.
+    bool StartMonitoring() override;
+    void StopMonitoring() override;
+
+    bool readParameters(const std::vector<CParameter*>& parameters, QString* error) override;
+    bool writeParameters(const std::vector<CParameter*>& parameters, QString* error) override;
+    bool IsLinked() const override;
+
+    int node() const { return m_connection.node(); }
+    const CDriveConnection& connection() const { return m_connection; }
+
+private:
+    // One text for the failed registers, one line per reason ("84.01 … 84.99: no answer …").
+    static QString summarize(const std::map<int, QString>& errors);
+
+    CDriveConnection m_connection;
+    std::unique_ptr<CDriveMonitor> m_monitor; // null without a status word
+};
