@@ -1,0 +1,161 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <climits>
+
+// SimpleIni is used header-only with 8-bit keys and values, which hold UTF-8 text.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+int wtoi(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                     text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+class CIniFile::CContents
+{
+public:
+    CContents() { reset(); }
+    void reset()
+    {
+        m_ini.Reset();
+        m_ini.SetUnicode(true);
+        m_ini.SetMultiKey(false);
+        m_ini.SetSpaces(false);
+        m_withSignature = false;
+    }
+    // Parses the bytes; false when SimpleIni refuses them.
+    bool load(const QByteArray& bytes)
+    {
+        reset();
+        m_withSignature = bytes.startsWith("\xEF\xBB\xBF");
+        return m_ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
+    }
+    QByteArray save() const
+    {
+        std::string out;
+        m_ini.Save(out, m_withSignature);
+        return QByteArray::fromStdString(out);
+    }
+    CSimpleIniA m_ini;
+    bool m_withSignature = false;
+};
+
+CIniFile::CIniFile() : m_contents(std::make_unique<CContents>()) {}
+
+CIniFile::~CIniFile() = default;
+
+void CIniFile::SetPath(const QString& path)
+{
+    m_path = path;
+}
+
+bool CIniFile::ReadFile()
+{
+    m_contents->reset();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    if (!m_contents->load(file.readAll())) {
+        m_contents->reset();
+        m_lastError = QStringLiteral("Cannot parse %1").arg(m_path);
+        return false;
+    }
+    return true;
+}
+
+bool CIniFile::find(const QString& section, const QString& key, QString* value)
+{
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const char* found = m_contents->m_ini.GetValue(s.constData(), k.constData(), nullptr);
+    if (!found) {
+        m_lastError =
+            QStringLiteral("Key %1 of section %2 not found in %3").arg(key, section, m_path);
+        return false;
+    }
+    *value = QString::fromUtf8(found);
+    return true;
+}
+
+QString CIniFile::GetValue(const QString& section, const QString& key)
+{
+    QString value;
+    find(section, key, &value);
+    return value;
+}
+
+int CIniFile::GetIntValue(const QString& section, const QString& key)
+{
+    QString value;
+    return find(section, key, &value) ? wtoi(value) : 0;
+}
+
+bool CIniFile::SetIntValue(const QString& section, const QString& key, int value, bool writeThrough)
+{
+    return SetValue(section, key, QString::number(value), writeThrough);
+}
+
+bool CIniFile::SetValue(const QString& section, const QString& key, const QString& value,
+                        bool writeThrough)
+{
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const QByteArray v = value.toUtf8();
+    m_contents->m_ini.SetValue(s.constData(), k.constData(), v.constData());
+    return !writeThrough || writeKey(section, key, value);
+}
+
+bool CIniFile::writeKey(const QString& section, const QString& key, const QString& value)
+{
+    CContents disk;
+    QFile file(m_path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_lastError = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+            return false;
+        }
+        if (!disk.load(file.readAll())) {
+            m_lastError = QStringLiteral("Cannot parse %1").arg(m_path);
+            return false;
+        }
+        file.close();
+    }
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const QByteArray v = value.toUtf8();
+    disk.m_ini.SetValue(s.constData(), k.constData(), v.constData());
+    QSaveFile out(m_path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(disk.save()) < 0 || !out.commit()) {
+        m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_path, out.errorString());
+        return false;
+    }
+    return true;
+}
