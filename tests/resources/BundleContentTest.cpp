@@ -1,0 +1,334 @@
+// What the two packed bundles hold: the same identifiers in both, the system's own English
+// texts, translated German texts that keep their placeholders, the menu, the accelerators,
+// and pictures that decode at the size of the controls that show them.
+
+#include "Bundles.h"
+
+#include "resources/DialogUnits.h"
+#include "resources/ResourceIds.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+// A template reduced to what must not differ between languages.
+QStringList structureOf(const DialogTemplate& dialog)
+{
+    QStringList lines;
+    lines << QStringLiteral("%1x%2 %3 %4 %5")
+                 .arg(dialog.size.width())
+                 .arg(dialog.size.height())
+                 .arg(dialog.fontName)
+                 .arg(dialog.fontPointSize)
+                 .arg(dialog.styles.join(','));
+    for (const DialogControl& c : dialog.controls) {
+        lines << QStringLiteral("%1 %2 %3,%4,%5,%6 %7 b%8 i%9 %10 text:%11")
+                     .arg(c.id)
+                     .arg(static_cast<int>(c.kind))
+                     .arg(c.rect.x())
+                     .arg(c.rect.y())
+                     .arg(c.rect.width())
+                     .arg(c.rect.height())
+                     .arg(c.styles.join(','))
+                     .arg(c.bitmapId)
+                     .arg(c.iconId)
+                     .arg(c.className)
+                     .arg(c.text.isEmpty() ? 0 : 1);
+    }
+    return lines;
+}
+
+void collectStructure(const QVector<MenuItem>& items, const QString& path, QStringList& out)
+{
+    for (const MenuItem& item : items) {
+        out << QStringLiteral("%1 %2 p%3 s%4 g%5 k%6")
+                   .arg(path)
+                   .arg(item.commandId)
+                   .arg(item.popup)
+                   .arg(item.separator)
+                   .arg(item.grayed)
+                   .arg(item.shortcutText().isEmpty() ? 0 : 1);
+        collectStructure(item.items, path + QLatin1Char('/'), out);
+    }
+}
+
+QStringList menuStructure(const CResourceLibrary& library)
+{
+    QStringList out;
+    collectStructure(library.menu(ResourceId::MainMenu), QString(), out);
+    return out;
+}
+
+int count(const QString& text, const QString& part)
+{
+    return text.count(part);
+}
+
+} // namespace
+
+TEST_F(BundlesTest, BothBundlesHaveEverythingTheProgramNeeds)
+{
+    EXPECT_EQ(english().verify(), QStringList());
+    EXPECT_EQ(german().verify(), QStringList());
+    EXPECT_EQ(english().locale(), "en");
+    EXPECT_EQ(german().locale(), "de");
+}
+
+TEST_F(BundlesTest, GermanHasEveryIdentifierOfEnglishAndNoOther)
+{
+    EXPECT_EQ(english().stringIds(), german().stringIds());
+    EXPECT_EQ(english().dialogIds(), german().dialogIds());
+    EXPECT_EQ(english().bitmapIds(), german().bitmapIds());
+    EXPECT_EQ(english().iconIds(), german().iconIds());
+    EXPECT_EQ(menuStructure(english()), menuStructure(german()));
+
+    for (int id : english().dialogIds()) {
+        const DialogTemplate en = english().dialogTemplate(id);
+        const DialogTemplate de = german().dialogTemplate(id);
+        EXPECT_EQ(structureOf(en), structureOf(de)) << "dialog " << id;
+        EXPECT_EQ(en.caption.isEmpty(), de.caption.isEmpty()) << "dialog " << id;
+    }
+
+    const QVector<Accelerator> en = english().accelerators(ResourceId::MainAccelerators);
+    const QVector<Accelerator> de = german().accelerators(ResourceId::MainAccelerators);
+    ASSERT_EQ(en.size(), de.size());
+    for (int i = 0; i < en.size(); ++i) {
+        EXPECT_EQ(en[i].key, de[i].key);
+        EXPECT_EQ(en[i].commandId, de[i].commandId);
+    }
+}
+
+TEST_F(BundlesTest, GermanTextsAreTranslatedAndKeepTheirPlaceholders)
+{
+    // Texts that read the same in both languages on purpose.
+    const QSet<int> sameInBoth = {21465, 21468, 57344, 59138};
+    int translated = 0;
+    for (int id : english().stringIds()) {
+        const QString en = english().string(id);
+        const QString de = german().string(id);
+        SCOPED_TRACE("string " + std::to_string(id));
+        EXPECT_FALSE(de.trimmed().isEmpty());
+        EXPECT_EQ(count(en, "REPLACE_VALUE"), count(de, "REPLACE_VALUE"));
+        EXPECT_EQ(count(en, "REPLACE_PARAM"), count(de, "REPLACE_PARAM"));
+        EXPECT_EQ(count(en, "REPLACE"), count(de, "REPLACE"));
+        EXPECT_EQ(count(en, "\n"), count(de, "\n"));
+        EXPECT_FALSE(de.contains("IDS_")) << str(de);
+        if (en != de)
+            ++translated;
+        else
+            EXPECT_TRUE(sameInBoth.contains(id)) << str(de);
+    }
+    EXPECT_GT(translated, 140);
+    // The registry file type of the document template is a name, not a text.
+    EXPECT_EQ(english().string(128).section('\n', 4, 5), german().string(128).section('\n', 4, 5));
+}
+
+TEST_F(BundlesTest, EnglishTextsAreTheSystemsOwn)
+{
+    const struct
+    {
+        int id;
+        const char* text;
+    } cases[] = {
+        {21452, "\n\nThe Configuration file (czdr2.ini) for Zendric 2 not found. New "
+                "configuration file with default settings will be created."},
+        {21510, "Parameter REPLACE not found from drive.\n\nUnable to use the specified "
+                "parameter."},
+        {21530, "All the parameters data is not uploaded.\n\n Do you want to save AP program?"},
+        {128, "Quillon for DC Drives\n\nTaldor\nQuillon Files (*.ap)\n.ap\n"
+              "TaldorQuillon.Document\nTaldor Document"},
+        {21472, "IDS_ERROR_VALUE_INVALID_U8"},
+        {21498, "You're entering Offline mode. In Offline mode you don't have access to "
+                "parameters whose data you haven't uploaded. Do you want to upload all "
+                "parameter data before entering to the offline mode."},
+        {57344, "TaldorQuillon"},
+        {57345, "Ready"},
+        {59136, "EXT"},
+        {61550, "Given value was invalid.\nPlease input valid value."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(str(english().string(c.id)), c.text) << "string " << c.id;
+    EXPECT_FALSE(english().string(ResourceId::DriveNotSupported).isEmpty());
+}
+
+TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
+{
+    const QVector<MenuItem> menu = english().menu(ResourceId::MainMenu);
+    QStringList lines;
+    for (const MenuItem& popup : menu) {
+        EXPECT_TRUE(popup.popup);
+        lines << popup.text;
+        for (const MenuItem& item : popup.items) {
+            lines << (item.separator ? QStringLiteral("  -")
+                                     : QStringLiteral("  %1 %2%3")
+                                           .arg(item.commandId)
+                                           .arg(item.text)
+                                           .arg(item.grayed ? " (grayed)" : ""));
+        }
+    }
+    const QStringList expected = {
+        "&File",
+        "  57601 &Open...\tCtrl+O",
+        "  57603 &Save\tCtrl+S",
+        "  57604 Save &As...",
+        "  -",
+        "  32783 &Print...\tCtrl+P",
+        "  -",
+        "  57616 Recent File (grayed)",
+        "  -",
+        "  57665 E&xit",
+        "&Edit",
+        "  32771 &Copy as bitmap\tCtrl+C",
+        "&Drive",
+        "  32775 &Upload",
+        "  32776 Do&wnload All",
+        "  32792 Download Application",
+        "  32777 &Online",
+        "  32778 O&ffline",
+        "  32779 &Start Program",
+        "  32789 S&top Program",
+        "  32780 &Edit",
+        "  32781 Single &Cycle",
+        "  32782 S&ingle Step",
+        "  32785 Set &Breakpoint",
+        "  32786 &Protect Application",
+        "  32787 U&nprotect Application",
+        "  32788 &Delete Program",
+        "&Help",
+        "  57664 &About...",
+        "  32772 &Contents...",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(BundlesTest, MnemonicsAreUniqueWithinEachMenu)
+{
+    for (const CResourceLibrary* library : {&english(), &german()}) {
+        const QVector<MenuItem> menu = library->menu(ResourceId::MainMenu);
+        QVector<MenuItem> top = menu;
+        QVector<QVector<MenuItem>> levels = {top};
+        for (const MenuItem& popup : menu)
+            levels << popup.items;
+        for (const QVector<MenuItem>& level : levels) {
+            QSet<QChar> seen;
+            for (const MenuItem& item : level) {
+                const QRegularExpressionMatch match =
+                    QRegularExpression("&([^&])").match(item.label());
+                if (!match.hasMatch())
+                    continue;
+                const QChar key = match.captured(1).at(0).toLower();
+                EXPECT_FALSE(seen.contains(key))
+                    << str(library->locale()) << ": " << str(item.label()) << " repeats "
+                    << str(QString(key));
+                seen.insert(key);
+            }
+        }
+    }
+}
+
+TEST_F(BundlesTest, AcceleratorsSendTheCommandsWhoseMenuItemsShowThem)
+{
+    const QVector<Accelerator> table = english().accelerators(ResourceId::MainAccelerators);
+    QStringList keys;
+    for (const Accelerator& a : table) {
+        keys << QStringLiteral("%1 %2").arg(a.key.toString()).arg(a.commandId);
+        EXPECT_TRUE(a.flags.contains("VIRTKEY") && a.flags.contains("NOINVERT"));
+    }
+    EXPECT_EQ(keys, QStringList({"Ctrl+C 32771", "Ctrl+O 57601", "Ctrl+P 32783", "Ctrl+S 57603"}));
+
+    // Each accelerator's command shows a shortcut in both languages, and in English the
+    // shortcut text is the accelerator's key.
+    for (const CResourceLibrary* library : {&english(), &german()}) {
+        for (const Accelerator& a : table) {
+            bool shown = false;
+            for (const MenuItem& popup : library->menu(ResourceId::MainMenu)) {
+                for (const MenuItem& item : popup.items) {
+                    if (item.commandId != a.commandId)
+                        continue;
+                    shown = !item.shortcutText().isEmpty();
+                    if (library == &english()) {
+                        EXPECT_EQ(QKeySequence(item.shortcutText()), a.key);
+                    }
+                }
+            }
+            EXPECT_TRUE(shown) << str(library->locale()) << " command " << a.commandId;
+        }
+    }
+}
+
+TEST_F(BundlesTest, EveryPictureDecodesAtTheSizeOfItsControls)
+{
+    for (int id : english().bitmapIds())
+        EXPECT_FALSE(english().bitmap(id).isNull()) << "bitmap " << id;
+
+    // Stated sizes.
+    EXPECT_EQ(english().bitmap(ResourceId::ErrorPicture).size(), QSize(30, 30));
+    EXPECT_EQ(english().bitmap(ResourceId::RowBackground).size(), QSize(149, 16));
+    EXPECT_EQ(english().bitmap(ResourceId::DividedRowBackground).size(), QSize(149, 16));
+    EXPECT_EQ(english().bitmap(ResourceId::HeaderBackground).size(), QSize(785, 83));
+    // The used output pin is five pixels taller than a pin.
+    EXPECT_EQ(english().bitmap(ResourceId::OutputPinUsed).size(),
+              english().bitmap(ResourceId::PinConnected).size() + QSize(0, 5));
+
+    // Every other picture is stretched to its controls, so it is drawn at their pixel size.
+    int checked = 0;
+    for (int dialogId : english().dialogIds()) {
+        for (const DialogControl& c : english().dialogTemplate(dialogId).controls) {
+            if (c.kind != ControlKind::StaticBitmap) {
+                EXPECT_EQ(c.bitmapId, 0);
+                continue;
+            }
+            const QImage image = english().bitmap(c.bitmapId);
+            const QSize pixels = DialogUnits::toPixels(c.rect.size());
+            if (c.bitmapId == ResourceId::ErrorPicture) {
+                EXPECT_TRUE(QRect(QPoint(), pixels).contains(QRect(QPoint(), image.size())));
+                continue;
+            }
+            EXPECT_EQ(image.size(), pixels) << "bitmap " << c.bitmapId << " in " << dialogId;
+            ++checked;
+        }
+    }
+    // 1218 on the form, 9 in a block, 11 and 13 in the panels, 2 in an output, the header.
+    EXPECT_EQ(checked, 37);
+}
+
+TEST_F(BundlesTest, BlockPicturesDifferInTheirFrameColour)
+{
+    // 149 blue, 151 red, 152 red on black, 153 yellow: a pixel of the frame and of the field.
+    const struct
+    {
+        int id;
+        QRgb frame;
+        QRgb field;
+    } cases[] = {
+        {ResourceId::BodyNormal, qRgb(0, 0, 255), qRgb(255, 255, 255)},
+        {ResourceId::BodyBreakpoint, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+        {ResourceId::BodyStepping, qRgb(255, 0, 0), qRgb(0, 0, 0)},
+        {ResourceId::BodyEmpty, qRgb(255, 200, 0), qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        const QImage image = english().bitmap(c.id);
+        EXPECT_EQ(image.pixel(0, 40) & 0xffffff, c.frame & 0xffffff) << "bitmap " << c.id;
+        EXPECT_EQ(image.pixel(20, 60) & 0xffffff, c.field & 0xffffff) << "bitmap " << c.id;
+    }
+}
+
+TEST_F(BundlesTest, IconsHaveTwoSizes)
+{
+    for (int id : {ResourceId::ApplicationIcon, ResourceId::DocumentIcon}) {
+        QVector<QSize> sizes;
+        for (const QImage& image : english().iconImages(id))
+            sizes << image.size();
+        EXPECT_EQ(sizes, QVector<QSize>({QSize(16, 16), QSize(32, 32)})) << "icon " << id;
+        EXPECT_EQ(english().icon(id).availableSizes().size(), 2);
+    }
+}
+
+TEST_F(BundlesTest, VersionBlockNamesTheApplication)
+{
+    EXPECT_EQ(english().version().fileVersion, "1.0.0.6");
+    EXPECT_EQ(english().version().productVersion, "1.0.0.6");
+    EXPECT_TRUE(english().version().description.contains("Quillon"));
+    EXPECT_TRUE(german().version().description.contains("Quillon"));
+}

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+// Icons are pixmaps, and pixmaps need a QGuiApplication (offscreen under ctest).
+class GuiEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "resources-test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QGuiApplication(argc, argv);
+    }
+    void TearDown() override { delete m_app; }
+
+private:
+    QGuiApplication* m_app = nullptr;
+};
+
+const auto* const s_environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
