@@ -22,6 +22,7 @@ struct DialogTemplate
 
     bool isNull() const { return id == 0; }
     bool hasStyle(const QString& flag) const { return styles.contains(flag); }
+    bool isHidden() const { return hasStyle(QStringLiteral("hidden")); } ///< never shown
 
     // The first control with this child identifier, or nullptr. The pointer lives as long as
     // this template is neither changed nor destroyed.

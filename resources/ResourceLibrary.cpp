@@ -59,6 +59,11 @@ bool CResourceLibrary::load(const QString& bundlePath, QString* errorText)
     return true;
 }
 
+QString CResourceLibrary::bundleFileName(int languageIndex)
+{
+    return languageIndex == 1 ? QStringLiteral("vexomG.rcc") : QStringLiteral("vexomE.rcc");
+}
+
 void CResourceLibrary::unload()
 {
     if (isLoaded())

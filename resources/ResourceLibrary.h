@@ -16,7 +16,8 @@
 // A lookup of an identifier the bundle lacks never yields an empty text: string() returns a
 // visible "[missing string N]", the other lookups an empty value, and every such miss is kept
 // in missing(). Start-up calls verify() and refuses a bundle that lacks what the program needs.
-// Lookups may run on any thread; load() and unload() only while nothing looks up.
+// Lookups may run on any thread (icon() only on the user-interface thread); load() and
+// unload() only while nothing looks up.
 class CResourceLibrary
 {
 public:
@@ -28,6 +29,9 @@ public:
     // Loads the bundle file, replacing one loaded before. On failure nothing stays loaded and
     // errorText (when given) says why, naming the file and, for a damaged bundle, the entry.
     bool load(const QString& bundlePath, QString* errorText = nullptr);
+    // The bundle of a language index (0 English, 1 German): "vexomE.rcc" or "vexomG.rcc",
+    // the file that start-up loads from the programs' folder.
+    static QString bundleFileName(int languageIndex);
     void unload();
     bool isLoaded() const { return !m_root.isEmpty(); }
     QString bundlePath() const { return m_bundlePath; }

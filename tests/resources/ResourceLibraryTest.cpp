@@ -7,6 +7,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+TEST(ResourceLibrary, NamesTheBundleOfALanguage)
+{
+    EXPECT_EQ(CResourceLibrary::bundleFileName(0), "vexomE.rcc");
+    EXPECT_EQ(CResourceLibrary::bundleFileName(1), "vexomG.rcc");
+    CResourceLibrary library;
+    EXPECT_TRUE(
+        library.load(QStringLiteral(QUILLON_BIN_DIR "/") + CResourceLibrary::bundleFileName(1)));
+    EXPECT_EQ(library.locale(), "de");
+}
+
 TEST(ResourceLibrary, RefusesWhatIsNotABundle)
 {
     QTemporaryDir dir;

@@ -271,6 +271,15 @@ TEST_F(BundlesTest, DialogControlsHaveTheirKindsAndStyles)
                 << c.dialog << "/" << c.control << " " << str(style);
     }
     EXPECT_EQ(english().dialogTemplate(100).control(65535)->iconId, ResourceId::ApplicationIcon);
+    // Layout templates, the block's origin label and the print cover are never shown, the wait
+    // window not when it is created.
+    for (int id : {138, 145, 156, 162, 163, 164})
+        EXPECT_TRUE(english().dialogTemplate(id).isHidden()) << id;
+    for (int id : {100, 101, 103, 130, 140, 160})
+        EXPECT_FALSE(english().dialogTemplate(id).isHidden()) << id;
+    EXPECT_TRUE(english().dialogTemplate(145).control(1050)->isHidden());
+    EXPECT_FALSE(english().dialogTemplate(145).control(1122)->isHidden());
+    EXPECT_TRUE(english().dialogTemplate(101).control(1165)->isHidden());
     // The error list is resizable and has no system menu; the wait window has no close box.
     EXPECT_TRUE(english().dialogTemplate(140).hasStyle("WS_THICKFRAME"));
     EXPECT_FALSE(english().dialogTemplate(140).hasStyle("WS_SYSMENU"));
