@@ -168,33 +168,36 @@ void CModbusPort::setResponseTimeoutLocked(std::chrono::milliseconds wait)
     modbus_set_response_timeout(m_context, uint32_t(ms / 1000), uint32_t((ms % 1000) * 1000));
 }
 
-void CModbusPort::settleLocked(Clock::time_point until)
+void CModbusPort::settleLocked()
 {
-    // Reads and drops whatever arrives until the line has been silent for one time-out (or the
-    // time given runs out), so an answer to an earlier request cannot pass for the next one's.
+    // An answer later than its time-out may still be on its way; a serial line cannot tell it
+    // from the answer to the next request. Wait until two time-outs have passed since the last
+    // request and the line has then been silent for one time-out, dropping what arrives, so
+    // that any answer up to a time-out late is dropped. At most three time-outs.
     const int fd = modbus_get_socket(m_context);
-    if (fd < 0)
-        return;
-    const auto window = std::chrono::milliseconds(m_parameters.timeOutMs);
+    const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
+    const auto start = Clock::now();
+    const auto cap = start + 3 * timeOut;
+    auto until = std::min(cap, std::max(start, m_lastSend + 2 * timeOut));
     char buffer[256];
-    for (;;) {
+    while (fd >= 0) {
         const auto now = Clock::now();
         if (now >= until)
-            return;
-        const auto wait = std::min<Clock::duration>(window, until - now);
+            break;
         pollfd pfd{fd, POLLIN, 0};
-        const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count());
-        const int rc = ::poll(&pfd, 1, std::max(1, ms));
-        if (rc == 0) {
-            if (wait >= window)
-                m_unsettled = false;
-            return;
-        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        const int rc = ::poll(&pfd, 1, std::max<int>(1, int(wait.count())));
         if (rc < 0 && errno == EINTR)
             continue;
-        if (rc < 0 || ::read(fd, buffer, sizeof buffer) <= 0)
-            return;
+        if (rc < 0)
+            break;
+        if (rc > 0) {
+            if (::read(fd, buffer, sizeof buffer) <= 0)
+                break;
+            until = std::min(cap, std::max(until, Clock::now() + timeOut));
+        }
     }
+    m_unsettled = false;
 }
 
 bool CModbusPort::transact(int node, const Request& request, CBusError* error)
@@ -207,19 +210,16 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
             setError(error, CBusError::PortClosed, CBusMessages::text(CBusMessages::PortClosed));
             return false;
         }
+        const bool serial = m_parameters.transport == CPortParameters::Rtu;
+        if (m_unsettled && !m_linkBroken) {
+            if (serial)
+                settleLocked();
+            modbus_flush(m_context);
+        }
+        m_unsettled = false;
         const auto start = Clock::now();
         const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
         const auto deadline = start + timeOut * (m_parameters.retries + 1);
-        const bool serial = m_parameters.transport == CPortParameters::Rtu;
-        if (m_unsettled && serial) {
-            // Keep at least one full attempt; without retries the bound is shared half and half.
-            const auto attempt = m_parameters.retries > 0 ? timeOut : timeOut / 2;
-            settleLocked(deadline - attempt);
-        }
-        if (m_unsettled && !m_linkBroken)
-            modbus_flush(m_context);
-        if (!serial)
-            m_unsettled = false;
 
         int lastErrno = ETIMEDOUT;
         QString connectError;
@@ -247,6 +247,7 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
                 return false;
             }
             ++m_requestCount;
+            m_lastSend = Clock::now();
             const int rc = request(m_context);
             if (rc >= 0) {
                 if (attempt > 0 && serial)
@@ -256,6 +257,7 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
             }
             lastErrno = errno;
             if (isException(lastErrno)) {
+                modbus_flush(m_context);
                 const int code = lastErrno == EMBBADEXC ? 0 : lastErrno - MODBUS_ENOBASE;
                 setError(error, CBusError::Exception,
                          code == 0 ? CBusMessages::text(CBusMessages::UnknownException).arg("?")

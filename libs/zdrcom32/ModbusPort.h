@@ -20,10 +20,11 @@ struct _modbus;
 // A transaction is tried up to retries + 1 times while no valid answer comes; each attempt
 // waits at most the time-out, and the whole transaction never blocks longer than
 // time-out × (retries + 1). The port is flushed after connecting and after every error. After a
-// time-out on a serial line an answer may still be on its way; before the next request the port
-// waits (inside that request's bound) until the line has been silent for one time-out, so a
-// late answer is never taken for another request's. Over TCP libmodbus matches answers to
-// requests by the transaction id. A Modbus exception is an answer and is not retried.
+// time-out on a serial line an answer may still be on its way: the next transaction first lets
+// the line settle (at most three time-outs more, see settleLocked), so an answer up to a
+// time-out late is never taken for another request's; a retry of the same request may take
+// its earlier attempt's answer, which answers the same question. Over TCP libmodbus matches
+// answers to requests by the transaction id. A Modbus exception is an answer, not retried.
 class CModbusPort
 {
 public:
@@ -69,7 +70,7 @@ private:
     bool transact(int node, const Request& request, CBusError* error);
     bool connectLocked(QString* error);
     void closeLocked();
-    void settleLocked(Clock::time_point until);
+    void settleLocked();
     void setResponseTimeoutLocked(std::chrono::milliseconds wait);
     void notifyNoAnswer();
     QString noAnswerText(int lastErrno, int node) const;
@@ -79,6 +80,7 @@ private:
     _modbus* m_context = nullptr;
     bool m_linkBroken = false; // TCP: reconnect before the next attempt
     bool m_unsettled = false;  // an answer to an earlier request may still arrive
+    std::chrono::steady_clock::time_point m_lastSend;
     int m_noAnswerRun = 0;
     quint64 m_requestCount = 0;
 
