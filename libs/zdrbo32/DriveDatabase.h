@@ -26,6 +26,8 @@ struct CParameterSpec
     int typeCode = 1;         // 1 writable; 2, 4, 8 read-only
     quint16 defaultValue = 0; // the raw 16-bit word
     QString role;             // "" or one of the roles of the file format
+    bool mixedList = false;   // flag `mixed`: the list names some values, others are numbers
+    bool secret = false;      // flag `secret`: never shown and never saved (the pass code)
     QVector<CValueListEntry> valueList;
 
     int registerNumber() const { return group * 100 + index; }
@@ -70,6 +72,8 @@ public:
     static QStringList families();
 
 private:
-    std::map<int, const CParameterSpec*> m_byRegister;
+    // Register number → (group position, parameter position): positions, not pointers, so
+    // that copies of the database stay sound.
+    std::map<int, std::pair<int, int>> m_byRegister;
     void index();
 };

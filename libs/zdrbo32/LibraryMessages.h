@@ -27,6 +27,27 @@ public:
         ParameterNotInGroup, // %1 name
         ReadFailed,          // %1 parameter text
         WriteFailed,         // %1 parameter text
+        // What is wrong on a line of a program file (the third argument of FileLine).
+        LineUnknownRecord,   // %1 record
+        LineFieldCount,      // %1 record, %2 fields wanted, %3 found
+        LineBadNumber,       // %1 field, %2 text
+        LineOutOfRange,      // %1 field, %2 value, %3 low, %4 high
+        LineDuplicateRegister, // %1 register, %2 line of the first
+        LineDuplicateGroup,  // %1 group
+        LineBeforeGroup,     // %1 record
+        LineNoSetName,
+        LineSecondSetName,
+        LineValueWithoutX,
+        LineBadEscape,
+        LineNotUtf8,
+        LineAfterEnd,
+        LineCountMismatch,   // %1 counted by end, %2 records found
+        LineVersion,         // %1 version
+        LineMinAboveMax,     // %1 min, %2 max
+        LineDuplicateValue,  // %1 value
+        SaveRegisterMismatch, // %1 register, %2 group index, %3 index
+        SaveDuplicateRegister, // %1 register
+        SaveBadIndex,        // %1 index text
         TextCount
     };
 

@@ -69,6 +69,9 @@ public:
     void SetDecimals(int decimals) { m_decimals = decimals; }
     int GetScaling() const { return m_scaling; }
     QString GetRole() const { return m_role; }
+    // A secret (the AP pass code) shows as "****", is saved to program files as 0 and is
+    // never named with its value in a message.
+    bool IsSecret() const { return m_secret; }
     // "84.09": the parent's index text and this index text; "N/A.09" without a parent.
     QString GetNumberText() const;
 
@@ -110,6 +113,7 @@ private:
     QString m_role;
     bool m_driveParameter = false;
     bool m_driveWritable = false;
+    bool m_secret = false;
     int m_listMode = NoValueList;
     QVector<CValueListEntry> m_valueList;
 };

@@ -1,0 +1,396 @@
+#include "DriveDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QStringList kRoles = {"status-word", "control-word", "speed",           "speed-ref",
+                            "current",     "torque",       "dc-voltage",      "digital-inputs",
+                            "digital-outputs", "analog-in"};
+
+// Reads one database file line by line; every failure becomes "FILE, line N: what".
+class CDatabaseReader
+{
+public:
+    CDatabaseReader(const QString& path, CDriveDatabase* database)
+        : m_path(path), m_db(database)
+    {
+    }
+
+    bool run(const QByteArray& bytes, QString* error);
+
+private:
+    bool fail(const QString& what)
+    {
+        m_error = QStringLiteral("%1, line %2: %3").arg(m_path).arg(m_line).arg(what);
+        return false;
+    }
+    bool record(const QStringList& fields);
+    bool drive(const QStringList& f);
+    bool group(const QStringList& f);
+    bool param(const QStringList& f);
+    bool value(const QStringList& f);
+    bool flags(const QString& text, CParameterSpec* spec);
+    bool integer(const QString& text, const char* what, qint64 low, qint64 high, int* out);
+    bool number(const QString& text, const char* what, double* out);
+    bool expect(const QStringList& f, int count);
+
+    QString m_path;
+    CDriveDatabase* m_db;
+    int m_line = 0;
+    QString m_error;
+    bool m_headerSeen = false;
+    bool m_driveSeen = false;
+    // Where `value` records go: the current shared list or the last parameter's own list.
+    QVector<CValueListEntry>* m_values = nullptr;
+    std::map<QString, QVector<CValueListEntry>> m_lists;
+    CGroupSpec* m_group = nullptr;
+    std::map<int, int> m_registerLines;
+
+public:
+    QString error() const { return m_error; }
+};
+
+bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        m_line = i + 1;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        QString line = decoder(lines[i]);
+        if (decoder.hasError()) {
+            fail(QStringLiteral("not UTF-8 text"));
+            *error = m_error;
+            return false;
+        }
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (!record(line.split(QLatin1Char('\t')))) {
+            *error = m_error;
+            return false;
+        }
+    }
+    const QString where = QStringLiteral("%1, line %2: ").arg(m_path).arg(lines.size());
+    if (!m_headerSeen) {
+        *error = where + QStringLiteral("empty file, no \"quillon-drive-db\" record");
+        return false;
+    }
+    if (!m_driveSeen) {
+        *error = where + QStringLiteral("the file ends without a \"drive\" record");
+        return false;
+    }
+    if (m_db->groups.isEmpty()) {
+        *error = where + QStringLiteral("the file ends without a parameter group");
+        return false;
+    }
+    return true;
+}
+
+bool CDatabaseReader::expect(const QStringList& f, int count)
+{
+    if (f.size() == count)
+        return true;
+    return fail(QStringLiteral("\"%1\" needs %2 fields, found %3")
+                    .arg(f[0])
+                    .arg(count - 1)
+                    .arg(f.size() - 1));
+}
+
+bool CDatabaseReader::integer(const QString& text, const char* what, qint64 low, qint64 high,
+                              int* out)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(what, text));
+    if (v < low || v > high)
+        return fail(
+            QStringLiteral("%1 %2 is outside %3 … %4").arg(what).arg(v).arg(low).arg(high));
+    *out = int(v);
+    return true;
+}
+
+bool CDatabaseReader::number(const QString& text, const char* what, double* out)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return fail(QStringLiteral("%1 \"%2\" is not a number").arg(what, text));
+    *out = v;
+    return true;
+}
+
+bool CDatabaseReader::record(const QStringList& f)
+{
+    const QString& kind = f[0];
+    if (!m_headerSeen) {
+        if (kind != QLatin1String("quillon-drive-db"))
+            return fail(QStringLiteral("not a drive database: the first record must be "
+                                       "\"quillon-drive-db\""));
+        if (!expect(f, 2))
+            return false;
+        if (f[1].trimmed() != QLatin1String("1"))
+            return fail(QStringLiteral("unsupported version \"%1\"").arg(f[1]));
+        m_headerSeen = true;
+        return true;
+    }
+    if (kind == QLatin1String("drive"))
+        return drive(f);
+    if (kind == QLatin1String("list")) {
+        if (!expect(f, 2))
+            return false;
+        const QString name = f[1].trimmed();
+        if (name.isEmpty())
+            return fail(QStringLiteral("a list needs a name"));
+        if (m_lists.count(name))
+            return fail(QStringLiteral("list \"%1\" is defined twice").arg(name));
+        m_values = &m_lists[name];
+        return true;
+    }
+    if (kind == QLatin1String("group"))
+        return group(f);
+    if (kind == QLatin1String("param"))
+        return param(f);
+    if (kind == QLatin1String("value"))
+        return value(f);
+    if (kind == QLatin1String("quillon-drive-db"))
+        return fail(QStringLiteral("\"quillon-drive-db\" appears twice"));
+    return fail(QStringLiteral("unknown record \"%1\"").arg(kind));
+}
+
+bool CDatabaseReader::drive(const QStringList& f)
+{
+    if (m_driveSeen)
+        return fail(QStringLiteral("a second \"drive\" record"));
+    if (!expect(f, 7))
+        return false;
+    m_db->family = f[1].trimmed();
+    if (m_db->family.isEmpty())
+        return fail(QStringLiteral("the family is empty"));
+    if (!integer(f[2], "kind", 1, 255, &m_db->kind)
+        || !integer(f[3], "model code", 0, 65535, &m_db->modelCode)
+        || !integer(f[4], "model number", 0, 65535, &m_db->modelNumber))
+        return false;
+    const QStringList fw = f[5].trimmed().split(QLatin1Char('.'));
+    int part = 0;
+    if (fw.size() != 2 || !integer(fw[0], "firmware major", 0, 255, &part)
+        || !integer(fw[1], "firmware minor", 0, 255, &part))
+        return fail(QStringLiteral("firmware \"%1\" is not major.minor").arg(f[5]));
+    m_db->firmware = f[5].trimmed();
+    m_db->driveName = f[6].trimmed();
+    m_driveSeen = true;
+    return true;
+}
+
+bool CDatabaseReader::group(const QStringList& f)
+{
+    if (!m_driveSeen)
+        return fail(QStringLiteral("a group before the \"drive\" record"));
+    int index = 0;
+    if (!expect(f, 3) || !integer(f[1], "group index", 1, 599, &index))
+        return false;
+    for (const CGroupSpec& g : m_db->groups)
+        if (g.index == index)
+            return fail(QStringLiteral("group %1 is defined twice").arg(index));
+    CGroupSpec g;
+    g.index = index;
+    g.name = f[2].trimmed();
+    m_db->groups.push_back(g);
+    m_group = &m_db->groups.last();
+    m_values = nullptr;
+    return true;
+}
+
+bool CDatabaseReader::param(const QStringList& f)
+{
+    if (!m_group)
+        return fail(QStringLiteral("a parameter before any group"));
+    if (!expect(f, 11))
+        return false;
+    CParameterSpec p;
+    p.group = m_group->index;
+    if (!integer(f[1], "parameter index", 1, 99, &p.index))
+        return false;
+    p.name = f[2].trimmed();
+    p.unit = f[3].trimmed();
+    int defaultValue = 0;
+    if (!number(f[4], "min", &p.minimum) || !number(f[5], "max", &p.maximum)
+        || !integer(f[6], "decimals", 0, 9, &p.decimals)
+        || !integer(f[7], "data type", 1, 8, &p.dataType)
+        || !integer(f[8], "type code", 1, 8, &p.typeCode)
+        || !integer(f[9], "default", -32768, 65535, &defaultValue))
+        return false;
+    if (p.dataType != 1 && p.dataType != 2 && p.dataType != 4 && p.dataType != 8)
+        return fail(QStringLiteral("data type %1 is not 1, 2, 4 or 8").arg(p.dataType));
+    if (p.typeCode != 1 && p.typeCode != 2 && p.typeCode != 4 && p.typeCode != 8)
+        return fail(QStringLiteral("type code %1 is not 1, 2, 4 or 8").arg(p.typeCode));
+    if (p.minimum > p.maximum)
+        return fail(QStringLiteral("min %1 is above max %2").arg(p.minimum).arg(p.maximum));
+    const double low = p.dataType == 2 ? -32768 : 0;
+    const double high = p.dataType == 1 ? 255 : p.dataType == 2 ? 32767 : 65535;
+    if (p.dataType != 4 && (p.minimum < low || p.maximum > high))
+        return fail(QStringLiteral("range %1 … %2 is outside the data type's %3 … %4")
+                        .arg(p.minimum)
+                        .arg(p.maximum)
+                        .arg(low)
+                        .arg(high));
+    p.defaultValue = quint16(defaultValue);
+    if (!flags(f[10], &p))
+        return false;
+    const int reg = p.registerNumber();
+    if (m_registerLines.count(reg))
+        return fail(QStringLiteral("register %1 is defined twice (first on line %2)")
+                        .arg(reg)
+                        .arg(m_registerLines[reg]));
+    m_registerLines[reg] = m_line;
+    m_group->parameters.push_back(p);
+    // Own values may follow unless the parameter takes a shared list.
+    m_values = p.valueList.isEmpty() ? &m_group->parameters.last().valueList : nullptr;
+    return true;
+}
+
+bool CDatabaseReader::flags(const QString& text, CParameterSpec* spec)
+{
+    const QStringList items = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& raw : items) {
+        const QString item = raw.trimmed();
+        if (item.startsWith(QLatin1String("list="))) {
+            const QString name = item.mid(5);
+            auto it = m_lists.find(name);
+            if (it == m_lists.end())
+                return fail(QStringLiteral("unknown list \"%1\"").arg(name));
+            if (it->second.isEmpty())
+                return fail(QStringLiteral("list \"%1\" has no values").arg(name));
+            spec->valueList = it->second;
+        } else if (item.startsWith(QLatin1String("role="))) {
+            const QString role = item.mid(5);
+            if (!kRoles.contains(role))
+                return fail(QStringLiteral("unknown role \"%1\"").arg(role));
+            spec->role = role;
+        } else if (item == QLatin1String("mixed")) {
+            spec->mixedList = true;
+        } else if (item == QLatin1String("secret")) {
+            spec->secret = true;
+        } else if (!item.isEmpty()) {
+            return fail(QStringLiteral("unknown flag \"%1\"").arg(item));
+        }
+    }
+    return true;
+}
+
+bool CDatabaseReader::value(const QStringList& f)
+{
+    if (!m_values)
+        return fail(QStringLiteral("a value outside a list or a parameter"));
+    int number = 0;
+    if (!expect(f, 3) || !integer(f[1], "value", -32768, 65535, &number))
+        return false;
+    for (const CValueListEntry& e : *m_values)
+        if (e.value == number)
+            return fail(QStringLiteral("value %1 appears twice in the list").arg(number));
+    m_values->push_back({number, f[2]});
+    return true;
+}
+
+} // namespace
+
+bool CDriveDatabase::load(const QString& path, QString* error)
+{
+    *this = CDriveDatabase();
+    QString dummy;
+    QString* err = error ? error : &dummy;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *err = QStringLiteral("%1: cannot be opened: %2").arg(path, file.errorString());
+        return false;
+    }
+    CDatabaseReader reader(path, this);
+    if (!reader.run(file.readAll(), err)) {
+        *this = CDriveDatabase();
+        return false;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const CGroupSpec& a, const CGroupSpec& b) { return a.index < b.index; });
+    for (CGroupSpec& g : groups)
+        std::sort(g.parameters.begin(), g.parameters.end(),
+                  [](const CParameterSpec& a, const CParameterSpec& b) {
+                      return a.index < b.index;
+                  });
+    index();
+    return true;
+}
+
+void CDriveDatabase::index()
+{
+    m_byRegister.clear();
+    for (int g = 0; g < groups.size(); ++g)
+        for (int p = 0; p < groups[g].parameters.size(); ++p)
+            m_byRegister[groups[g].parameters[p].registerNumber()] = {g, p};
+}
+
+const CParameterSpec* CDriveDatabase::find(int registerNumber) const
+{
+    auto it = m_byRegister.find(registerNumber);
+    if (it == m_byRegister.end())
+        return nullptr;
+    return &groups.at(it->second.first).parameters.at(it->second.second);
+}
+
+const CParameterSpec* CDriveDatabase::findRole(const QString& role) const
+{
+    for (const CGroupSpec& g : groups)
+        for (const CParameterSpec& p : g.parameters)
+            if (p.role == role)
+                return &p;
+    return nullptr;
+}
+
+const CGroupSpec* CDriveDatabase::findGroup(int index) const
+{
+    for (const CGroupSpec& g : groups)
+        if (g.index == index)
+            return &g;
+    return nullptr;
+}
+
+int CDriveDatabase::parameterCount() const
+{
+    int count = 0;
+    for (const CGroupSpec& g : groups)
+        count += g.parameters.size();
+    return count;
+}
+
+QString CDriveDatabase::locate(const QString& family, const QString& folder)
+{
+    if (family.isEmpty())
+        return QString();
+    const QString fileName = family.toLower() + QStringLiteral(".drivedb");
+    QStringList folders;
+    if (!folder.isEmpty())
+        folders << folder;
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath();
+    folders << QStringLiteral(QUILLON_DATA_DIR);
+    for (const QString& dir : folders) {
+        const QFileInfo info(QDir(dir), fileName);
+        if (info.isFile())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+QStringList CDriveDatabase::families()
+{
+    return {QStringLiteral("Taldor"), QStringLiteral("Mirelt")};
+}
