@@ -115,7 +115,8 @@ DialogTemplate CResourceLibrary::dialogTemplate(int id) const
 QImage CResourceLibrary::bitmap(int id) const
 {
     const auto it = m_contents.bitmapFiles.constFind(id);
-    const QImage image = it != m_contents.bitmapFiles.constEnd() ? readImage(it.value()) : QImage();
+    const bool listed = it != m_contents.bitmapFiles.constEnd();
+    const QImage image = listed ? readImage(it.value()) : QImage();
     if (image.isNull())
         noteMissing(QStringLiteral("bitmap"), id);
     return image;

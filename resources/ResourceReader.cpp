@@ -423,10 +423,10 @@ bool CResourceReader::readStyles(const QJsonValue& value, const QStringList& kno
 bool CResourceReader::resolveText(const QJsonValue& key, const QString& where, QString& text)
 {
     const auto it = m_texts.constFind(key.toString());
-    if (!key.isString() || it == m_texts.constEnd())
-        return fail(
-            where,
-            QStringLiteral("names text \"%1\", which %2 lacks").arg(key.toString(), kLanguageFile));
+    if (!key.isString() || it == m_texts.constEnd()) {
+        const QString problem = QStringLiteral("names text \"%1\", which %2 lacks");
+        return fail(where, problem.arg(key.toString(), kLanguageFile));
+    }
     text = it.value();
     return true;
 }
@@ -437,10 +437,10 @@ bool CResourceReader::resolveString(const QJsonValue& id, const QString& where, 
     if (!readInt(id, where + ", string", 1, kMaxId, stringId))
         return false;
     const auto it = m_contents->strings.constFind(stringId);
-    if (it == m_contents->strings.constEnd())
-        return fail(
-            where,
-            QStringLiteral("names string %1, which %2 lacks").arg(stringId).arg(kLanguageFile));
+    if (it == m_contents->strings.constEnd()) {
+        const QString problem = QStringLiteral("names string %1, which %2 lacks");
+        return fail(where, problem.arg(stringId).arg(kLanguageFile));
+    }
     text = it.value();
     return true;
 }

@@ -231,8 +231,9 @@ int main(int argc, char** argv)
     for (const auto& [id, draw] : bitmaps)
         ok = save(draw(), out.filePath(QString("bitmaps/%1.png").arg(id))) && ok;
     for (int size : {16, 32}) {
-        ok = save(applicationIcon(size), out.filePath(QString("icons/128-%1.png").arg(size))) && ok;
-        ok = save(documentIcon(size), out.filePath(QString("icons/129-%1.png").arg(size))) && ok;
+        const QString name = QStringLiteral("icons/%1-%2.png");
+        ok = save(applicationIcon(size), out.filePath(name.arg(128).arg(size))) && ok;
+        ok = save(documentIcon(size), out.filePath(name.arg(129).arg(size))) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -13,6 +13,8 @@ public:
         static int argc = 1;
         static char name[] = "resources-test";
         static char* argv[] = {name, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // also when run by hand, without ctest
         m_app = new QGuiApplication(argc, argv);
     }
     void TearDown() override { delete m_app; }
