@@ -7,6 +7,7 @@
 #include "resources/DialogUnits.h"
 #include "resources/ResourceIds.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -331,4 +332,25 @@ TEST_F(BundlesTest, VersionBlockNamesTheApplication)
     EXPECT_EQ(english().version().productVersion, "1.0.0.6");
     EXPECT_TRUE(english().version().description.contains("Quillon"));
     EXPECT_TRUE(german().version().description.contains("Quillon"));
+}
+
+TEST(BundleSources, NoIdentifierOrTextKeyIsWrittenTwice)
+{
+    // A JSON object keeps only one of two equal keys, so a string entered twice would silently
+    // lose one text; the language files are therefore checked as written.
+    for (const char* name : {"vexomE.json", "vexomG.json"}) {
+        QFile file(QStringLiteral(QUILLON_SOURCE_DIR "/resources/bundle/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        QSet<QString> keys;
+        const QRegularExpression key(QStringLiteral("^\\s*\"([^\"]+)\":"));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QRegularExpressionMatch match = key.match(QString::fromUtf8(line));
+            if (!match.hasMatch())
+                continue;
+            EXPECT_FALSE(keys.contains(match.captured(1)))
+                << name << ": " << str(match.captured(1));
+            keys.insert(match.captured(1));
+        }
+        EXPECT_GT(keys.size(), 200) << name;
+    }
 }
