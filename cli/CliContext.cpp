@@ -1,0 +1,92 @@
+#include "CliContext.h"
+
+#include "drivelink/OfflineTarget.h"
+
+#include "zdrbo32/Target.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+CCliContext::CCliContext(const QStringList& arguments, QTextStream& out, QTextStream& err)
+    : m_arguments(arguments), m_out(out), m_err(err)
+{}
+
+int CCliContext::fail(const QString& text)
+{
+    QString line = text.trimmed();
+    line.replace(QRegularExpression(QStringLiteral("\\s*[\\r\\n]+\\s*")), QStringLiteral(" "));
+    m_out.flush();
+    m_err << "quillon-cli: " << line << Qt::endl;
+    return BadInput;
+}
+
+int CCliContext::usage(const QString& synopsis)
+{
+    return fail(QStringLiteral("usage: quillon-cli %1").arg(synopsis));
+}
+
+bool CCliContext::takeOption(const QString& name, QString* value, bool* missingValue)
+{
+    const int at = m_arguments.indexOf(name);
+    if (at < 0)
+        return false;
+    if (at + 1 >= m_arguments.size()) {
+        *missingValue = true;
+        m_arguments.removeAt(at);
+        return false;
+    }
+    *value = m_arguments.at(at + 1);
+    m_arguments.remove(at, 2);
+    return true;
+}
+
+bool CCliContext::takeFlag(const QString& name)
+{
+    return m_arguments.removeAll(name) > 0;
+}
+
+QString CCliContext::workingDirectory() const
+{
+    return QDir::currentPath();
+}
+
+QString CCliContext::defaultDescriptionPath(const QString& family) const
+{
+    const QString name = family + QStringLiteral("Quillon.txt");
+    for (const QString& folder : {workingDirectory(), QCoreApplication::applicationDirPath()}) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+std::unique_ptr<CTarget> CCliContext::openProgram(const QString& path, int* exitCode)
+{
+    QString error;
+    std::unique_ptr<CTarget> target = openOfflineTarget(path, workingDirectory(), &error);
+    if (!target)
+        *exitCode = fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);
+    return target;
+}
+
+bool CCliContext::parseRegister(const QString& text, int* registerNumber)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]{3,5}$"));
+    static const QRegularExpression dotted(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,2})$"));
+    if (plain.match(text).hasMatch()) {
+        *registerNumber = text.toInt();
+        return *registerNumber % 100 != 0;
+    }
+    const QRegularExpressionMatch m = dotted.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int group = m.captured(1).toInt();
+    const int index = m.captured(2).toInt();
+    if (group < 1 || index < 1)
+        return false;
+    *registerNumber = group * 100 + index;
+    return true;
+}

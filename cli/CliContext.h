@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <memory>
+
+class CDescriptionFile;
+class CTarget;
+
+// What every command of quillon-cli shares: its arguments, its output streams, the working
+// directory and the failure rule (exit code 2 with one line on stderr naming the file).
+class CCliContext
+{
+public:
+    enum ExitCode
+    {
+        Success = 0,
+        BadInput = 2
+    };
+
+    CCliContext(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+    QStringList& arguments() { return m_arguments; }
+    QTextStream& out() { return m_out; }
+
+    // Prints "quillon-cli: <text>" (line breaks folded into one line) and returns BadInput.
+    int fail(const QString& text);
+    int usage(const QString& synopsis);
+
+    // Removes "--name VALUE" from the arguments; false (and *value untouched) when absent.
+    // A trailing "--name" without a value sets *missingValue.
+    bool takeOption(const QString& name, QString* value, bool* missingValue);
+    bool takeFlag(const QString& name);
+
+    // The working directory: drive databases and description files are looked for there first,
+    // then beside the program.
+    QString workingDirectory() const;
+    // The description file of the family ("Taldor" → TaldorQuillon.txt) in the working
+    // directory or beside the program; "" when neither has it.
+    QString defaultDescriptionPath(const QString& family) const;
+
+    // The offline target of a program file, or null after fail() has reported why.
+    std::unique_ptr<CTarget> openProgram(const QString& path, int* exitCode);
+
+    // A register as 8409 or 84.09 (600.01 → 60001); false when the text is no register.
+    static bool parseRegister(const QString& text, int* registerNumber);
+
+private:
+    QStringList m_arguments;
+    QTextStream& m_out;
+    QTextStream& m_err;
+};

@@ -1,0 +1,53 @@
+#include "OfflineTarget.h"
+
+#include "model/SetName.h"
+
+#include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+#include "zdrbo32/TargetDirector.h"
+
+namespace {
+
+const char* const kUnspecified = "Unspecified error while opening file.";
+const char* const kUnsupported =
+    "The drive found is not supported. Quillon works with Taldor and Mirelt DC drives.";
+
+std::unique_ptr<CTarget> fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<CTarget> openOfflineTarget(const QString& path, const QString& workingDirectory,
+                                           QString* error)
+{
+    QString text;
+    std::unique_ptr<CParameterGroup> restored = CTarget::LoadRestoredParameterSet(path, &text);
+    if (!text.isEmpty() || !restored)
+        return fail(error, text.isEmpty() ? QString::fromLatin1(kUnspecified) : text);
+    const QString name = restored->GetName();
+    restored.reset();
+
+    CDriveBuilder builder(driveTypeOfSetName(name), modelNumberOfSetName(name), workingDirectory,
+                          name);
+    CTargetDirector director(&builder);
+    if (!director.Construct()) {
+        const QString message = director.GetErrorMessage();
+        return fail(error,
+                    QStringLiteral("%1: %2").arg(
+                        path, message.isEmpty() ? QString::fromLatin1(kUnspecified) : message));
+    }
+    std::unique_ptr<CTarget> target = builder.GetTarget();
+    if (!target)
+        return fail(error, QStringLiteral("%1: %2").arg(path, QString::fromLatin1(kUnspecified)));
+    target->GetRootGroup()->SetTarget(target.get());
+    if (target->GetDriveInfo()->GetType() != 2)
+        return fail(error, QStringLiteral("%1: %2").arg(path, QString::fromLatin1(kUnsupported)));
+    if (!target->LoadValues(path, &text))
+        return fail(error, text.isEmpty() ? QString::fromLatin1(kUnspecified) : text);
+    return target;
+}

@@ -1,0 +1,109 @@
+#include "ValueCheck.h"
+
+#include "zdrbo32/NumberText.h"
+#include "zdrbo32/Parameter.h"
+
+namespace {
+
+CValueCheck refuse(CValueCheck check, ValueVerdict verdict, const QString& reason)
+{
+    check.verdict = verdict;
+    check.reason = reason;
+    return check;
+}
+
+QString numberOf(const CParameter* p)
+{
+    return p->GetNumberText();
+}
+
+// One name of the list, or a number that the list (or a value-and-list parameter) takes.
+CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString& text)
+{
+    const QVector<CValueListEntry> list = p->GetValueList();
+    for (const CValueListEntry& entry : list) {
+        if (entry.text == text || entry.text.compare(text, Qt::CaseInsensitive) == 0) {
+            check.verdict = ValueVerdict::Accepted;
+            check.value = entry.value;
+            return check;
+        }
+    }
+    if (IsNumber(text)) {
+        check.value = check.normalizedText.toDouble();
+        for (const CValueListEntry& entry : list) {
+            if (entry.value == check.value) {
+                check.verdict = ValueVerdict::Accepted;
+                return check;
+            }
+        }
+    }
+    QStringList names;
+    for (const CValueListEntry& entry : list)
+        names << entry.text;
+    return refuse(check, ValueVerdict::UnknownName,
+                  QStringLiteral("%1 \"%2\" is not one of the values of parameter %3: %4")
+                      .arg(IsNumber(text) ? QStringLiteral("Number") : QStringLiteral("Name"), text,
+                           numberOf(p), names.join(QStringLiteral(", "))));
+}
+
+} // namespace
+
+CValueCheck checkValueText(const CParameter* p, const QString& text)
+{
+    CValueCheck check;
+    check.normalizedText = text;
+    check.normalizedText.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!p) {
+        check.reason = QStringLiteral("No parameter to take the value \"%1\"").arg(text);
+        return check;
+    }
+    if (p->IsValueList() && !p->IsValueListAndValueParameter())
+        return checkListValue(p, check, text);
+    if (p->IsValueListAndValueParameter() && !IsNumber(text))
+        return checkListValue(p, check, text);
+    if (!IsNumber(text)) {
+        return refuse(
+            check, ValueVerdict::NotANumber,
+            QStringLiteral("\"%1\" is not a number (parameter %2)").arg(text, numberOf(p)));
+    }
+    check.value = check.normalizedText.trimmed().toDouble();
+    const double v = check.value;
+    const double min = p->GetMinValue();
+    const double max = p->GetMaxValue();
+    if (min <= v && v <= max) {
+        check.verdict = ValueVerdict::Accepted;
+        return check;
+    }
+    if (min != 0 || max != 0) {
+        return refuse(check, ValueVerdict::OutOfRange,
+                      QStringLiteral("%1 is outside the range %2 … %3 of parameter %4")
+                          .arg(text, dtoa(min, 0), dtoa(max, 0), numberOf(p)));
+    }
+    struct
+    {
+        int dataType;
+        double low;
+        double high;
+        ValueVerdict verdict;
+        const char* kind;
+    } const kTypes[] = {{1, 0, 255, ValueVerdict::InvalidU8, "U8"},
+                        {2, -32768, 32767, ValueVerdict::InvalidS16, "S16"},
+                        {4, -32768, 65535, ValueVerdict::NotAWord, "16-bit"},
+                        {8, 0, 65535, ValueVerdict::InvalidU16, "U16"}};
+    for (const auto& type : kTypes) {
+        if (type.dataType != p->GetDataType())
+            continue;
+        if (type.low <= v && v <= type.high) {
+            check.verdict = ValueVerdict::Accepted;
+            return check;
+        }
+        return refuse(check, type.verdict,
+                      QStringLiteral("%1 does not fit the %2 data type (%3 … %4) of parameter %5")
+                          .arg(text, QLatin1String(type.kind), dtoa(type.low, 0),
+                               dtoa(type.high, 0), numberOf(p)));
+    }
+    return refuse(check, ValueVerdict::UnknownDataType,
+                  QStringLiteral("Parameter %1 has an unknown data type (%2)")
+                      .arg(numberOf(p))
+                      .arg(p->GetDataType()));
+}

@@ -1,0 +1,124 @@
+#include "DecodedProgram.h"
+
+#include "ApModel.h"
+#include "HeaderBlock.h"
+#include "InputText.h"
+
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+
+namespace {
+
+CDecodedValue decodeValue(CParameterGroup* root, const QString& reg, QStringList* missing)
+{
+    CDecodedValue value;
+    value.registerText = reg;
+    const CParameter* p = CParameterGroup::FindChildByRegister(root, reg);
+    if (!p) {
+        missing->append(reg);
+        return value;
+    }
+    value.present = true;
+    value.secret = p->IsSecret();
+    value.value = value.secret ? 0 : p->GetSignedValue();
+    value.valueText = p->GetStringValue(); // "****" for a secret
+    return value;
+}
+
+QList<CDecodedValue> decodeValues(CParameterGroup* root, const QStringList& registers,
+                                  QStringList* missing)
+{
+    QList<CDecodedValue> values;
+    for (const QString& reg : registers)
+        values.append(decodeValue(root, reg, missing));
+    return values;
+}
+
+CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* description,
+                          QStringList* missing)
+{
+    using namespace apmodel;
+    const QStringList numbers = blockParameterNumbers(n);
+    const CParameter* p[BlockRoleCount] = {};
+    CDecodedBlock block;
+    block.n = n;
+    block.present = true;
+    for (int role = 0; role < BlockRoleCount; ++role) {
+        p[role] = CParameterGroup::FindChildByRegister(root, numbers[role]);
+        if (!p[role]) {
+            block.present = false;
+            missing->append(numbers[role]);
+        }
+    }
+    const quint16 a = p[RoleAttribute] ? p[RoleAttribute]->GetValue() : 0;
+    if (p[RoleType]) {
+        block.type = p[RoleType]->GetValue();
+        block.typeName = p[RoleType]->GetStringValue();
+        block.inUse = block.type != 0;
+    }
+    block.attribute = a;
+    block.output = p[RoleOutput] ? p[RoleOutput]->GetSignedValue() : 0;
+    block.outputSignal =
+        p[RoleOutputSignal] ? static_cast<qint16>(p[RoleOutputSignal]->GetValue()) : 0;
+    for (int k = 1; k <= kInputCount; ++k) {
+        const CParameter* input = p[RoleType + k];
+        CDecodedInput in;
+        in.k = k;
+        in.present = input != nullptr;
+        in.value = input ? static_cast<qint16>(input->GetValue()) : 0;
+        in.constant = constantFlag(a, k);
+        in.bit = bitNumber(a, k);
+        in.wordInput = isWordInput(description, block.type, k);
+        in.inUse = input && inputInUse(static_cast<qint16>(in.value), a, k);
+        in.sourceBlock = in.constant ? kNoSourceBlock : sourceBlock(in.value);
+        in.text = inputPointerText(root, input, p[RoleAttribute], p[RoleType], k, description);
+        block.inputs.append(in);
+    }
+    return block;
+}
+
+} // namespace
+
+void CDecodedProgram::decode(CParameterGroup* root, const CDescriptionFile* description)
+{
+    *this = CDecodedProgram();
+    name = root ? root->GetName() : QString();
+    for (int n = 1; n <= apmodel::kBlockCount; ++n)
+        blocks.append(decodeBlock(root, n, description, &missing));
+    constants = decodeValues(root, apmodel::constantRegisters(), &missing);
+    dataStorage = decodeValues(root, apmodel::dataStorageRegisters(), &missing);
+    control =
+        decodeValues(root, apmodel::controlRegisters() + apmodel::statusRegisters(), &missing);
+    if (headerblock::findGroup(root)) {
+        const QStringList registers = apmodel::headerRegisters();
+        for (int field = 0; field < registers.size(); ++field) {
+            const CParameter* p = CParameterGroup::FindChildByRegister(root, registers[field]);
+            if (!p) {
+                missing.append(registers[field]);
+                continue;
+            }
+            header.insert(registers[field], apmodel::headerLines(headerblock::text(p),
+                                                                 apmodel::headerFieldLines(field)));
+        }
+    }
+}
+
+QStringList CDecodedProgram::unresolvedPointers(CParameterGroup* root) const
+{
+    QStringList unresolved;
+    auto check = [&](const QString& where, int value) {
+        const int reg = value < 0 ? -value : value;
+        if (reg != 0 && !CParameterGroup::FindChildByRegister(root, QString::number(reg)))
+            unresolved << QStringLiteral("%1 -> %2").arg(where).arg(value);
+    };
+    for (const CDecodedBlock& block : blocks) {
+        const QList<int> registers = apmodel::blockRegisters(block.n);
+        for (const CDecodedInput& in : block.inputs) {
+            if (block.inUse && !in.constant)
+                check(apmodel::displayTextOfRegister(registers[in.k]), in.value);
+        }
+        check(apmodel::displayTextOfRegister(registers[apmodel::RoleOutputSignal]),
+              block.outputSignal);
+    }
+    return unresolved;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class CDescriptionFile;
+class CParameterGroup;
+
+// One input of a block as its parameter values encode it. Values are the signed 16-bit word.
+struct CDecodedInput
+{
+    int k = 0;
+    bool present = false; // the input parameter exists
+    int value = 0;
+    bool constant = false;
+    int bit = 0;
+    bool wordInput = true;
+    bool inUse = false;
+    int sourceBlock = 17; // apmodel::kNoSourceBlock
+    QString text;         // the block's pointer text (inputPointerText), "" when hidden
+};
+
+struct CDecodedBlock
+{
+    int n = 0;
+    bool present = false; // all seven parameters exist
+    int type = 0;
+    QString typeName; // the type parameter's value text
+    bool inUse = false;
+    int attribute = 0;
+    int output = 0;       // the output as its data type reads it
+    int outputSignal = 0; // ± the destination's register, 0 none
+    QList<CDecodedInput> inputs;
+};
+
+// A parameter of a fixed role (constants, data storage, control) and its value.
+struct CDecodedValue
+{
+    QString registerText;
+    bool present = false;
+    bool secret = false; // the pass code: value 0, text "****"
+    int value = 0;       // as the parameter's data type reads it
+    QString valueText;   // GetStringValue
+};
+
+// A decoded view of the AP program held by a parameter tree: what every block, constant, data
+// storage parameter, header field and control parameter holds. Decoding only reads; registers
+// the tree lacks are listed in `missing` and decode as absent, never as an error.
+class CDecodedProgram
+{
+public:
+    // The description file (may be null) decides bit inputs and the pointer texts' bit suffix.
+    void decode(CParameterGroup* root, const CDescriptionFile* description);
+
+    QString name;
+    QList<CDecodedBlock> blocks;       // 16, block 1 first
+    QList<CDecodedValue> constants;    // 85.01 … 85.10
+    QList<CDecodedValue> dataStorage;  // 19.01 … 19.12
+    QList<CDecodedValue> control;      // 83.01 … 83.06, 84.01 … 84.03
+    QMap<QString, QStringList> header; // register text → lines; empty without group 600
+    QStringList missing;               // register texts the tree does not hold
+
+    // Every pointer the program holds (block inputs that are pointers, output signals) whose
+    // register the tree does not hold, as "84.05 -> 9999" texts; empty when all resolve.
+    QStringList unresolvedPointers(CParameterGroup* root) const;
+};
