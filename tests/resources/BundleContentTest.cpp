@@ -354,3 +354,123 @@ TEST(BundleSources, NoIdentifierOrTextKeyIsWrittenTwice)
         EXPECT_GT(keys.size(), 200) << name;
     }
 }
+
+namespace {
+
+bool near(QRgb actual, QRgb expected)
+{
+    const int tolerance = 48;
+    return qAbs(qRed(actual) - qRed(expected)) <= tolerance &&
+           qAbs(qGreen(actual) - qGreen(expected)) <= tolerance &&
+           qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
+}
+
+} // namespace
+
+TEST_F(BundlesTest, PicturesShowWhatTheirControlsNeed)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb magenta = qRgb(255, 0, 255);
+    const struct
+    {
+        int id;
+        int x;
+        int y;
+        QRgb colour;
+        const char* what;
+    } cases[] = {
+        {143, 15, 2, red, "error disc"},
+        {143, 15, 15, white, "cross through the disc's centre"},
+        {143, 0, 0, white, "outside the disc"},
+        {147, 1, 1, magenta, "connected pin disc"},
+        {147, 4, 3, white, "cross on the connected pin"},
+        {148, 10, 0, blue, "line"},
+        {148, 10, 1, blue, "line"},
+        {150, 0, 0, white, "open pin field"},
+        {150, 1, 1, red, "open pin cross"},
+        {158, 1, 1, magenta, "used output pin disc"},
+        {158, 3, 10, black, "used output pin stem"},
+        {158, 0, 10, white, "beside the stem"},
+        {154, 0, 0, black, "row frame"},
+        {154, 148, 15, black, "row frame"},
+        {154, 74, 8, white, "row field"},
+        {154, 109, 8, white, "undivided row"},
+        {155, 109, 8, black, "rule between number and value"},
+        {155, 108, 8, white, "number cell"},
+        {155, 120, 8, white, "value cell"},
+        {157, 0, 40, black, "header outer frame"},
+        {157, 784, 40, black, "header outer frame"},
+        {157, 196, 40, black, "header column rule"},
+        {157, 392, 40, black, "header column rule"},
+        {157, 588, 40, black, "header column rule"},
+        {157, 100, 16, black, "rule at 16 in column 1"},
+        {157, 300, 16, black, "rule at 16 in column 2"},
+        {157, 500, 16, white, "no rule at 16 in column 3"},
+        {157, 100, 48, black, "rule at 48 in column 1"},
+        {157, 300, 48, white, "no rule at 48 in column 2"},
+        {157, 500, 48, black, "rule at 48 in column 3"},
+        {157, 700, 48, black, "rule at 48 in column 4"},
+        {157, 100, 66, black, "rule at 66 in column 1"},
+        {157, 300, 66, white, "no rule at 66 in column 2"},
+        {157, 100, 40, white, "blank field"},
+    };
+    for (const auto& c : cases) {
+        const QImage image = english().bitmap(c.id);
+        ASSERT_FALSE(image.isNull()) << c.id;
+        EXPECT_TRUE(near(image.pixel(c.x, c.y), c.colour))
+            << "bitmap " << c.id << " at " << c.x << "," << c.y << ": " << c.what;
+    }
+
+    // The rule at 32 is dashed: black and white alternate along it.
+    const QImage header = english().bitmap(ResourceId::HeaderBackground);
+    int black32 = 0;
+    for (int x = 1; x < 784; ++x)
+        black32 += near(header.pixel(x, 32), black) ? 1 : 0;
+    EXPECT_GT(black32, 200);
+    EXPECT_LT(black32, 600);
+}
+
+TEST_F(BundlesTest, GermanDialogAndMenuTextsAreTranslated)
+{
+    // Texts that read the same in German.
+    const QSet<QString> sameInBoth = {"OK",
+                                      "Status:",
+                                      "Parameter",
+                                      "Bit",
+                                      "IN1",
+                                      "IN2",
+                                      "IN3",
+                                      "OUT",
+                                      "Name",
+                                      "Signal",
+                                      "&Online",
+                                      "O&ffline",
+                                      "Quillon für Taldor, Version 1.0.0.6"};
+    QStringList untranslated;
+    for (int id : english().dialogIds()) {
+        const DialogTemplate en = english().dialogTemplate(id);
+        const DialogTemplate de = german().dialogTemplate(id);
+        if (!en.caption.isEmpty() && en.caption == de.caption)
+            untranslated << QStringLiteral("dialog %1 caption").arg(id);
+        for (int i = 0; i < en.controls.size() && i < de.controls.size(); ++i) {
+            const QString text = en.controls[i].text;
+            if (!text.isEmpty() && text == de.controls[i].text && !sameInBoth.contains(text))
+                untranslated << QStringLiteral("dialog %1: %2").arg(id).arg(text);
+        }
+    }
+    const QVector<MenuItem> en = english().menu(ResourceId::MainMenu);
+    const QVector<MenuItem> de = german().menu(ResourceId::MainMenu);
+    for (int p = 0; p < en.size() && p < de.size(); ++p) {
+        if (en[p].text == de[p].text)
+            untranslated << en[p].text;
+        for (int i = 0; i < en[p].items.size() && i < de[p].items.size(); ++i) {
+            const QString text = en[p].items[i].text;
+            if (!text.isEmpty() && text == de[p].items[i].text && !sameInBoth.contains(text))
+                untranslated << text;
+        }
+    }
+    EXPECT_EQ(untranslated, QStringList());
+}
