@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+
+struct CSimOptions;
+
+// Decides for every request of this node when its answer goes out and whether it is spoiled:
+// the fault injection of the command line (--drop-after, --delay-ms, --corrupt-every) and the
+// pacing of --pace, which holds each exchange for its wire time at the configured baud rate
+// (11 bits a character, a 3.5-character gap after the request and after the answer), because a
+// pseudo-terminal or a socket moves bytes at once. Answers never overtake each other.
+class CAnswerScheduler
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Plan
+    {
+        bool answer = true;     // false: the link has dropped, the request goes unanswered
+        bool corrupt = false;   // send it with a bad CRC / garbled bytes
+        bool dropAfter = false; // this is the last answer: the link drops once it is sent
+        Clock::time_point sendAt;
+    };
+
+    explicit CAnswerScheduler(const CSimOptions& options);
+
+    Plan plan(Clock::time_point received, int requestBytes, int answerBytes);
+    bool linkDropped() const { return m_dropped; }
+
+    // The time `characters` of 11 bits take at `baud`.
+    static Clock::duration wireTime(double characters, int baud);
+
+private:
+    int m_dropAfter;
+    int m_corruptEvery;
+    Clock::duration m_delay;
+    bool m_pace;
+    int m_baud;
+    long long m_requests = 0;
+    long long m_answers = 0;
+    bool m_dropped = false;
+    Clock::time_point m_lineFree;
+};

@@ -1,0 +1,66 @@
+#include "EmbeddedDrive.h"
+
+#include "ServerLoop.h"
+#include "SimOptions.h"
+#include "SimulatedDrive.h"
+#include "TcpLink.h"
+#include "zdrcom32/CommunicationFacade.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <memory>
+#include <thread>
+
+namespace {
+// The drive, its link and its thread; stopped and joined when the process ends.
+struct CEmbeddedDrive
+{
+    std::unique_ptr<CSimulatedDrive> drive;
+    std::unique_ptr<CTcpLink> link;
+    std::unique_ptr<CServerLoop> loop;
+    std::thread thread;
+
+    ~CEmbeddedDrive()
+    {
+        if (loop)
+            loop->stop();
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+int startEmbeddedDrive(QString* error)
+{
+    static CEmbeddedDrive embedded;
+    if (embedded.link)
+        return embedded.link->port();
+    const QString folder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    std::unique_ptr<CSimulatedDrive> drive =
+        CSimulatedDrive::create(QStringLiteral("taldor"), folder, error);
+    if (!drive)
+        return -1;
+    const QString sample = folder + QStringLiteral("/samples/brake-release.ap");
+    if (!folder.isEmpty() && QFileInfo::exists(sample)) {
+        QString ignored; // a broken sample leaves the empty program
+        if (drive->loadProgram(sample, &ignored))
+            drive->write(8301, {1}, true);
+    }
+    CSimOptions options;
+    options.port = 0;
+    auto link = std::make_unique<CTcpLink>(drive.get(), options);
+    if (!link->listen(error))
+        return -1;
+    embedded.drive = std::move(drive);
+    embedded.link = std::move(link);
+    embedded.loop = std::make_unique<CServerLoop>(embedded.drive.get(), embedded.link.get());
+    embedded.thread = std::thread([] { embedded.loop->run(); });
+    return embedded.link->port();
+}
+} // namespace
+
+void installEmbeddedDrive()
+{
+    CCommunicationFacade::SetEmbeddedDriveStarter(&startEmbeddedDrive);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "AnswerScheduler.h"
+#include "LinkStatistics.h"
+#include "ModbusResponder.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <deque>
+#include <vector>
+
+#include <poll.h>
+
+class CSimulatedDrive;
+struct CSimOptions;
+
+// A Modbus server link of the simulated drive (TCP or RTU), driven by CServerLoop: it adds the
+// descriptors it waits on, is serviced when they are ready or its deadline has come, and keeps
+// the answers that wait for their time in order.
+class CLink
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    CLink(CSimulatedDrive* drive, const CSimOptions& options);
+    virtual ~CLink() = default;
+    CLink(const CLink&) = delete;
+    CLink& operator=(const CLink&) = delete;
+
+    virtual void addPollDescriptors(std::vector<pollfd>* descriptors) = 0;
+    // Reads what is ready and sends what is due.
+    virtual void service(const std::vector<pollfd>& ready, Clock::time_point now) = 0;
+    // When service wants to be called without any descriptor being ready.
+    virtual Clock::time_point nextDeadline() const;
+
+    const CLinkStatistics& statistics() const { return m_statistics; }
+
+protected:
+    // An answer waiting for its time; `channel` is the link's own (a connection, or 0).
+    struct Outgoing
+    {
+        Clock::time_point sendAt;
+        int channel = 0;
+        QByteArray bytes;
+        bool dropAfter = false;
+    };
+
+    // Counts the request, answers it through the drive and plans the answer; `frame` turns an
+    // answer PDU into the link's bytes, `spoil` garbles them.
+    template <typename Frame, typename Spoil>
+    void answer(const QByteArray& pdu, int requestBytes, int channel, Clock::time_point now,
+                Frame frame, Spoil spoil);
+    // Answers that are due, in order; the caller sends them.
+    std::vector<Outgoing> takeDue(Clock::time_point now);
+    static int findReady(const std::vector<pollfd>& ready, int fd);
+
+    int m_node;
+    CModbusResponder m_responder;
+    CAnswerScheduler m_scheduler;
+    CLinkStatistics m_statistics;
+    std::deque<Outgoing> m_outgoing;
+};
+
+template <typename Frame, typename Spoil>
+void CLink::answer(const QByteArray& pdu, int requestBytes, int channel, Clock::time_point now,
+                   Frame frame, Spoil spoil)
+{
+    if (!pdu.isEmpty())
+        ++m_statistics.requestsByFunction[static_cast<quint8>(pdu[0])];
+    if (m_scheduler.linkDropped()) {
+        ++m_statistics.requestsUnanswered;
+        return;
+    }
+    QByteArray bytes = frame(m_responder.respond(pdu));
+    const CAnswerScheduler::Plan plan = m_scheduler.plan(now, requestBytes, int(bytes.size()));
+    if (plan.corrupt)
+        spoil(&bytes);
+    m_outgoing.push_back({plan.sendAt, channel, bytes, plan.dropAfter});
+}

@@ -1,0 +1,363 @@
+#include "ProgramEngine.h"
+
+#include "ModbusException.h"
+#include "RegisterStore.h"
+#include "model/BlockShift.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+constexpr int kMode = 8301;
+constexpr int kCommand = 8302;
+constexpr int kOperand = 8303;
+constexpr int kTimeLevel = 8304;
+constexpr int kPassCode = 8305;
+constexpr int kBreakpoint = 8306;
+constexpr int kStatus = 8401;
+constexpr int kFaultedParameter = 8402;
+constexpr int kCurrentBlock = 8403;
+constexpr int kBlocks = 16;
+
+constexpr quint16 kRunningBit = 1;
+constexpr quint16 kEditingBit = 2;
+constexpr quint16 kFaultedBit = 8;
+constexpr quint16 kProtectedBit = 16;
+
+int typeRegister(int block)
+{
+    return 8404 + 6 * (block - 1);
+}
+int signalRegister(int block)
+{
+    return 8600 + block;
+}
+
+// The block parameters, output signals and the time level change only in edit, unprotected.
+bool isProgramParameter(int r)
+{
+    return (r >= 8404 && r <= 8499) || (r >= 8601 && r <= 8616) || r == kTimeLevel;
+}
+
+// Results never go to the control and status parameters: they would act as commands.
+bool isForbiddenDestination(int r)
+{
+    return (r >= 8300 && r <= 8399) || (r >= kStatus && r <= kCurrentBlock);
+}
+
+bool hasBitOutput(int type)
+{
+    switch (type) {
+    case CBlockExecutor::And:
+    case CBlockExecutor::Or:
+    case CBlockExecutor::Xor:
+    case CBlockExecutor::SR:
+    case CBlockExecutor::TON:
+    case CBlockExecutor::TOF:
+    case CBlockExecutor::Compare:
+    case CBlockExecutor::Trigger:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+CProgramEngine::CProgramEngine(CRegisterStore* store) : m_store(store)
+{
+    m_store->setValue(kPassCode, 0);
+    m_store->setValue(kCommand, 0);
+    updateStatus();
+}
+
+void CProgramEngine::restore(const State& state)
+{
+    m_state = state;
+}
+
+double CProgramEngine::periodMs() const
+{
+    static const double kPeriods[] = {0, 2, 10, 50, 250};
+    const int level = m_store->value(kTimeLevel);
+    return level >= 0 && level <= 4 ? kPeriods[level] : 0;
+}
+
+bool CProgramEngine::isEditing() const
+{
+    return !m_state.session && m_store->value(kMode) == 2;
+}
+
+int CProgramEngine::write(int r, quint16 value, bool local)
+{
+    const CParameterSpec* spec = m_store->spec(r);
+    if (!spec)
+        return CModbusException::IllegalAddress;
+    if (!CRegisterStore::accepts(*spec, value))
+        return CModbusException::IllegalValue;
+    if (spec->isReadOnly() && !local)
+        return CModbusException::IllegalValue;
+    if (isProgramParameter(r) && (!isEditing() || m_state.protectedProgram))
+        return CModbusException::Refused;
+
+    int result = CModbusException::None;
+    if (r == kMode) {
+        result = command(value);
+    } else if (r == kCommand) {
+        result = editCommand(value);
+    } else if (r == kPassCode) {
+        m_state.passEntry = value; // kept here only; the register keeps reading 0
+    } else if (r >= kStatus && r <= kCurrentBlock) {
+        // the drive's own status; a local write changes nothing
+    } else {
+        m_store->setValue(r, value);
+    }
+    updateStatus();
+    return result;
+}
+
+void CProgramEngine::beginSession()
+{
+    m_state.session = true;
+    m_state.halted = false;
+    m_state.faulted = false;
+    m_state.cursor = 0;
+    m_store->setValue(kFaultedParameter, 0);
+    for (int block = 1; block <= kBlocks; ++block) {
+        const int b = typeRegister(block);
+        const int type = m_store->value(b);
+        m_state.memory[block - 1] = CBlockMemory{};
+        std::array<int, 3> in{};
+        for (int k = 1; k <= 3; ++k) {
+            if (!readInput(block, k, type, &in[k - 1], true))
+                in[k - 1] = 0;
+        }
+        const int previous = static_cast<qint16>(m_store->value(b + 5));
+        m_store->setValue(b + 5,
+                          static_cast<quint16>(CBlockExecutor::startOutput(type, in, previous)));
+    }
+}
+
+void CProgramEngine::endSession()
+{
+    m_state.session = false;
+    m_state.running = false;
+    m_state.halted = false;
+    m_state.cursor = 0;
+}
+
+int CProgramEngine::command(quint16 mode)
+{
+    switch (mode) {
+    case 0: // stop
+    case 2: // edit
+        endSession();
+        m_store->setValue(kCurrentBlock, 0);
+        m_store->setValue(kMode, mode);
+        return CModbusException::None;
+    case 1: // start, or go on past the breakpoint that halted it
+        if (!m_state.session)
+            beginSession();
+        m_store->setValue(kMode, mode);
+        m_state.running = true;
+        return CModbusException::None;
+    case 3: // one whole cycle: the rest of the current one
+    case 4: // one used block
+        if (!m_state.session)
+            beginSession();
+        m_state.running = false;
+        m_store->setValue(kMode, mode);
+        runBlocks(mode == 3 ? -1 : 1, false);
+        return CModbusException::None;
+    default:
+        return CModbusException::IllegalValue;
+    }
+}
+
+int CProgramEngine::editCommand(quint16 commandValue)
+{
+    const int operand = m_store->value(kOperand);
+    switch (commandValue) {
+    case 0:
+        return CModbusException::None;
+    case 1:   // insert an empty block at the operand
+    case 2: { // delete the operand's block, 17 the whole program
+        if (!isEditing() || m_state.protectedProgram)
+            return CModbusException::Refused;
+        if (operand < 1 || operand > (commandValue == 1 ? 16 : 17))
+            return CModbusException::IllegalValue;
+        CBlockTable table{};
+        for (int block = 1; block <= kBlocks; ++block) {
+            for (int field = 0; field < 6; ++field)
+                table[block - 1][field] = m_store->value(typeRegister(block) + field);
+            table[block - 1][CBlockShift::OutputSignal] = m_store->value(signalRegister(block));
+        }
+        if (commandValue == 1)
+            CBlockShift::insertBlock(table, operand);
+        else if (operand == 17)
+            table = CBlockTable{};
+        else
+            CBlockShift::removeBlock(table, operand);
+        for (int block = 1; block <= kBlocks; ++block) {
+            for (int field = 0; field < 6; ++field)
+                m_store->setValue(typeRegister(block) + field, table[block - 1][field]);
+            m_store->setValue(signalRegister(block), table[block - 1][CBlockShift::OutputSignal]);
+        }
+        return CModbusException::None;
+    }
+    case 3: // protect with the code just written to 83.05
+        if (m_state.protectedProgram)
+            return CModbusException::Refused;
+        m_state.protectedProgram = true;
+        m_state.passCode = m_state.passEntry;
+        m_state.passEntry = 0;
+        return CModbusException::None;
+    case 4: { // unprotect: only the right code opens it
+        const bool right = m_state.passEntry == m_state.passCode;
+        m_state.passEntry = 0;
+        if (!m_state.protectedProgram)
+            return CModbusException::None;
+        if (!right)
+            return CModbusException::Refused;
+        m_state.protectedProgram = false;
+        m_state.passCode = 0;
+        return CModbusException::None;
+    }
+    default:
+        return CModbusException::IllegalValue;
+    }
+}
+
+void CProgramEngine::runCycle()
+{
+    if (m_state.running && periodMs() > 0)
+        runBlocks(-1, true);
+    updateStatus();
+}
+
+void CProgramEngine::runBlocks(int count, bool honourBreakpoint)
+{
+    const int breakpoint = m_store->value(kBreakpoint);
+    int done = 0;
+    bool wrapped = false;
+    while (count < 0 || done < count) {
+        if (m_state.cursor >= kBlocks) {
+            m_state.cursor = 0;
+            // A whole cycle ends at the end of the table; a single step goes on with the
+            // first used block of the next cycle, once round at most.
+            if (count < 0 || wrapped)
+                break;
+            wrapped = true;
+        }
+        const int block = m_state.cursor + 1;
+        if (honourBreakpoint && block == breakpoint && !m_state.halted) {
+            m_state.running = false;
+            m_state.halted = true;
+            m_store->setValue(kMode, 0);
+            m_store->setValue(kCurrentBlock, static_cast<quint16>(block));
+            return;
+        }
+        m_state.halted = false;
+        ++m_state.cursor;
+        if (m_store->value(typeRegister(block)) == 0)
+            continue;
+        if (count > 0)
+            m_store->setValue(kCurrentBlock, static_cast<quint16>(block));
+        if (!runBlock(block))
+            return;
+        ++done;
+    }
+    if (count < 0)
+        m_state.cursor = 0;
+}
+
+bool CProgramEngine::readInput(int block, int input, int type, int* value, bool quiet)
+{
+    const int b = typeRegister(block);
+    const quint16 attribute = m_store->value(b + 4);
+    const int raw = static_cast<qint16>(m_store->value(b + input));
+    const bool constant = (attribute & (0x1000 << (input - 1))) != 0;
+    const bool bit = CBlockExecutor::isBitInput(type, input);
+    const int shift = (attribute >> (4 * (input - 1))) & 0xF;
+    if (constant) {
+        *value = bit ? (static_cast<quint16>(raw) >> shift) & 1 : raw;
+        return true;
+    }
+    if (raw == 0) {
+        *value = CBlockExecutor::unconnectedValue(type);
+        return true;
+    }
+    const int target = std::abs(raw);
+    if (!m_store->contains(target)) {
+        if (!quiet)
+            fault(block, b + input);
+        return false;
+    }
+    if (bit) {
+        const int v = (m_store->value(target) >> shift) & 1;
+        *value = raw < 0 ? 1 - v : v;
+    } else {
+        const int v = m_store->number(target);
+        *value = raw < 0 ? std::min(-v, 32767) : v;
+    }
+    return true;
+}
+
+bool CProgramEngine::writeDestination(int block, int type, int output)
+{
+    const int pointer = static_cast<qint16>(m_store->value(signalRegister(block)));
+    if (pointer == 0)
+        return true;
+    const int target = std::abs(pointer);
+    if (!m_store->contains(target) || isForbiddenDestination(target)) {
+        fault(block, signalRegister(block));
+        return false;
+    }
+    int value = output;
+    if (pointer < 0)
+        value = hasBitOutput(type) ? 1 - (output != 0) : std::min(-output, 32767);
+    m_store->setNumber(target, value);
+    return true;
+}
+
+bool CProgramEngine::runBlock(int block)
+{
+    const int b = typeRegister(block);
+    const int type = m_store->value(b);
+    std::array<int, 3> in{};
+    for (int k = 1; k <= 3; ++k) {
+        if (!readInput(block, k, type, &in[k - 1]))
+            return false;
+    }
+    const int previous = static_cast<qint16>(m_store->value(b + 5));
+    int output = 0;
+    if (!CBlockExecutor::execute(type, in, previous, periodMs(), &m_state.memory[block - 1],
+                                 &output)) {
+        fault(block, b + 3); // input 3 is the divisor
+        return false;
+    }
+    m_store->setValue(b + 5, static_cast<quint16>(static_cast<qint16>(output)));
+    return writeDestination(block, type, output);
+}
+
+void CProgramEngine::fault(int block, int parameter)
+{
+    endSession();
+    m_state.faulted = true;
+    m_store->setValue(kFaultedParameter, static_cast<quint16>(parameter));
+    m_store->setValue(kCurrentBlock, static_cast<quint16>(block));
+    m_store->setValue(kMode, 0);
+}
+
+void CProgramEngine::updateStatus()
+{
+    quint16 status = 0;
+    if (m_state.running)
+        status |= kRunningBit;
+    if (isEditing())
+        status |= kEditingBit;
+    if (m_state.faulted)
+        status |= kFaultedBit;
+    if (m_state.protectedProgram)
+        status |= kProtectedBit;
+    m_store->setValue(kStatus, status);
+}

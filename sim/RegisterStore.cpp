@@ -1,0 +1,97 @@
+#include "RegisterStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+CRegisterStore::CRegisterStore(const CDriveDatabase& database) : m_database(database)
+{
+    for (const CGroupSpec& group : database.groups) {
+        for (const CParameterSpec& parameter : group.parameters)
+            m_values[parameter.registerNumber()] = parameter.defaultValue;
+    }
+}
+
+bool CRegisterStore::contains(int registerNumber) const
+{
+    return m_values.count(registerNumber) != 0;
+}
+
+const CParameterSpec* CRegisterStore::spec(int registerNumber) const
+{
+    return m_database.find(registerNumber);
+}
+
+quint16 CRegisterStore::value(int registerNumber) const
+{
+    const auto it = m_values.find(registerNumber);
+    return it == m_values.end() ? 0 : it->second;
+}
+
+int CRegisterStore::number(int registerNumber) const
+{
+    const CParameterSpec* parameter = spec(registerNumber);
+    return parameter ? toNumber(*parameter, value(registerNumber)) : 0;
+}
+
+void CRegisterStore::setValue(int registerNumber, quint16 value)
+{
+    const auto it = m_values.find(registerNumber);
+    if (it != m_values.end())
+        it->second = value;
+}
+
+void CRegisterStore::setNumber(int registerNumber, int number)
+{
+    const CParameterSpec* parameter = spec(registerNumber);
+    if (!parameter)
+        return;
+    int low = 0;
+    int high = 0;
+    limits(*parameter, &low, &high);
+    setValue(registerNumber, static_cast<quint16>(std::clamp(number, low, high)));
+}
+
+int CRegisterStore::toNumber(const CParameterSpec& spec, quint16 value)
+{
+    return spec.dataType == 2 ? static_cast<int>(static_cast<qint16>(value)) : value;
+}
+
+void CRegisterStore::limits(const CParameterSpec& spec, int* low, int* high)
+{
+    switch (spec.dataType) {
+    case 1:
+        *low = 0;
+        *high = 255;
+        break;
+    case 2:
+        *low = -32768;
+        *high = 32767;
+        break;
+    default:
+        *low = 0;
+        *high = 65535;
+        break;
+    }
+    if (spec.dataType == 4 || (spec.minimum == 0 && spec.maximum == 0))
+        return;
+    // The database gives the range in raw words; decimals only change how a value is shown.
+    *low = std::max(*low, static_cast<int>(std::ceil(spec.minimum)));
+    *high = std::min(*high, static_cast<int>(std::floor(spec.maximum)));
+}
+
+bool CRegisterStore::accepts(const CParameterSpec& spec, quint16 value)
+{
+    if (spec.dataType == 4)
+        return true;
+    const int number = toNumber(spec, value);
+    int low = 0;
+    int high = 0;
+    limits(spec, &low, &high);
+    if (number < low || number > high)
+        return false;
+    if (spec.minimum == 0 && spec.maximum == 0 && !spec.valueList.isEmpty() && !spec.mixedList) {
+        return std::any_of(spec.valueList.begin(), spec.valueList.end(),
+                           [number](const CValueListEntry& e) { return e.value == number; });
+    }
+    return true;
+}

@@ -1,0 +1,86 @@
+#include "ServerLoop.h"
+
+#include "Link.h"
+#include "SimulatedDrive.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <vector>
+
+CServerLoop::CServerLoop(CSimulatedDrive* drive, CLink* link) : m_drive(drive), m_link(link)
+{
+    if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
+        m_wake[0] = m_wake[1] = -1;
+}
+
+CServerLoop::~CServerLoop()
+{
+    for (int fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void CServerLoop::watch(int fd, std::function<void()> onReadable)
+{
+    m_watched[fd] = std::move(onReadable);
+}
+
+void CServerLoop::unwatch(int fd)
+{
+    m_watched.erase(fd);
+}
+
+void CServerLoop::stop()
+{
+    m_stopping = true;
+    if (m_wake[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(m_wake[1], &byte, 1);
+    }
+}
+
+int CServerLoop::run()
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<pollfd> descriptors;
+    while (!m_stopping) {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point deadline =
+            std::min(m_drive->advanceTo(now), m_link->nextDeadline());
+        descriptors.clear();
+        if (m_wake[0] >= 0)
+            descriptors.push_back({m_wake[0], POLLIN, 0});
+        for (const auto& watched : m_watched)
+            descriptors.push_back({watched.first, POLLIN, 0});
+        m_link->addPollDescriptors(&descriptors);
+
+        int timeout = 1000;
+        if (deadline != Clock::time_point::max()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+            timeout = int(std::clamp<long long>(wait.count(), 0, 1000));
+        }
+        const int ready = ::poll(descriptors.data(), descriptors.size(), timeout);
+        if (ready < 0)
+            descriptors.clear(); // a signal; go round again
+        const Clock::time_point after = Clock::now();
+        m_drive->advanceTo(after);
+        for (const pollfd& entry : descriptors) {
+            if (!entry.revents)
+                continue;
+            if (entry.fd == m_wake[0]) {
+                char bytes[16];
+                while (::read(m_wake[0], bytes, sizeof bytes) > 0) {
+                }
+            } else if (m_watched.count(entry.fd)) {
+                const auto handler = m_watched[entry.fd]; // it may unwatch itself
+                handler();
+            }
+        }
+        m_link->service(descriptors, after);
+    }
+    return 0;
+}

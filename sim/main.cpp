@@ -1,0 +1,123 @@
+// quillon-sim: the simulated drive as a program (see sim/README.md).
+#include "ConsoleCommands.h"
+#include "RtuLink.h"
+#include "ServerLoop.h"
+#include "SimOptions.h"
+#include "SimulatedDrive.h"
+#include "TcpLink.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+CServerLoop* g_loop = nullptr;
+
+void onSignal(int)
+{
+    if (g_loop)
+        g_loop->stop();
+}
+
+void fail(const QString& message)
+{
+    std::fprintf(stderr, "quillon-sim: %s\n", qPrintable(message));
+}
+
+// Reads standard input line by line into the console; at its end the drive keeps running.
+class CStdinReader
+{
+public:
+    CStdinReader(CServerLoop* loop, CSimulatedDrive* drive) : m_loop(loop), m_console(drive) {}
+
+    void onReadable()
+    {
+        char buffer[1024];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            m_loop->unwatch(STDIN_FILENO);
+            return;
+        }
+        m_pending.append(buffer, int(got));
+        int end = 0;
+        while ((end = int(m_pending.indexOf('\n'))) >= 0) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            QString answer;
+            const bool ok = m_console.execute(line, &answer);
+            if (!answer.isEmpty())
+                std::fprintf(ok ? stdout : stderr, "%s\n", qPrintable(answer));
+            std::fflush(ok ? stdout : stderr);
+        }
+        if (m_pending.size() > 4096)
+            m_pending.clear(); // no line is that long
+    }
+
+private:
+    CServerLoop* m_loop;
+    CConsoleCommands m_console;
+    QByteArray m_pending;
+};
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    CSimOptions options;
+    QString error;
+    if (!options.parse(application.arguments().mid(1), &error)) {
+        fail(error + QStringLiteral(" (") + CSimOptions::usage() + QStringLiteral(")"));
+        return 2;
+    }
+    std::unique_ptr<CSimulatedDrive> drive =
+        CSimulatedDrive::create(options.family, QCoreApplication::applicationDirPath(), &error);
+    if (!drive) {
+        fail(error);
+        return 1;
+    }
+    if (!options.program.isEmpty() && !drive->loadProgram(options.program, &error)) {
+        fail(error);
+        return 2;
+    }
+
+    std::unique_ptr<CLink> link;
+    QString listening;
+    if (options.device.isEmpty()) {
+        auto tcp = std::make_unique<CTcpLink>(drive.get(), options);
+        if (!tcp->listen(&error)) {
+            fail(error);
+            return 1;
+        }
+        listening = QStringLiteral("listening %1:%2").arg(tcp->host()).arg(tcp->port());
+        link = std::move(tcp);
+    } else {
+        auto rtu = std::make_unique<CRtuLink>(drive.get(), options);
+        if (!rtu->open(&error)) {
+            fail(error);
+            return 1;
+        }
+        listening = QStringLiteral("listening %1 node %2").arg(options.device).arg(options.node);
+        link = std::move(rtu);
+    }
+
+    CServerLoop loop(drive.get(), link.get());
+    CStdinReader reader(&loop, drive.get());
+    loop.watch(STDIN_FILENO, [&reader] { reader.onReadable(); });
+    g_loop = &loop;
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("%s\n", qPrintable(listening));
+    std::fflush(stdout);
+
+    loop.run();
+    g_loop = nullptr;
+    if (!options.statsFile.isEmpty() && !link->statistics().save(options.statsFile, &error)) {
+        fail(error);
+        return 1;
+    }
+    return 0;
+}
