@@ -139,12 +139,14 @@ bool CParameter::SetStringValue(const QString& text)
     }
     const double shown = number.toDouble();
     const double raw = std::round(shown * std::pow(10.0, m_decimals));
-    if (raw < -32768 || raw > 65535) {
+    // A shown number is the data type's reading of the word: signed only for S16.
+    const double low = m_dataType == 2 || m_dataType == 4 ? -32768 : 0;
+    const double high = m_dataType == 2 ? 32767 : 65535;
+    if (raw < low || raw > high) {
         SetLastError(CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
                          .arg(GetNumberText(),
                               m_secret ? QStringLiteral("****") : text.trimmed(),
-                              shortNumber(-32768),
-                              shortNumber(65535)));
+                              shortNumber(low), shortNumber(high)));
         return false;
     }
     return SetValue(int(raw), false);
