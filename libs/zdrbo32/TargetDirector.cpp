@@ -3,6 +3,7 @@
 #include "DriveBuilder.h"
 #include "DriveDatabase.h"
 #include "LibraryMessages.h"
+#include "OnlineMessages.h"
 #include "Target.h"
 
 namespace {
@@ -71,5 +72,10 @@ bool CTargetDirector::Construct()
         return fail(broken);
     if (!missing.isEmpty())
         return fail(M::text(M::DatabaseMissing).arg(missing));
+    if (m_scanned)
+        return fail(COnlineMessages::text(COnlineMessages::UnknownFamily)
+                        .arg(m_scannedNode)
+                        .arg(wanted)
+                        .arg(m_scannedInfo.GetName()));
     return fail(M::text(M::UnknownModel).arg(wanted));
 }

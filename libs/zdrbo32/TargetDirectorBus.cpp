@@ -1,9 +1,14 @@
-// The bus half of CTargetDirector: until the online half replaces this file, there is no bus
-// scan and every target is the offline one.
+// The bus half of CTargetDirector: the scan opens the shared port of the bus library and asks
+// the nodes; a target built after a successful scan is the online target of the drive found.
 #include "TargetDirector.h"
 
+#include "BusScan.h"
 #include "LibraryMessages.h"
-#include "Target.h"
+#include "OnlineMessages.h"
+#include "OnlineTarget.h"
+
+#include "zdrcom32/BusSettings.h"
+#include "zdrcom32/CommunicationFacade.h"
 
 void CTargetDirector::SetSettings(const CBusSettings* settings)
 {
@@ -13,12 +18,33 @@ void CTargetDirector::SetSettings(const CBusSettings* settings)
 bool CTargetDirector::ScanBus()
 {
     m_scanned = false;
-    return fail(CLibraryMessages::text(CLibraryMessages::NotConnected));
+    m_error.clear();
+    if (!m_settings)
+        return fail(COnlineMessages::text(COnlineMessages::NoScan));
+    QString error;
+    const std::shared_ptr<CModbusPort> port = CCommunicationFacade::OpenPort(*m_settings, &error);
+    if (!port)
+        return fail(error);
+    CDriveIdentity found;
+    if (!CBusScan::scan(*port, *m_settings, &found, &error))
+        return fail(error);
+    m_scannedInfo =
+        CDriveInfo(found.kind, found.modelCode, found.modelNumber, found.firmware(), found.name);
+    m_scannedNode = found.node;
+    m_scanned = true;
+    return true;
 }
 
 std::unique_ptr<CTarget> CTargetDirector::makeTarget(std::shared_ptr<const CDriveDatabase> database,
-                                                     const CDriveInfo& info,
-                                                     const QString& setName)
+                                                     const CDriveInfo& info, const QString& setName)
 {
-    return std::unique_ptr<CTarget>(new CTarget(std::move(database), info, setName));
+    if (!m_scanned)
+        return std::unique_ptr<CTarget>(new CTarget(std::move(database), info, setName));
+    std::shared_ptr<CModbusPort> port = CCommunicationFacade::GetPort();
+    if (!port || !port->isOpen()) {
+        m_error = COnlineMessages::text(COnlineMessages::NoScan);
+        return nullptr;
+    }
+    return std::make_unique<COnlineTarget>(std::move(database), info, std::move(port),
+                                           m_scannedNode);
 }

@@ -1,0 +1,294 @@
+#include "OnlineFixture.h"
+
+#include "zdrbo32/DriveDatabase.h"
+#include "zdrbo32/DriveMonitor.h"
+#include "zdrbo32/OnlineTarget.h"
+#include "zdrbo32/RangePlanner.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int kMode = 8301;
+const int kCommand = 8302;
+const int kPassCode = 8305;
+const int kApStatus = 8401;
+const int kBlock1Input1 = 8405;
+
+class SimTcpTest : public OnlineTest
+{
+protected:
+    // Starts the simulator at node 3 and connects to it.
+    void connectTo(const QStringList& simArguments, int timeOutMs = 200, int retries = 1)
+    {
+        QString error;
+        ASSERT_TRUE(m_sim.startTcp(QStringList{"--node", "3"} + simArguments, &error))
+            << error.toStdString();
+        ASSERT_TRUE(connect(settings(m_sim.device(), 1, 5, timeOutMs, retries), &error))
+            << error.toStdString();
+    }
+    COnlineTarget* online() { return dynamic_cast<COnlineTarget*>(m_target.get()); }
+};
+
+TEST_F(SimTcpTest, ScanFindsEachFamilyAndConstructBuildsItsTree)
+{
+    const struct
+    {
+        const char* family;
+        int modelCode;
+    } cases[] = {{"taldor", 3101}, {"mirelt", 3102}};
+    for (const auto& c : cases) {
+        CSimProcess sim;
+        QString error;
+        ASSERT_TRUE(sim.startTcp({"--family", c.family, "--node", "3"}, &error))
+            << error.toStdString();
+        ASSERT_TRUE(connect(settings(sim.device(), 1, 5, 60, 0), &error)) << error.toStdString();
+        const CDriveInfo* info = m_target->GetDriveInfo();
+        EXPECT_EQ(info->GetType(), 2);
+        EXPECT_EQ(info->GetModelCode(), c.modelCode);
+        EXPECT_EQ(m_target->GetTitle(), info->GetName() + " (node 3)");
+        ASSERT_NE(m_target->GetDatabase(), nullptr);
+        EXPECT_EQ(m_target->GetDatabase()->modelCode, c.modelCode);
+        ASSERT_NE(m_target->GetRootGroup()->GetChildren(), nullptr);
+        EXPECT_EQ(m_target->GetRootGroup()->GetChildren()->size(),
+                  size_t(m_target->GetDatabase()->groups.size()));
+        ASSERT_NE(online(), nullptr);
+        EXPECT_EQ(online()->node(), 3);
+        EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
+        m_target.reset();
+        CCommunicationFacade::DeInit();
+    }
+}
+
+TEST_F(SimTcpTest, NoDriveAnsweredNamesTheDeviceAndTheNodes)
+{
+    QString error;
+    ASSERT_TRUE(m_sim.startTcp({"--node", "7"}, &error)) << error.toStdString();
+    EXPECT_FALSE(connect(settings(m_sim.device(), 1, 3, 40, 0), &error));
+    EXPECT_EQ(error, QStringLiteral("No drive answered on %1 (nodes 1 … 3)").arg(m_sim.device()));
+    EXPECT_EQ(m_target, nullptr);
+}
+
+TEST_F(SimTcpTest, GroupsAreReadAndWrittenInTheFewestRequests)
+{
+    connectTo({});
+    const std::shared_ptr<CModbusPort> port = online()->connection().port();
+    const CDriveDatabase& db = *m_target->GetDatabase();
+    const auto exists = [&](int r) { return db.find(r) != nullptr; };
+    const quint64 before = port->requestCount();
+
+    // Every group of the drive, read whole: one request per 125 registers the drive has.
+    size_t expectedReads = 0;
+    for (CParameterSet* child : *m_target->GetRootGroup()->GetChildren()) {
+        std::vector<CParameter*> parameters;
+        child->collectParameters(&parameters, true);
+        std::vector<int> registers;
+        for (CParameter* p : parameters)
+            registers.push_back(p->GetRegister());
+        expectedReads += CRangePlanner::planReads(registers, exists).size();
+        EXPECT_TRUE(child->Read()) << child->GetLastError().toStdString();
+    }
+    // The user constants written as a group: one request.
+    CParameterGroup* constants = group(85);
+    ASSERT_NE(constants, nullptr);
+    std::vector<CParameter*> values;
+    constants->collectParameters(&values, true);
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(values[i]->SetValue(int(100 + i), false));
+    EXPECT_TRUE(constants->Write()) << constants->GetLastError().toStdString();
+    EXPECT_EQ(port->requestCount() - before, expectedReads + 1);
+
+    m_target.reset();
+    CCommunicationFacade::DeInit();
+    m_sim.stop();
+    EXPECT_EQ(m_sim.requests(3), int(expectedReads) + 0) << m_sim.output().toStdString();
+    EXPECT_EQ(m_sim.requests(16), 1);
+    EXPECT_EQ(m_sim.requests(6), 0);
+}
+
+TEST_F(SimTcpTest, RefusedWritesNameTheParameterAndTheReasonAndChangeNothing)
+{
+    connectTo({});
+    const int old = driveValue(kBlock1Input1);
+    ASSERT_GE(old, 0);
+    const int wanted = old == 8501 ? 8502 : 8501;
+    CParameter* input = parameter(kBlock1Input1);
+
+    // Stopped, not in edit: refused.
+    ASSERT_TRUE(write(kMode, 0));
+    EXPECT_FALSE(input->SetValue(wanted, true));
+    EXPECT_EQ(input->GetLastError(), "84.05: the drive refused the value (program not in edit)");
+    EXPECT_EQ(input->GetValue(), old);
+    EXPECT_EQ(driveValue(kBlock1Input1), old);
+
+    // In edit but protected: refused.
+    ASSERT_TRUE(write(kMode, 2));
+    ASSERT_TRUE(write(kPassCode, 4711));
+    ASSERT_TRUE(write(kCommand, 3));
+    EXPECT_TRUE(driveValue(kApStatus) & 16);
+    EXPECT_FALSE(input->SetValue(wanted, true));
+    EXPECT_EQ(input->GetLastError(), "84.05: the drive refused the value (program protected)");
+    EXPECT_EQ(driveValue(kBlock1Input1), old);
+
+    // A wrong pass code keeps it protected; the right one opens it again.
+    ASSERT_TRUE(write(kPassCode, 1111));
+    write(kCommand, 4);
+    EXPECT_TRUE(driveValue(kApStatus) & 16);
+    ASSERT_TRUE(write(kPassCode, 4711));
+    ASSERT_TRUE(write(kCommand, 4));
+    EXPECT_FALSE(driveValue(kApStatus) & 16);
+    EXPECT_TRUE(input->SetValue(wanted, true)) << input->GetLastError().toStdString();
+    EXPECT_EQ(driveValue(kBlock1Input1), wanted);
+}
+
+TEST_F(SimTcpTest, DownloadAllWritesEveryWritableParameterAndReportsWhatWasRefused)
+{
+    connectTo({});
+    const int dataStorage1 = 1901;
+    const int constant1 = 8501;
+    ASSERT_TRUE(parameter(kMode)->SetValue(2, false));
+    ASSERT_TRUE(parameter(dataStorage1)->SetValue(123, false));
+    ASSERT_TRUE(parameter(constant1)->SetValue(321, false));
+    ASSERT_TRUE(parameter(kBlock1Input1)->SetValue(8502, false));
+    EXPECT_TRUE(m_target->DownloadAll()) << CErrorStorage::GetErrorArray().join('\n').toStdString();
+    EXPECT_FALSE(CErrorStorage::IsError());
+    EXPECT_EQ(driveValue(dataStorage1), 123);
+    EXPECT_EQ(driveValue(constant1), 321);
+    EXPECT_EQ(driveValue(kBlock1Input1), 8502);
+    EXPECT_EQ(driveValue(kMode), 2);
+
+    // Asked to stop: the mode goes last, so the program is still taken in edit.
+    ASSERT_TRUE(parameter(kMode)->SetValue(0, false));
+    ASSERT_TRUE(parameter(kBlock1Input1)->SetValue(8503, false));
+    EXPECT_TRUE(m_target->DownloadAll()) << CErrorStorage::GetErrorArray().join('\n').toStdString();
+    EXPECT_EQ(driveValue(kBlock1Input1), 8503);
+    EXPECT_EQ(driveValue(kMode), 0);
+
+    // Protected: every program parameter is refused and named, the others are taken.
+    ASSERT_TRUE(write(kMode, 2));
+    ASSERT_TRUE(write(kPassCode, 4711));
+    ASSERT_TRUE(write(kCommand, 3));
+    ASSERT_TRUE(parameter(kMode)->SetValue(2, false));
+    ASSERT_TRUE(parameter(kBlock1Input1)->SetValue(8504, false));
+    ASSERT_TRUE(parameter(constant1)->SetValue(555, false));
+    CErrorStorage::ClearErrorArray();
+    EXPECT_FALSE(m_target->DownloadAll());
+    const QStringList errors = CErrorStorage::GetErrorArray();
+    EXPECT_TRUE(errors.contains("84.05: the drive refused the value (program protected)"))
+        << errors.join('\n').toStdString();
+    EXPECT_EQ(driveValue(kBlock1Input1), 8503);
+    EXPECT_EQ(driveValue(constant1), 555);
+}
+
+// Collects the sinks' calls, which come on the library's thread.
+struct CSinkRecorder
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    CDriveStatus last;
+    int statusCalls = 0;
+    int lostCalls = 0;
+    Clock::time_point lostAt;
+
+    template <class Predicate> bool waitFor(int ms, Predicate predicate)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return predicate(); });
+    }
+    void install(CTarget* target)
+    {
+        target->SetStatusSink([this](const CDriveStatus& status) {
+            std::lock_guard<std::mutex> lock(mutex);
+            last = status;
+            ++statusCalls;
+            changed.notify_all();
+        });
+        target->SetConnectionLostSink([this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++lostCalls;
+            lostAt = Clock::now();
+            changed.notify_all();
+        });
+    }
+};
+
+TEST_F(SimTcpTest, MonitoringReportsTheDriveFlags)
+{
+    connectTo({});
+    const CParameterSpec* control = m_target->GetDatabase()->findRole("control-word");
+    ASSERT_NE(control, nullptr);
+    CSinkRecorder sinks;
+    sinks.install(m_target.get());
+    m_target->SetStatusInterval(40);
+    ASSERT_TRUE(m_target->StartMonitoring());
+
+    const struct
+    {
+        int controlWord;
+        bool running;
+        bool forward;
+    } cases[] = {{1, true, true}, {3, true, false}, {2, false, false}, {0, false, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write(control->registerNumber(), c.controlWord));
+        EXPECT_TRUE(sinks.waitFor(3000, [&] {
+            return sinks.last.running == c.running && sinks.last.forward == c.forward;
+        })) << c.controlWord;
+        EXPECT_FALSE(sinks.last.fault);
+    }
+    m_target->StopMonitoring();
+    const int calls = sinks.statusCalls;
+    EXPECT_FALSE(sinks.waitFor(200, [&] { return sinks.statusCalls != calls; }));
+    EXPECT_EQ(sinks.lostCalls, 0);
+}
+
+// The loss must come once, and no later than kLossRun monitoring reads, each after its
+// interval and its whole transaction bound.
+TEST_F(SimTcpTest, ConnectionLossIsReportedOnceWithinTheBound)
+{
+    const struct
+    {
+        const char* what;
+        QStringList simArguments;
+        bool kill;
+    } cases[] = {{"simulator killed", {}, true}, {"link dropped", {"--drop-after", "40"}, false}};
+    for (const auto& c : cases) {
+        CSimProcess sim;
+        QString error;
+        ASSERT_TRUE(sim.startTcp(QStringList{"--node", "3"} + c.simArguments, &error));
+        const int timeOut = 100;
+        const int retries = 1;
+        const int interval = 50;
+        ASSERT_TRUE(connect(settings(sim.device(), 3, 3, timeOut, retries), &error))
+            << error.toStdString();
+        CSinkRecorder sinks;
+        sinks.install(m_target.get());
+        m_target->SetStatusInterval(interval);
+        ASSERT_TRUE(m_target->StartMonitoring());
+        ASSERT_TRUE(sinks.waitFor(3000, [&] { return sinks.statusCalls > 0; })) << c.what;
+        const auto start = Clock::now();
+        if (c.kill)
+            sim.kill();
+        const int bound = CDriveMonitor::kLossRun * (interval + timeOut * (retries + 1));
+        // --drop-after counts requests, so its start is the last status seen.
+        const int slack = c.kill ? 300 : 40 * interval + 300;
+        EXPECT_TRUE(sinks.waitFor(bound + slack, [&] { return sinks.lostCalls > 0; })) << c.what;
+        if (c.kill) {
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(sinks.lostAt - start);
+            EXPECT_LE(took.count(), bound + 300) << c.what;
+        }
+        // Reads of the user-interface thread fail too, and still no second report.
+        EXPECT_FALSE(parameter(kApStatus)->Read());
+        EXPECT_FALSE(sinks.waitFor(bound, [&] { return sinks.lostCalls > 1; })) << c.what;
+        EXPECT_EQ(sinks.lostCalls, 1) << c.what;
+        m_target->StopMonitoring();
+        m_target.reset();
+        CCommunicationFacade::DeInit();
+    }
+}
+
+} // namespace
