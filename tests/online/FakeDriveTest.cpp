@@ -1,0 +1,125 @@
+#include "FakeDrive.h"
+#include "OnlineFixture.h"
+
+#include "zdrbo32/DriveDatabase.h"
+
+namespace {
+
+QByteArray identification(int kind, int modelCode, int modelNumber, const QByteArray& name)
+{
+    QByteArray data;
+    data.append(char(kind)).append(char(0));
+    data.append(char(modelCode >> 8)).append(char(modelCode & 0xFF));
+    data.append(char(modelNumber >> 8)).append(char(modelNumber & 0xFF));
+    data.append(char(1)).append(char(2));
+    return data + name;
+}
+
+// Drives whose answers the simulator never gives: odd identifications, values the drive
+// overrides, single registers it refuses.
+class FakeDriveTest : public OnlineTest
+{
+protected:
+    void SetUp() override
+    {
+        CErrorStorage::ClearErrorArray();
+        QString error;
+        ASSERT_TRUE(m_taldor.load(CDriveDatabase::locate("Taldor", QUILLON_DATA_DIR), &error))
+            << error.toStdString();
+    }
+    // A fake Taldor drive at node 2 that has every register of the database.
+    std::unique_ptr<CFakeDrive> taldor()
+    {
+        auto drive = std::make_unique<CFakeDrive>(2, identification(2, m_taldor.modelCode,
+                                                                    m_taldor.modelNumber,
+                                                                    m_taldor.driveName.toLatin1()));
+        for (const CGroupSpec& g : m_taldor.groups)
+            for (const CParameterSpec& p : g.parameters)
+                drive->setRegister(p.registerNumber(), p.defaultValue);
+        return drive;
+    }
+    CBusSettings bus(const CFakeDrive& drive)
+    {
+        return settings(QStringLiteral("tcp:127.0.0.1:%1").arg(drive.port()), 1, 3, 60, 0);
+    }
+
+    CDriveDatabase m_taldor;
+};
+
+TEST_F(FakeDriveTest, IdentificationsOfNoKnownDriveAreClearTexts)
+{
+    const struct
+    {
+        QByteArray identification;
+        const char* message;
+    } cases[] = {
+        {identification(2, 3199, 500, "Other X1"),
+         "The drive at node 2 (model code 3199, \"Other X1\") is of no known drive family"},
+        {identification(1, 3101, 400, "Taldor TD400"),
+         "Drive kind 1 is not supported; only DC drives (kind 2) are."},
+        {QByteArray::fromHex("020c1d0190"), "The drive at node 2 sent an identification of only "
+                                            "5 bytes"},
+    };
+    for (const auto& c : cases) {
+        CFakeDrive drive(2, c.identification);
+        QString error;
+        EXPECT_FALSE(connect(bus(drive), &error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(m_target, nullptr);
+        CCommunicationFacade::DeInit();
+    }
+}
+
+TEST_F(FakeDriveTest, DownloadAllReportsEveryValueTheDriveDidNotTake)
+{
+    std::unique_ptr<CFakeDrive> drive = taldor();
+    drive->ignoreWrites(8501);
+    drive->ignoreWrites(1903);
+    QString error;
+    ASSERT_TRUE(connect(bus(*drive), &error)) << error.toStdString();
+    ASSERT_TRUE(parameter(8501)->SetValue(321, false));
+    ASSERT_TRUE(parameter(8502)->SetValue(322, false));
+    ASSERT_TRUE(parameter(1903)->SetValue(77, false));
+    EXPECT_FALSE(m_target->DownloadAll());
+    const QStringList errors = CErrorStorage::GetErrorArray();
+    EXPECT_EQ(errors, (QStringList{"19.03: the drive did not take the value 77 (it holds 0)",
+                                   "85.01: the drive did not take the value 321 (it holds 0)"}));
+    EXPECT_EQ(parameter(8501)->GetLastError(), errors[1]);
+    EXPECT_EQ(drive->value(8502), 322);
+    // Read-only parameters and the command and pass code are never sent.
+    for (const CGroupSpec& g : m_taldor.groups)
+        for (const CParameterSpec& p : g.parameters)
+            if (p.isReadOnly() || p.registerNumber() == 8302 || p.registerNumber() == 8305)
+                EXPECT_EQ(drive->value(p.registerNumber()), p.defaultValue) << p.registerNumber();
+}
+
+TEST_F(FakeDriveTest, OneRefusedRegisterFailsAloneAndNamesItself)
+{
+    std::unique_ptr<CFakeDrive> drive = taldor();
+    drive->refuse(8503, 3);
+    QString error;
+    ASSERT_TRUE(connect(bus(*drive), &error)) << error.toStdString();
+    CParameterGroup* constants = group(85);
+    std::vector<CParameter*> values;
+    constants->collectParameters(&values, true);
+    ASSERT_GE(values.size(), 4u);
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(values[i]->SetValue(int(10 + i), false));
+
+    // The whole range is refused, so each register goes alone: only 85.03 fails.
+    const int writesBefore = drive->requests(6);
+    EXPECT_FALSE(constants->Write());
+    EXPECT_EQ(parameter(8503)->GetLastError(), "85.03: the drive refused the value");
+    EXPECT_EQ(constants->GetLastError(), "85.03: the drive refused the value");
+    EXPECT_EQ(drive->requests(16), 1);
+    EXPECT_EQ(drive->requests(6) - writesBefore, int(values.size()));
+    EXPECT_EQ(drive->value(8501), 10);
+    EXPECT_EQ(drive->value(8504), 13);
+
+    // A read the same way.
+    EXPECT_FALSE(constants->Read());
+    EXPECT_EQ(parameter(8503)->GetLastError(1), "85.03: the drive refused the value");
+    EXPECT_TRUE(parameter(8504)->Read());
+}
+
+} // namespace
