@@ -1,0 +1,324 @@
+// quillon-sim as a program, reached with libmodbus as a client over loopback TCP and over a
+// socat pseudo-terminal pair.
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <modbus.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+const QString kSimulator = QStringLiteral(QUILLON_BIN_DIR "/quillon-sim");
+
+// A process started for the test and stopped by its own id (SIGTERM, then SIGKILL) at the end.
+class CTestProcess
+{
+public:
+    ~CTestProcess() { stop(); }
+
+    bool start(const QString& program, const QStringList& arguments)
+    {
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.start();
+        return m_process.waitForStarted(5000);
+    }
+    // The next line of standard output (or, with fromStderr, standard error), waiting up to
+    // 10 s; empty when none came.
+    QString readLine(bool fromStderr = false)
+    {
+        m_process.setReadChannel(fromStderr ? QProcess::StandardError : QProcess::StandardOutput);
+        for (int tries = 0; tries < 100 && !m_process.canReadLine(); ++tries) {
+            if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)
+                break;
+        }
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    void write(const QByteArray& bytes)
+    {
+        m_process.write(bytes);
+        m_process.waitForBytesWritten(2000);
+    }
+    // SIGTERM and the exit code, -1 when it had to be killed.
+    int stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_process.exitCode();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+            return -1;
+        }
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+struct ModbusDeleter
+{
+    void operator()(modbus_t* context) const
+    {
+        modbus_close(context);
+        modbus_free(context);
+    }
+};
+using Modbus = std::unique_ptr<modbus_t, ModbusDeleter>;
+
+// A simulator on a free loopback port with extra options; the port is read from its first
+// line.
+struct CTcpSimulator
+{
+    CTestProcess process;
+    int port = 0;
+
+    bool start(const QStringList& extra = {})
+    {
+        if (!process.start(kSimulator, QStringList{"--tcp", "127.0.0.1:0"} + extra))
+            return false;
+        const QString line = process.readLine();
+        if (!line.startsWith(QLatin1String("listening 127.0.0.1:")))
+            return false;
+        port = line.section(QLatin1Char(':'), -1).toInt();
+        return port > 0;
+    }
+    Modbus connect(int node, int timeoutMs = 1000)
+    {
+        Modbus context(modbus_new_tcp("127.0.0.1", port));
+        modbus_set_slave(context.get(), node);
+        modbus_set_response_timeout(context.get(), timeoutMs / 1000, (timeoutMs % 1000) * 1000);
+        if (modbus_connect(context.get()) != 0)
+            return nullptr;
+        return context;
+    }
+};
+
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A program file: block 1 ADD of the constants 100 and 23 into 19.01, saved running at 10 ms.
+QString writeProgram(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("add.ap"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("quillon-ap\t1\nset\tDC400 Taldor TD400\n"
+               "group\t83\tAP control\np\t01\t1\np\t04\t2\n"
+               "group\t84\tAP blocks\np\t04\t1\np\t05\t100\np\t06\t23\np\t08\t12288\n"
+               "group\t86\tAP outputs\np\t01\t1901\nend\t7\n");
+    return path;
+}
+} // namespace
+
+TEST(QuillonSim, AnswersReadsWritesAndIdentificationOverTcp)
+{
+    QTemporaryDir folder;
+    const QString stats = folder.filePath(QStringLiteral("stats.json"));
+    CTcpSimulator simulator;
+    ASSERT_TRUE(
+        simulator.start({"--node", "3", "--stats", stats, "--program", writeProgram(folder)}));
+    Modbus modbus = simulator.connect(3);
+    ASSERT_TRUE(modbus);
+
+    uint8_t id[MODBUS_MAX_PDU_LENGTH] = {};
+    const int size = modbus_report_slave_id(modbus.get(), sizeof id, id);
+    ASSERT_GT(size, 8);
+    EXPECT_EQ(id[0], 2) << "DC drive";
+    EXPECT_EQ(id[1], 0xFF) << "the program file was saved running";
+    EXPECT_EQ((id[2] << 8) | id[3], 3101);
+    EXPECT_EQ((id[4] << 8) | id[5], 400);
+    EXPECT_EQ(id[6], 2);
+    EXPECT_EQ(id[7], 14);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(id + 8), size - 8), "Taldor TD400");
+
+    uint16_t values[8] = {};
+    ASSERT_EQ(modbus_read_registers(modbus.get(), 8401, 3, values), 3);
+    EXPECT_EQ(values[0], 1) << "84.01: running";
+    ASSERT_EQ(modbus_read_registers(modbus.get(), 1901, 1, values), 1);
+    EXPECT_EQ(values[0], 123) << "the loaded program computes";
+
+    ASSERT_EQ(modbus_write_register(modbus.get(), 8501, 321), 1);
+    const uint16_t pair[2] = {5, 6};
+    ASSERT_EQ(modbus_write_registers(modbus.get(), 8502, 2, pair), 2);
+    ASSERT_EQ(modbus_read_registers(modbus.get(), 8501, 3, values), 3);
+    EXPECT_EQ(values[0], 321);
+    EXPECT_EQ(values[2], 6);
+
+    EXPECT_EQ(modbus_write_register(modbus.get(), 8404, 2), -1);
+    EXPECT_EQ(errno, EMBXSFAIL) << "block parameter while running: refused";
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8400, 2, values), -1);
+    EXPECT_EQ(errno, EMBXILADD);
+    EXPECT_EQ(modbus_write_register(modbus.get(), 8301, 9), -1);
+    EXPECT_EQ(errno, EMBXILVAL);
+
+    modbus.reset();
+    EXPECT_EQ(simulator.process.stop(), 0) << "SIGTERM ends it cleanly";
+    const QJsonObject json = readJson(stats);
+    EXPECT_EQ(json.value("framesReceived").toInt(), 9);
+    EXPECT_EQ(json.value("framesSent").toInt(), 9);
+    EXPECT_GT(json.value("bytesSent").toInt(), 0);
+    const QJsonObject functions = json.value("requestsByFunction").toObject();
+    EXPECT_EQ(functions.value("3").toInt(), 4);
+    EXPECT_EQ(functions.value("6").toInt(), 3);
+    EXPECT_EQ(functions.value("16").toInt(), 1);
+    EXPECT_EQ(functions.value("17").toInt(), 1);
+}
+
+TEST(QuillonSim, ScanOverAPseudoTerminalFindsItsNodeOnly)
+{
+    QTemporaryDir folder;
+    const QString simEnd = folder.filePath(QStringLiteral("sim"));
+    const QString masterEnd = folder.filePath(QStringLiteral("master"));
+    CTestProcess socat;
+    ASSERT_TRUE(socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0,link=" + simEnd,
+                                                      "pty,raw,echo=0,link=" + masterEnd}));
+    // socat reports each pseudo-terminal, then that it is transferring data.
+    for (int lines = 0; lines < 10; ++lines) {
+        if (socat.readLine(true).contains(QLatin1String("starting data transfer")))
+            break;
+    }
+    ASSERT_TRUE(QFile::exists(simEnd) && QFile::exists(masterEnd));
+
+    const QString stats = folder.filePath(QStringLiteral("stats.json"));
+    CTestProcess simulator;
+    ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", simEnd, "--node", "7", "--baud", "19200",
+                                             "--parity", "E", "--stats", stats}));
+    ASSERT_EQ(simulator.readLine(), "listening " + simEnd + " node 7");
+
+    const QByteArray device = masterEnd.toLocal8Bit();
+    Modbus modbus(modbus_new_rtu(device.constData(), 19200, 'E', 8, 1));
+    ASSERT_TRUE(modbus);
+    ASSERT_EQ(modbus_connect(modbus.get()), 0);
+    modbus_set_response_timeout(modbus.get(), 0, 150000);
+    int found = 0;
+    for (int node = 1; node <= 10 && !found; ++node) {
+        modbus_set_slave(modbus.get(), node);
+        uint8_t id[MODBUS_MAX_PDU_LENGTH] = {};
+        if (modbus_report_slave_id(modbus.get(), sizeof id, id) > 0)
+            found = node;
+        else
+            modbus_flush(modbus.get());
+    }
+    EXPECT_EQ(found, 7);
+    modbus_set_response_timeout(modbus.get(), 1, 0);
+    uint16_t values[6] = {};
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 6, values), 6);
+    EXPECT_EQ(values[0], 0) << "stopped";
+    EXPECT_EQ(modbus_write_register(modbus.get(), 8301, 2), 1);
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8401, 1, values), 1);
+    EXPECT_EQ(values[0], 2) << "editing";
+
+    modbus.reset();
+    EXPECT_EQ(simulator.stop(), 0);
+    const QJsonObject json = readJson(stats);
+    EXPECT_EQ(json.value("framesForOtherNodes").toInt(), 6);
+    EXPECT_EQ(json.value("framesSent").toInt(), 4);
+    EXPECT_EQ(json.value("bytesDropped").toInt(), 0);
+    socat.stop();
+}
+
+TEST(QuillonSim, DropAfterClosesTheLink)
+{
+    CTcpSimulator simulator;
+    ASSERT_TRUE(simulator.start({"--drop-after", "2"}));
+    Modbus modbus = simulator.connect(1, 300);
+    ASSERT_TRUE(modbus);
+    uint16_t value = 0;
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), 1);
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), 1);
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), -1);
+    modbus.reset();
+    Modbus again = simulator.connect(1, 300);
+    if (again) {
+        EXPECT_EQ(modbus_read_registers(again.get(), 8301, 1, &value), -1)
+            << "a new connection gets no answer either";
+    }
+    EXPECT_EQ(simulator.process.stop(), 0);
+}
+
+TEST(QuillonSim, DelayedAndCorruptedAnswers)
+{
+    {
+        CTcpSimulator simulator;
+        ASSERT_TRUE(simulator.start({"--delay-ms", "400"}));
+        uint16_t value = 0;
+        Modbus impatient = simulator.connect(1, 100);
+        ASSERT_TRUE(impatient);
+        EXPECT_EQ(modbus_read_registers(impatient.get(), 8301, 1, &value), -1);
+        EXPECT_EQ(errno, ETIMEDOUT);
+        Modbus patient = simulator.connect(1, 3000);
+        ASSERT_TRUE(patient);
+        EXPECT_EQ(modbus_read_registers(patient.get(), 8301, 1, &value), 1);
+    }
+    {
+        CTcpSimulator simulator;
+        ASSERT_TRUE(simulator.start({"--corrupt-every", "2"}));
+        Modbus modbus = simulator.connect(1, 500);
+        ASSERT_TRUE(modbus);
+        uint16_t value = 0;
+        EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), 1);
+        EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), -1) << "garbled";
+        modbus_flush(modbus.get());
+        EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), 1);
+    }
+}
+
+TEST(QuillonSim, ConsoleSetsDigitalInputsAndNeverEchoesThePassCode)
+{
+    CTcpSimulator simulator;
+    ASSERT_TRUE(simulator.start());
+    simulator.process.write("set 13.01 5\nset 8305 4711\nget 8305\nset 8404 1\n");
+    EXPECT_EQ(simulator.process.readLine(), "13.01 = 5");
+    EXPECT_EQ(simulator.process.readLine(), "83.05 = 0");
+    EXPECT_EQ(simulator.process.readLine(), "83.05 = 0");
+    EXPECT_TRUE(simulator.process.readLine(true).startsWith("84.04: refused"));
+    Modbus modbus = simulator.connect(1);
+    ASSERT_TRUE(modbus);
+    uint16_t value = 0;
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 1301, 1, &value), 1);
+    EXPECT_EQ(value, 5);
+    simulator.process.process().closeWriteChannel(); // end of input: it keeps running
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 1301, 1, &value), 1);
+    EXPECT_EQ(simulator.process.stop(), 0);
+    EXPECT_FALSE(simulator.process.process().readAll().contains("4711"));
+}
+
+TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
+{
+    const QStringList cases[] = {
+        {"--bogus"},
+        {"--node"},
+        {"--node", "0"},
+        {"--family", "other"},
+        {"--tcp", "127.0.0.1"},
+        {"--tcp", "127.0.0.1:0", "--rtu", "/dev/null"},
+        {"--parity", "E"},
+        {"--baud", "fast"},
+        {"--program", "/nonexistent/file.ap", "--tcp", "127.0.0.1:0"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        process.start(kSimulator, arguments);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 2);
+        const QByteArray message = process.readAllStandardError();
+        EXPECT_TRUE(message.startsWith("quillon-sim: "));
+        EXPECT_EQ(message.count('\n'), 1);
+    }
+}
