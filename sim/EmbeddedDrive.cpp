@@ -41,8 +41,11 @@ int startEmbeddedDrive(QString* error)
         CSimulatedDrive::create(QStringLiteral("taldor"), folder, error);
     if (!drive)
         return -1;
-    const QString sample = folder + QStringLiteral("/samples/brake-release.ap");
-    if (!folder.isEmpty() && QFileInfo::exists(sample)) {
+    // The sample lies with the data files, beside the program (or in the source tree's data).
+    const QString data =
+        QFileInfo(CDriveDatabase::locate(QStringLiteral("Taldor"), folder)).absolutePath();
+    const QString sample = data + QStringLiteral("/samples/brake-release.ap");
+    if (QFileInfo::exists(sample)) {
         QString ignored; // a broken sample leaves the empty program
         if (drive->loadProgram(sample, &ignored))
             drive->write(8301, {1}, true);
