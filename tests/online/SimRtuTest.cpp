@@ -105,4 +105,34 @@ TEST_F(SimRtuTest, LateAnswersAreNeverTakenForAnotherRequest)
     RecordProperty("answered", answered);
 }
 
+// Every third answer has a bad CRC: with retries every read still gets its own value; without,
+// the failure says what happened.
+TEST_F(SimRtuTest, CorruptedAnswersAreRetriedAndNeverTaken)
+{
+    QString error;
+    ASSERT_TRUE(m_sim.startRtu(m_pty.driveEnd(), {"--node", "4", "--corrupt-every", "3"}, &error))
+        << error.toStdString();
+    CBusSettings bus = settings(m_pty.busEnd(), 4, 4, 100, 2);
+    ASSERT_TRUE(connect(bus, &error)) << error.toStdString();
+    ASSERT_TRUE(write(8501, 111));
+    ASSERT_TRUE(write(8502, 222));
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(driveValue(i % 2 ? 8502 : 8501), i % 2 ? 222 : 111) << i;
+
+    bus.SetRetries(0);
+    ASSERT_NE(CCommunicationFacade::OpenPort(bus, &error), nullptr);
+    QStringList failures;
+    for (int i = 0; i < 6; ++i) {
+        CParameter* p = parameter(i % 2 ? 8502 : 8501);
+        if (p->Read())
+            EXPECT_EQ(p->GetValue(), i % 2 ? 222 : 111) << i;
+        else
+            failures << p->GetLastError(1);
+    }
+    ASSERT_FALSE(failures.isEmpty());
+    for (const QString& failure : failures)
+        EXPECT_TRUE(failure.endsWith(": the answer of node 4 was corrupted (CRC error)"))
+            << failure.toStdString();
+}
+
 } // namespace

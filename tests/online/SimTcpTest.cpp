@@ -5,6 +5,8 @@
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/RangePlanner.h"
 
+#include <QTemporaryDir>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -182,6 +184,51 @@ TEST_F(SimTcpTest, DownloadAllWritesEveryWritableParameterAndReportsWhatWasRefus
         << errors.join('\n').toStdString();
     EXPECT_EQ(driveValue(kBlock1Input1), 8503);
     EXPECT_EQ(driveValue(constant1), 555);
+}
+
+// What the editor uploads into a program file goes back into a fresh drive whole: every value
+// the drive keeps reads back equal.
+TEST_F(SimTcpTest, UploadThenDownloadAllGivesEveryValueBack)
+{
+    connectTo({});
+    // A program worth keeping: constants, data storage and block 1 set in edit.
+    ASSERT_TRUE(write(kMode, 2));
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_TRUE(write(8500 + i, 1000 + i));
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(write(1900 + i, 2000 + i));
+    ASSERT_TRUE(write(8404, 1));    // block 1: ADD
+    ASSERT_TRUE(write(8405, 8501)); // of 85.01
+    ASSERT_TRUE(write(8406, 8502)); // and 85.02
+    ASSERT_TRUE(m_target->GetRootGroup()->Read());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("upload.ap");
+    QString error;
+    ASSERT_TRUE(CTarget::SaveRestoredParameterSet(m_target->GetRootGroup(), file, &error))
+        << error.toStdString();
+    std::map<int, int> uploaded;
+    std::vector<CParameter*> all;
+    m_target->GetRootGroup()->collectParameters(&all, true);
+    for (CParameter* p : all)
+        if (!p->IsReadOnly() && p->GetRegister() != kCommand && p->GetRegister() != kPassCode)
+            uploaded[p->GetRegister()] = p->GetValue();
+    m_target.reset();
+    CCommunicationFacade::DeInit();
+    m_sim.stop();
+
+    CSimProcess fresh;
+    ASSERT_TRUE(fresh.startTcp({"--node", "3"}, &error)) << error.toStdString();
+    ASSERT_TRUE(connect(settings(fresh.device(), 3, 3, 200, 1), &error)) << error.toStdString();
+    ASSERT_TRUE(m_target->LoadValues(file, &error)) << error.toStdString();
+    ASSERT_TRUE(parameter(kMode)->SetValue(2, false));
+    EXPECT_TRUE(m_target->DownloadAll()) << CErrorStorage::GetErrorArray().join('\n').toStdString();
+    ASSERT_TRUE(m_target->GetRootGroup()->Read());
+    int compared = 0;
+    for (const auto& [r, value] : uploaded) {
+        EXPECT_EQ(int(parameter(r)->GetValue()), value) << r;
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
 }
 
 // Collects the sinks' calls, which come on the library's thread.
