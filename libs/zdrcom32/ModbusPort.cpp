@@ -124,6 +124,17 @@ bool CModbusPort::connectLocked(QString* error)
     modbus_set_byte_timeout(m_context, 0, 0);
     setResponseTimeoutLocked(std::chrono::milliseconds(p.timeOutMs));
 
+    if (!linkUpLocked(error)) {
+        modbus_free(m_context);
+        m_context = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CModbusPort::linkUpLocked(QString* error)
+{
+    const CPortParameters& p = m_parameters;
     if (modbus_connect(m_context) == -1) {
         const int code = errno;
         QString text;
@@ -138,8 +149,6 @@ bool CModbusPort::connectLocked(QString* error)
         else
             text = CBusMessages::text(CBusMessages::ConnectFailed)
                        .arg(p.device, qt_error_string(code));
-        modbus_free(m_context);
-        m_context = nullptr;
         if (error)
             *error = text;
         return false;
@@ -230,15 +239,13 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
                 break;
             setResponseTimeoutLocked(std::min(timeOut, left));
             if (m_linkBroken) {
+                // modbus_close first: a failed connect would otherwise leak the descriptor.
                 modbus_close(m_context);
-                if (modbus_connect(m_context) == -1) {
+                if (!linkUpLocked(&connectError)) {
                     lastErrno = errno;
-                    connectError = CBusMessages::text(CBusMessages::ConnectFailed)
-                                       .arg(m_parameters.device, qt_error_string(lastErrno));
                     // A refused connect returns at once: a dead link is reported quickly.
                     continue;
                 }
-                m_linkBroken = false;
                 connectError.clear();
             }
             if (modbus_set_slave(m_context, node) == -1) {

@@ -69,6 +69,8 @@ private:
 
     bool transact(int node, const Request& request, CBusError* error);
     bool connectLocked(QString* error);
+    // Connects the context made by connectLocked, sets the line up and flushes.
+    bool linkUpLocked(QString* error);
     void closeLocked();
     void settleLocked();
     void setResponseTimeoutLocked(std::chrono::milliseconds wait);
