@@ -2,17 +2,13 @@
 
 #include "Target.h"
 
-CDriveBuilder::CDriveBuilder(const QString& workingDirectory)
-    : m_workingDirectory(workingDirectory)
-{
-}
+CDriveBuilder::CDriveBuilder(const QString& workingDirectory) : m_workingDirectory(workingDirectory)
+{}
 
 CDriveBuilder::CDriveBuilder(int kind, int modelNumber, const QString& workingDirectory,
                              const QString& name)
-    : m_kind(kind), m_modelNumber(modelNumber), m_workingDirectory(workingDirectory),
-      m_name(name)
-{
-}
+    : m_kind(kind), m_modelNumber(modelNumber), m_workingDirectory(workingDirectory), m_name(name)
+{}
 
 CDriveBuilder::~CDriveBuilder() = default;
 

@@ -13,8 +13,7 @@ class CDriveBuilder
 {
 public:
     explicit CDriveBuilder(const QString& workingDirectory);
-    CDriveBuilder(int kind, int modelNumber, const QString& workingDirectory,
-                  const QString& name);
+    CDriveBuilder(int kind, int modelNumber, const QString& workingDirectory, const QString& name);
     ~CDriveBuilder();
 
     // The target built by the last successful Construct, now the caller's; null when none.

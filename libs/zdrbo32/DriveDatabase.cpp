@@ -12,18 +12,15 @@
 
 namespace {
 
-const QStringList kRoles = {"status-word", "control-word", "speed",           "speed-ref",
-                            "current",     "torque",       "dc-voltage",      "digital-inputs",
+const QStringList kRoles = {"status-word",     "control-word", "speed",      "speed-ref",
+                            "current",         "torque",       "dc-voltage", "digital-inputs",
                             "digital-outputs", "analog-in"};
 
 // Reads one database file line by line; every failure becomes "FILE, line N: what".
 class CDatabaseReader
 {
 public:
-    CDatabaseReader(const QString& path, CDriveDatabase* database)
-        : m_path(path), m_db(database)
-    {
-    }
+    CDatabaseReader(const QString& path, CDriveDatabase* database) : m_path(path), m_db(database) {}
 
     bool run(const QByteArray& bytes, QString* error);
 
@@ -114,8 +111,7 @@ bool CDatabaseReader::integer(const QString& text, const char* what, qint64 low,
     if (!ok)
         return fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(what, text));
     if (v < low || v > high)
-        return fail(
-            QStringLiteral("%1 %2 is outside %3 … %4").arg(what).arg(v).arg(low).arg(high));
+        return fail(QStringLiteral("%1 %2 is outside %3 … %4").arg(what).arg(v).arg(low).arg(high));
     *out = int(v);
     return true;
 }
@@ -177,14 +173,14 @@ bool CDatabaseReader::drive(const QStringList& f)
     m_db->family = f[1].trimmed();
     if (m_db->family.isEmpty())
         return fail(QStringLiteral("the family is empty"));
-    if (!integer(f[2], "kind", 1, 255, &m_db->kind)
-        || !integer(f[3], "model code", 0, 65535, &m_db->modelCode)
-        || !integer(f[4], "model number", 0, 65535, &m_db->modelNumber))
+    if (!integer(f[2], "kind", 1, 255, &m_db->kind) ||
+        !integer(f[3], "model code", 0, 65535, &m_db->modelCode) ||
+        !integer(f[4], "model number", 0, 65535, &m_db->modelNumber))
         return false;
     const QStringList fw = f[5].trimmed().split(QLatin1Char('.'));
     int part = 0;
-    if (fw.size() != 2 || !integer(fw[0], "firmware major", 0, 255, &part)
-        || !integer(fw[1], "firmware minor", 0, 255, &part))
+    if (fw.size() != 2 || !integer(fw[0], "firmware major", 0, 255, &part) ||
+        !integer(fw[1], "firmware minor", 0, 255, &part))
         return fail(QStringLiteral("firmware \"%1\" is not major.minor").arg(f[5]));
     m_db->firmware = f[5].trimmed();
     m_db->driveName = f[6].trimmed();
@@ -224,11 +220,11 @@ bool CDatabaseReader::param(const QStringList& f)
     p.name = f[2].trimmed();
     p.unit = f[3].trimmed();
     int defaultValue = 0;
-    if (!number(f[4], "min", &p.minimum) || !number(f[5], "max", &p.maximum)
-        || !integer(f[6], "decimals", 0, 9, &p.decimals)
-        || !integer(f[7], "data type", 1, 8, &p.dataType)
-        || !integer(f[8], "type code", 1, 8, &p.typeCode)
-        || !integer(f[9], "default", -32768, 65535, &defaultValue))
+    if (!number(f[4], "min", &p.minimum) || !number(f[5], "max", &p.maximum) ||
+        !integer(f[6], "decimals", 0, 9, &p.decimals) ||
+        !integer(f[7], "data type", 1, 8, &p.dataType) ||
+        !integer(f[8], "type code", 1, 8, &p.typeCode) ||
+        !integer(f[9], "default", -32768, 65535, &defaultValue))
         return false;
     if (p.dataType != 1 && p.dataType != 2 && p.dataType != 4 && p.dataType != 8)
         return fail(QStringLiteral("data type %1 is not 1, 2, 4 or 8").arg(p.dataType));
@@ -322,10 +318,9 @@ bool CDriveDatabase::load(const QString& path, QString* error)
     std::sort(groups.begin(), groups.end(),
               [](const CGroupSpec& a, const CGroupSpec& b) { return a.index < b.index; });
     for (CGroupSpec& g : groups)
-        std::sort(g.parameters.begin(), g.parameters.end(),
-                  [](const CParameterSpec& a, const CParameterSpec& b) {
-                      return a.index < b.index;
-                  });
+        std::sort(
+            g.parameters.begin(), g.parameters.end(),
+            [](const CParameterSpec& a, const CParameterSpec& b) { return a.index < b.index; });
     index();
     return true;
 }

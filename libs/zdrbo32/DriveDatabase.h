@@ -15,11 +15,11 @@ struct CValueListEntry
 // A parameter as the drive database describes it (data/README.md, "Drive database").
 struct CParameterSpec
 {
-    int group = 0;            // 1 … 599
-    int index = 0;            // 1 … 99
+    int group = 0; // 1 … 599
+    int index = 0; // 1 … 99
     QString name;
     QString unit;
-    double minimum = 0;       // minimum and maximum both 0: no range
+    double minimum = 0; // minimum and maximum both 0: no range
     double maximum = 0;
     int decimals = 0;
     int dataType = 8;         // 1 U8, 2 S16, 4 unchecked, 8 U16
@@ -50,11 +50,11 @@ public:
     // names the file and the line; the object is then left empty.
     bool load(const QString& path, QString* error);
 
-    QString family;     // "Taldor" or "Mirelt"
-    int kind = 0;       // 2 = DC drive
+    QString family; // "Taldor" or "Mirelt"
+    int kind = 0;   // 2 = DC drive
     int modelCode = 0;
     int modelNumber = 0;
-    QString firmware;   // "major.minor"
+    QString firmware; // "major.minor"
     QString driveName;
     QVector<CGroupSpec> groups; // ascending by index
 

@@ -6,8 +6,7 @@
 
 bool IsNumber(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
     return pattern.match(text.trimmed()).hasMatch();
 }
 

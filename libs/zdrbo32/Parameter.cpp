@@ -36,13 +36,12 @@ CParameter::CParameter(CParameterGroup* parent, const QString& index, const QStr
 }
 
 CParameter::CParameter(CParameterGroup* parent, const CParameterSpec& spec, bool driveParameter)
-    : CParameterSet(parent, indexText(spec.index), spec.name),
-      m_register(spec.registerNumber()), m_value(spec.defaultValue),
-      m_actual(spec.defaultValue), m_typeCode(spec.typeCode), m_dataType(spec.dataType),
-      m_minimum(spec.minimum), m_maximum(spec.maximum), m_decimals(spec.decimals),
-      m_unit(spec.unit), m_role(spec.role), m_driveParameter(driveParameter),
-      m_driveWritable(driveParameter && !spec.isReadOnly()), m_secret(spec.secret),
-      m_valueList(spec.valueList)
+    : CParameterSet(parent, indexText(spec.index), spec.name), m_register(spec.registerNumber()),
+      m_value(spec.defaultValue), m_actual(spec.defaultValue), m_typeCode(spec.typeCode),
+      m_dataType(spec.dataType), m_minimum(spec.minimum), m_maximum(spec.maximum),
+      m_decimals(spec.decimals), m_unit(spec.unit), m_role(spec.role),
+      m_driveParameter(driveParameter), m_driveWritable(driveParameter && !spec.isReadOnly()),
+      m_secret(spec.secret), m_valueList(spec.valueList)
 {
     if (!m_valueList.isEmpty())
         m_listMode = spec.mixedList ? ValueListAndValue : ValueListOnly;
@@ -74,16 +73,23 @@ bool CParameter::accepts(int value, QString* error) const
     double high = m_maximum;
     if (low == 0 && high == 0) {
         switch (m_dataType) {
-        case 1: high = 255; break;
-        case 2: low = -32768; high = 32767; break;
-        case 8: high = 65535; break;
-        default: return true; // unchecked
+        case 1:
+            high = 255;
+            break;
+        case 2:
+            low = -32768;
+            high = 32767;
+            break;
+        case 8:
+            high = 65535;
+            break;
+        default:
+            return true; // unchecked
         }
     }
     if (asType < low || asType > high) {
         *error = CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
-                     .arg(GetNumberText(), m_secret ? shown : shortNumber(asType),
-                          shortNumber(low),
+                     .arg(GetNumberText(), m_secret ? shown : shortNumber(asType), shortNumber(low),
                           shortNumber(high));
         return false;
     }
@@ -144,8 +150,7 @@ bool CParameter::SetStringValue(const QString& text)
     const double high = m_dataType == 2 ? 32767 : 65535;
     if (raw < low || raw > high) {
         SetLastError(CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
-                         .arg(GetNumberText(),
-                              m_secret ? QStringLiteral("****") : text.trimmed(),
+                         .arg(GetNumberText(), m_secret ? QStringLiteral("****") : text.trimmed(),
                               shortNumber(low), shortNumber(high)));
         return false;
     }

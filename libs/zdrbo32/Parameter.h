@@ -12,10 +12,11 @@
 class CParameter : public CParameterSet
 {
 public:
-    enum ValueListMode {
+    enum ValueListMode
+    {
         NoValueList = 0,
-        ValueListOnly = 1,      // every value is named by the list
-        ValueListAndValue = 2,  // the list names some values, others are plain numbers
+        ValueListOnly = 1,     // every value is named by the list
+        ValueListAndValue = 2, // the list names some values, others are plain numbers
     };
 
     // The constructor of the header panel: CParameter(group, "01", "Based on", 60001, 3, 1.0,

@@ -10,11 +10,9 @@ CParameterGroup::CParameterGroup(CTarget* target, const QString& name)
     SetTarget(target);
 }
 
-CParameterGroup::CParameterGroup(CParameterGroup* parent, const QString& name,
-                                 const QString& index)
+CParameterGroup::CParameterGroup(CParameterGroup* parent, const QString& name, const QString& index)
     : CParameterSet(parent, index, name)
-{
-}
+{}
 
 CParameterGroup::CParameterGroup(CParameterGroup* parent,
                                  std::shared_ptr<const CDriveDatabase> database,
@@ -22,8 +20,7 @@ CParameterGroup::CParameterGroup(CParameterGroup* parent,
     : CParameterSet(parent, QStringLiteral("%1").arg(spec->index, 2, 10, QLatin1Char('0')),
                     spec->name),
       m_initialized(false), m_database(std::move(database)), m_spec(spec)
-{
-}
+{}
 
 CParameterGroup::~CParameterGroup()
 {

@@ -1,8 +1,8 @@
 #include "ParameterSet.h"
 
+#include "LibraryMessages.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
-#include "LibraryMessages.h"
 #include "Target.h"
 
 #include <atomic>
@@ -13,8 +13,7 @@ std::atomic<bool> g_online{false};
 
 CParameterSet::CParameterSet(CParameterGroup* parent, const QString& index, const QString& name)
     : m_parent(parent), m_index(index), m_name(name)
-{
-}
+{}
 
 CParameterSet::~CParameterSet() = default;
 

@@ -150,8 +150,8 @@ bool CProgramReader::record(const QStringList& f)
         if (!m_setSeen)
             return fail(M::text(M::LineNoSetName));
         CProgramGroup g;
-        if (!expect(f, 3) || !integer(f[1], "group index", 1, 655, &g.index)
-            || !text(f[2], &g.name))
+        if (!expect(f, 3) || !integer(f[1], "group index", 1, 655, &g.index) ||
+            !text(f[2], &g.name))
             return false;
         if (!m_groups.insert(g.index).second)
             return fail(M::text(M::LineDuplicateGroup).arg(g.index));
@@ -193,21 +193,23 @@ bool CProgramReader::parameter(const QStringList& f, bool described)
     CParameterSpec& s = r.spec;
     s.group = g.index;
     int value = 0;
-    if (!expect(f, described ? 10 : 3) || !integer(f[1], "index", 1, 99, &s.index)
-        || !integer(f[2], "value", 0, 65535, &value))
+    if (!expect(f, described ? 10 : 3) || !integer(f[1], "index", 1, 99, &s.index) ||
+        !integer(f[2], "value", 0, 65535, &value))
         return false;
     s.defaultValue = quint16(value);
     r.indexText = QStringLiteral("%1").arg(s.index, 2, 10, QLatin1Char('0'));
     if (described) {
-        if (!integer(f[3], "type code", 0, 255, &s.typeCode)
-            || !integer(f[4], "data type", 1, 8, &s.dataType)
-            || !real(f[5], "min", &s.minimum) || !real(f[6], "max", &s.maximum)
-            || !integer(f[7], "decimals", 0, 9, &s.decimals) || !text(f[8], &s.unit)
-            || !text(f[9], &s.name))
+        if (!integer(f[3], "type code", 0, 255, &s.typeCode) ||
+            !integer(f[4], "data type", 1, 8, &s.dataType) || !real(f[5], "min", &s.minimum) ||
+            !real(f[6], "max", &s.maximum) || !integer(f[7], "decimals", 0, 9, &s.decimals) ||
+            !text(f[8], &s.unit) || !text(f[9], &s.name))
             return false;
         if (s.dataType != 1 && s.dataType != 2 && s.dataType != 4 && s.dataType != 8)
-            return fail(M::text(M::LineOutOfRange).arg(QLatin1String("data type")).arg(
-                s.dataType).arg(1).arg(8));
+            return fail(M::text(M::LineOutOfRange)
+                            .arg(QLatin1String("data type"))
+                            .arg(s.dataType)
+                            .arg(1)
+                            .arg(8));
         if (s.minimum > s.maximum)
             return fail(M::text(M::LineMinAboveMax).arg(f[5], f[6]));
         m_valuesAllowed = true;
@@ -225,8 +227,8 @@ bool CProgramReader::parameter(const QStringList& f, bool described)
 bool CProgramReader::value(const QStringList& f)
 {
     CValueListEntry e;
-    if (!expect(f, 3) || !integer(f[1], "list value", -32768, 65535, &e.value)
-        || !text(f[2], &e.text))
+    if (!expect(f, 3) || !integer(f[1], "list value", -32768, 65535, &e.value) ||
+        !text(f[2], &e.text))
         return false;
     QVector<CValueListEntry>& list = m_out->groups.last().records.last().spec.valueList;
     for (const CValueListEntry& other : list)
@@ -251,8 +253,8 @@ bool writeGroup(CParameterGroup* group, QStringList* lines, int* count, std::set
         *error = M::text(M::SaveBadIndex).arg(group->GetIndex());
         return false;
     }
-    lines->push_back(QStringLiteral("group\t%1\t%2").arg(
-        group->GetIndex(), CProgramFile::escape(group->GetName())));
+    lines->push_back(QStringLiteral("group\t%1\t%2")
+                         .arg(group->GetIndex(), CProgramFile::escape(group->GetName())));
     for (CParameterSet* child : *group->GetChildren()) {
         if (child->IsGroup()) {
             *error = M::text(M::ParameterNotInGroup).arg(child->GetName());
@@ -281,15 +283,15 @@ bool writeGroup(CParameterGroup* group, QStringList* lines, int* count, std::set
             lines->push_back(QStringLiteral("p\t%1\t%2").arg(idx).arg(value));
             continue;
         }
-        lines->push_back(QStringLiteral("x\t%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
-                             .arg(idx)
-                             .arg(p->GetValue())
-                             .arg(p->GetType())
-                             .arg(p->GetDataType())
-                             .arg(number(p->GetMinValue()), number(p->GetMaxValue()))
-                             .arg(p->GetDecimals())
-                             .arg(CProgramFile::escape(p->GetUnit()),
-                                  CProgramFile::escape(p->GetName())));
+        lines->push_back(
+            QStringLiteral("x\t%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
+                .arg(idx)
+                .arg(p->GetValue())
+                .arg(p->GetType())
+                .arg(p->GetDataType())
+                .arg(number(p->GetMinValue()), number(p->GetMaxValue()))
+                .arg(p->GetDecimals())
+                .arg(CProgramFile::escape(p->GetUnit()), CProgramFile::escape(p->GetName())));
         for (const CValueListEntry& e : p->GetValueList())
             lines->push_back(
                 QStringLiteral("v\t%1\t%2").arg(e.value).arg(CProgramFile::escape(e.text)));
@@ -376,11 +378,20 @@ QString CProgramFile::escape(const QString& text)
     out.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -398,11 +409,20 @@ bool CProgramFile::unescape(const QString& text, QString* out)
         if (++i >= text.size())
             return false;
         switch (text[i].unicode()) {
-        case '\\': result += QLatin1Char('\\'); break;
-        case 't': result += QLatin1Char('\t'); break;
-        case 'n': result += QLatin1Char('\n'); break;
-        case 'r': result += QLatin1Char('\r'); break;
-        default: return false;
+        case '\\':
+            result += QLatin1Char('\\');
+            break;
+        case 't':
+            result += QLatin1Char('\t');
+            break;
+        case 'n':
+            result += QLatin1Char('\n');
+            break;
+        case 'r':
+            result += QLatin1Char('\r');
+            break;
+        default:
+            return false;
         }
     }
     *out = result;

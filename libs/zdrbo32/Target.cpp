@@ -46,11 +46,10 @@ bool CTarget::LoadValues(const QString& path, QString* error)
                 continue;
             }
             if (!r.described) {
-                CErrorStorage::AddWarning(
-                    CLibraryMessages::text(CLibraryMessages::RegisterSkipped)
-                        .arg(path)
-                        .arg(r.line)
-                        .arg(g.indexText + QLatin1Char('.') + r.indexText));
+                CErrorStorage::AddWarning(CLibraryMessages::text(CLibraryMessages::RegisterSkipped)
+                                              .arg(path)
+                                              .arg(r.line)
+                                              .arg(g.indexText + QLatin1Char('.') + r.indexText));
                 continue;
             }
             CParameterGroup* group = root->FindGroup(g.indexText);
@@ -113,8 +112,7 @@ std::unique_ptr<CParameterGroup> CTarget::LoadRestoredParameterSet(const QString
     return CProgramFile::restore(path, error ? error : &dummy);
 }
 
-bool CTarget::SaveRestoredParameterSet(CParameterGroup* root, const QString& path,
-                                       QString* error)
+bool CTarget::SaveRestoredParameterSet(CParameterGroup* root, const QString& path, QString* error)
 {
     QString dummy;
     return CProgramFile::write(root, path, error ? error : &dummy);
@@ -122,6 +120,6 @@ bool CTarget::SaveRestoredParameterSet(CParameterGroup* root, const QString& pat
 
 void CTarget::SetResourceHandle(const QString& languageFile)
 {
-    CLibraryMessages::setGerman(languageFile.compare(QLatin1String("zdrger.dll"),
-                                                     Qt::CaseInsensitive) == 0);
+    CLibraryMessages::setGerman(
+        languageFile.compare(QLatin1String("zdrger.dll"), Qt::CaseInsensitive) == 0);
 }

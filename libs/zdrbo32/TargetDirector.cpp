@@ -54,14 +54,16 @@ bool CTargetDirector::Construct()
         const int have = m_scanned ? database->modelCode : database->modelNumber;
         if (have != wanted || database->kind != kind)
             continue;
-        const CDriveInfo info = m_scanned ? m_scannedInfo
-                                          : CDriveInfo(database->kind, database->modelCode,
-                                                       database->modelNumber,
-                                                       database->firmware, database->driveName);
+        const CDriveInfo info =
+            m_scanned ? m_scannedInfo
+                      : CDriveInfo(database->kind, database->modelCode, database->modelNumber,
+                                   database->firmware, database->driveName);
         QString setName = m_builder->name();
         if (setName.isEmpty())
-            setName = QStringLiteral("%1%2 %3").arg(kindLetters(kind)).arg(
-                info.GetModelNumber()).arg(info.GetName());
+            setName = QStringLiteral("%1%2 %3")
+                          .arg(kindLetters(kind))
+                          .arg(info.GetModelNumber())
+                          .arg(info.GetName());
         std::unique_ptr<CTarget> target = makeTarget(database, info, setName);
         if (!target)
             return fail(m_error.isEmpty() ? M::text(M::NotConnected) : m_error);

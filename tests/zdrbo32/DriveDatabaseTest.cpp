@@ -50,7 +50,15 @@ TEST_P(FamilyDatabase, IdentificationAndSize)
 
 TEST_P(FamilyDatabase, ProgramGroups)
 {
-    struct Range { int group; int count; int type; int data; double min; double max; };
+    struct Range
+    {
+        int group;
+        int count;
+        int type;
+        int data;
+        double min;
+        double max;
+    };
     // Data storage, constants and output signals: writable S16 over the whole word.
     const Range ranges[] = {{19, 12, 1, 2, -32768, 32767},
                             {85, 10, 1, 2, -32768, 32767},
@@ -69,9 +77,14 @@ TEST_P(FamilyDatabase, ProgramGroups)
         }
     }
 
-    struct Control { int reg; double min; double max; };
-    const Control controls[] = {
-        {8301, 0, 4}, {8302, 0, 4}, {8303, 1, 17}, {8304, 0, 4}, {8305, 0, 65535}, {8306, 0, 16}};
+    struct Control
+    {
+        int reg;
+        double min;
+        double max;
+    };
+    const Control controls[] = {{8301, 0, 4}, {8302, 0, 4},     {8303, 1, 17},
+                                {8304, 0, 4}, {8305, 0, 65535}, {8306, 0, 16}};
     ASSERT_EQ(m_db.findGroup(83)->parameters.size(), 6);
     for (const Control& c : controls) {
         const CParameterSpec* p = m_db.find(c.reg);
@@ -92,10 +105,10 @@ TEST_P(FamilyDatabase, ProgramGroups)
     ASSERT_EQ(m_db.findGroup(84)->parameters.size(), 99);
     for (int reg = 8401; reg <= 8403; ++reg)
         EXPECT_EQ(m_db.find(reg)->typeCode, 4) << reg;
-    const QStringList types = {"NOTUSED", "ADD",   "SUB",     "MULDIV", "ABS",    "MAX",
-                               "MIN",     "LIMIT", "AND",     "OR",     "XOR",    "SR",
-                               "TON",     "TOF",   "COMPARE", "SWITCH", "COUNT",  "FILTER",
-                               "RAMP",    "SQWAVE", "BITSET", "TRIGGER", "PI"};
+    const QStringList types = {"NOTUSED", "ADD",    "SUB",     "MULDIV",  "ABS",   "MAX",
+                               "MIN",     "LIMIT",  "AND",     "OR",      "XOR",   "SR",
+                               "TON",     "TOF",    "COMPARE", "SWITCH",  "COUNT", "FILTER",
+                               "RAMP",    "SQWAVE", "BITSET",  "TRIGGER", "PI"};
     for (int n = 1; n <= 16; ++n) {
         const int b = 8404 + 6 * (n - 1);
         const CParameterSpec* type = m_db.find(b);
@@ -177,7 +190,11 @@ TEST(DriveDatabase, RefusedLines)
                             "value\t0\tZero\n"
                             "group\t10\tG\n"
                             "param\t01\tA\t\t0\t10\t0\t8\t1\t0\t\n";
-    struct Case { const char* line; const char* what; };
+    struct Case
+    {
+        const char* line;
+        const char* what;
+    };
     const Case cases[] = {
         {"bogus\t1", "unknown record"},
         {"param\t02\tB\t\t0\t10\t0\t8\t1\t0", "needs 10 fields"},
@@ -201,7 +218,8 @@ TEST(DriveDatabase, RefusedLines)
     QTemporaryDir dir;
     for (const Case& c : cases) {
         const QString path =
-            writeFile(dir, "bad.drivedb", head + QByteArray(c.line) + "\nparam\t09\tZ\t\t0\t0\t0\t8\t1\t0\t\n");
+            writeFile(dir, "bad.drivedb",
+                      head + QByteArray(c.line) + "\nparam\t09\tZ\t\t0\t0\t0\t8\t1\t0\t\n");
         CDriveDatabase db;
         QString error;
         EXPECT_FALSE(db.load(path, &error)) << c.line;
@@ -214,7 +232,11 @@ TEST(DriveDatabase, RefusedLines)
 
 TEST(DriveDatabase, RefusedFiles)
 {
-    struct Case { const char* bytes; const char* what; };
+    struct Case
+    {
+        const char* bytes;
+        const char* what;
+    };
     const Case cases[] = {
         {"", "line 1: empty file"},
         {"# only a comment\n", "empty file"},
@@ -226,7 +248,8 @@ TEST(DriveDatabase, RefusedFiles)
         {"quillon-drive-db\t1\ndrive\tT\t2\t1\t2\tone\tT\n", "line 2: firmware"},
         {"quillon-drive-db\t1\ndrive\tT\t2\t1\t2\t1.0\tT\nparam\t01\tA\t\t0\t0\t0\t8\t1\t0\t\n",
          "line 3: a parameter before any group"},
-        {"quillon-drive-db\t1\ndrive\tT\t2\t1\t2\t1.0\tT\nvalue\t1\tA\n", "line 3: a value outside"},
+        {"quillon-drive-db\t1\ndrive\tT\t2\t1\t2\t1.0\tT\nvalue\t1\tA\n",
+         "line 3: a value outside"},
         {"quillon-drive-db\t1\ndrive\tT\t2\t1\t2\t1.0\tT\xff\n", "line 2: not UTF-8"},
     };
     QTemporaryDir dir;

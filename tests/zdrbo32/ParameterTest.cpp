@@ -27,7 +27,15 @@ QVector<CValueListEntry> timeLevels()
 
 TEST(Parameter, SetValueChecksTheRangeAndKeepsTheOldValue)
 {
-    struct Case { int dataType; double min; double max; int value; bool ok; quint16 word; };
+    struct Case
+    {
+        int dataType;
+        double min;
+        double max;
+        int value;
+        bool ok;
+        quint16 word;
+    };
     const Case cases[] = {
         {2, -32768, 32767, -8409, true, 57127}, // a negative pointer is the two's complement
         {2, -32768, 32767, 32767, true, 32767},
@@ -38,7 +46,7 @@ TEST(Parameter, SetValueChecksTheRangeAndKeepsTheOldValue)
         {8, 0, 0, -32769, false, 0},
         {1, 0, 0, 255, true, 255},
         {1, 0, 0, 256, false, 0},
-        {4, 0, 0, 65535, true, 65535},           // unchecked, but still a 16-bit word
+        {4, 0, 0, 65535, true, 65535}, // unchecked, but still a 16-bit word
         {4, 0, 0, 70000, false, 0},
         {8, 1, 17, 17, true, 17},
         {8, 1, 17, 0, false, 0},
@@ -55,7 +63,13 @@ TEST(Parameter, SetValueChecksTheRangeAndKeepsTheOldValue)
 
 TEST(Parameter, StringValues)
 {
-    struct Case { int dataType; int decimals; int value; const char* text; };
+    struct Case
+    {
+        int dataType;
+        int decimals;
+        int value;
+        const char* text;
+    };
     const Case cases[] = {
         {2, 0, -8409, "-8409"}, {8, 0, 57127, "57127"}, {2, 1, 1500, "150.0"},
         {2, 2, -5, "-0.05"},    {8, 2, 0, "0.00"},      {4, 0, 65535, "65535"},
@@ -128,8 +142,8 @@ TEST(Parameter, ValueLists)
 TEST(Parameter, HeaderField)
 {
     CParameterGroup group(nullptr, "Header block", "600");
-    auto* p = new CParameter(&group, "11", "Doc. No", 60011, 3, 1.0, 1.0, 1, "", 8,
-                             {{1, " "}}, CParameter::ValueListOnly);
+    auto* p = new CParameter(&group, "11", "Doc. No", 60011, 3, 1.0, 1.0, 1, "", 8, {{1, " "}},
+                             CParameter::ValueListOnly);
     group.AddChild(p);
     ASSERT_TRUE(p->SetValue(1, false));
     EXPECT_EQ(p->GetRegister(), 60011);

@@ -20,11 +20,9 @@ class CRecordingTarget : public CTarget
 {
 public:
     explicit CRecordingTarget(bool linked = false)
-        : CTarget(taldor(), CDriveInfo(2, 3101, 400, "2.14", "Taldor TD400"),
-                  "DC400 Taldor TD400"),
+        : CTarget(taldor(), CDriveInfo(2, 3101, 400, "2.14", "Taldor TD400"), "DC400 Taldor TD400"),
           m_linked(linked)
-    {
-    }
+    {}
     bool readParameters(const std::vector<CParameter*>& list, QString* error) override
     {
         return record(list, error, &reads);
@@ -93,8 +91,12 @@ TEST_F(ParameterTree, GroupsMakeTheirChildrenOnFirstUse)
 
 TEST_F(ParameterTree, FindChildByRegister)
 {
-    struct Case { const char* text; const char* number; };
-    const Case cases[] = {{"8409", "84.09"}, {"1901", "19.01"}, {"8616", "86.16"},
+    struct Case
+    {
+        const char* text;
+        const char* number;
+    };
+    const Case cases[] = {{"8409", "84.09"}, {"1901", "19.01"},   {"8616", "86.16"},
                           {"8304", "83.04"}, {" 8501 ", "85.01"}, {"8499", "84.99"}};
     for (const Case& c : cases) {
         CParameter* p = find(c.text);
@@ -105,9 +107,9 @@ TEST_F(ParameterTree, FindChildByRegister)
         EXPECT_EQ(find(missing), nullptr) << missing;
     EXPECT_EQ(CParameterGroup::FindChildByRegister(nullptr, "8409"), nullptr);
     // Within a subtree only.
-    EXPECT_EQ(CParameterGroup::FindChildByRegister(m_target.GetRootGroup()->FindGroup("19"),
-                                                   "8409"),
-              nullptr);
+    EXPECT_EQ(
+        CParameterGroup::FindChildByRegister(m_target.GetRootGroup()->FindGroup("19"), "8409"),
+        nullptr);
 }
 
 TEST_F(ParameterTree, ReadAndWriteGoThroughTheTarget)
@@ -123,8 +125,8 @@ TEST_F(ParameterTree, ReadAndWriteGoThroughTheTarget)
     ASSERT_TRUE(g84->Write());
     EXPECT_EQ(m_target.writes.size(), 99u - 3u - 16u);
     EXPECT_EQ(m_target.writes.front(), 8404);
-    EXPECT_TRUE(std::find(m_target.writes.begin(), m_target.writes.end(), 8409)
-                == m_target.writes.end());
+    EXPECT_TRUE(std::find(m_target.writes.begin(), m_target.writes.end(), 8409) ==
+                m_target.writes.end());
     // Reading a group reads all of it.
     m_target.reads.clear();
     ASSERT_TRUE(g84->Read());
@@ -157,8 +159,8 @@ TEST_F(ParameterTree, OfflineAndHeaderStayLocal)
     CParameterGroup* root = m_target.GetRootGroup();
     auto* header = new CParameterGroup(root, "Header block", "600");
     root->AddChild(header);
-    auto* field = new CParameter(header, "01", "Based on", 60001, 3, 1.0, 1.0, 1, "", 8,
-                                 {{1, " "}}, CParameter::ValueListOnly);
+    auto* field = new CParameter(header, "01", "Based on", 60001, 3, 1.0, 1.0, 1, "", 8, {{1, " "}},
+                                 CParameter::ValueListOnly);
     header->AddChild(field);
     m_target.refuse = true;
     EXPECT_TRUE(header->Read());

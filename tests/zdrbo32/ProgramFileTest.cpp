@@ -14,15 +14,22 @@
 
 namespace {
 
-const char* kHeaderNames[] = {"Based on", "Customer",    "Cust.Doc.No", "Date",
-                              "Prepared", "Approved",    "Project name", "Title",
+const char* kHeaderNames[] = {"Based on",  "Customer",    "Cust.Doc.No",  "Date",
+                              "Prepared",  "Approved",    "Project name", "Title",
                               "Doc. des.", "Resp. dept.", "Doc. No"};
 // Texts that the file must carry unchanged: the two-character line mark, tabs, backslashes,
 // a carriage return, non-ASCII letters and the blank of an empty field.
-const char* kHeaderTexts[] = {
-    "Motor 3 brake",       "Müller & Söhne\\nWerk Süd", "C:\\temp\\new",  " ",
-    "A\tB",                "ÆØÅ €",                      "line 1\\n\\nline 3", "\\n\\n\\n",
-    "trailing \\",         "cr\rhere",                   "x"};
+const char* kHeaderTexts[] = {"Motor 3 brake",
+                              "Müller & Söhne\\nWerk Süd",
+                              "C:\\temp\\new",
+                              " ",
+                              "A\tB",
+                              "ÆØÅ €",
+                              "line 1\\n\\nline 3",
+                              "\\n\\n\\n",
+                              "trailing \\",
+                              "cr\rhere",
+                              "x"};
 
 std::unique_ptr<CTarget> offlineTarget(int modelNumber = 400,
                                        const QString& name = "DC400 Taldor TD400")
@@ -44,17 +51,21 @@ void addHeader(CParameterGroup* root)
     root->AddChild(group);
     for (int i = 0; i < 11; ++i) {
         auto* p = new CParameter(group, QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')),
-                                 kHeaderNames[i], 60001 + i, 3, 1.0, 1.0, 1, "", 8,
-                                 {{1, " "}}, CParameter::ValueListOnly);
+                                 kHeaderNames[i], 60001 + i, 3, 1.0, 1.0, 1, "", 8, {{1, " "}},
+                                 CParameter::ValueListOnly);
         p->SetValue(1, false);
         p->SetValueList({{1, QString::fromUtf8(kHeaderTexts[i])}});
         group->AddChild(p);
     }
 }
 
-struct Value { const char* reg; int value; };
-const Value kValues[] = {{"8404", 17},  {"8405", -8409}, {"8406", 1901}, {"8408", 0x1005},
-                         {"1901", -5},  {"8304", 3},     {"8510", 32767}, {"8601", -1201},
+struct Value
+{
+    const char* reg;
+    int value;
+};
+const Value kValues[] = {{"8404", 17},   {"8405", -8409}, {"8406", 1901},  {"8408", 0x1005},
+                         {"1901", -5},   {"8304", 3},     {"8510", 32767}, {"8601", -1201},
                          {"1201", 1450}, {"8301", 2}};
 
 class ProgramFile : public ::testing::Test
@@ -185,7 +196,12 @@ TEST_F(ProgramFile, RefusedFilesChangeNothing)
 {
     const QString good = QString::fromUtf8(readFile(m_path));
     // Each case replaces the text `from` (first occurrence) of a good file by `to`.
-    struct Case { const char* from; const char* to; const char* what; };
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* what;
+    };
     const Case cases[] = {
         {"quillon-ap\t1", "quillon-ap\t2", "line 1: unsupported file version"},
         {"quillon-ap\t1", "something else", "line 1: not an AP program file"},
@@ -207,8 +223,7 @@ TEST_F(ProgramFile, RefusedFilesChangeNothing)
         {"v\t1\tMotor 3 brake", "v\t1\tMotor\xff", "not UTF-8 text"},
         {"x\t01\t1\t3\t8\t1\t1\t", "x\t01\t1\t3\t8\t2\t1\t", "min 2 is above max 1"},
         {"x\t01\t1\t3\t8\t", "x\t01\t1\t3\t3\t", "data type 3 is outside"},
-        {"v\t1\tMotor 3 brake\n", "v\t1\tMotor 3 brake\nv\t1\tagain\n",
-         "value 1 appears twice"},
+        {"v\t1\tMotor 3 brake\n", "v\t1\tMotor 3 brake\nv\t1\tagain\n", "value 1 appears twice"},
         {"\nend\t", "\nend\t9", "\"end\" counts 9"},
         {"\nend\t", "\nend\tmany", "not a number"},
     };
@@ -217,8 +232,8 @@ TEST_F(ProgramFile, RefusedFilesChangeNothing)
         QString text = good;
         const int at = text.indexOf(QString::fromUtf8(c.from));
         ASSERT_GE(at, 0) << c.from;
-        QByteArray bytes = text.left(at).toUtf8() + QByteArray(c.to)
-                           + text.mid(at + QString::fromUtf8(c.from).size()).toUtf8();
+        QByteArray bytes = text.left(at).toUtf8() + QByteArray(c.to) +
+                           text.mid(at + QString::fromUtf8(c.from).size()).toUtf8();
         const QString path = writeFile(m_dir, "bad.ap", bytes);
         QString error;
         EXPECT_EQ(CTarget::LoadRestoredParameterSet(path, &error), nullptr) << c.to;
@@ -232,7 +247,11 @@ TEST_F(ProgramFile, RefusedFilesChangeNothing)
         EXPECT_EQ(snapshot(m_target.get()), before) << c.to;
     }
 
-    struct Whole { QByteArray bytes; const char* what; };
+    struct Whole
+    {
+        QByteArray bytes;
+        const char* what;
+    };
     const Whole wholes[] = {
         {QByteArray(), "the file is empty"},
         {"\n\n", "the file is empty"},
@@ -265,11 +284,21 @@ TEST_F(ProgramFile, MutatedFilesNeverCrash)
         for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
             const int at = int(random() % bytes.size());
             switch (random() % 5) {
-            case 0: bytes[at] = char(random() % 256); break;
-            case 1: bytes.remove(at, 1 + int(random() % 40)); break;
-            case 2: bytes.insert(at, "\t\\\n"[random() % 3]); break;
-            case 3: bytes.truncate(at); break;
-            default: bytes.insert(at, bytes.mid(int(random() % bytes.size()), 30)); break;
+            case 0:
+                bytes[at] = char(random() % 256);
+                break;
+            case 1:
+                bytes.remove(at, 1 + int(random() % 40));
+                break;
+            case 2:
+                bytes.insert(at, "\t\\\n"[random() % 3]);
+                break;
+            case 3:
+                bytes.truncate(at);
+                break;
+            default:
+                bytes.insert(at, bytes.mid(int(random() % bytes.size()), 30));
+                break;
             }
         }
         const QString path = writeFile(m_dir, "fuzz.ap", bytes);
@@ -322,8 +351,8 @@ TEST_F(ProgramFile, SaveRefusesWhatCannotBeRestored)
 
 TEST(ProgramFileText, EscapesRoundTrip)
 {
-    const char* texts[] = {"", "plain", "a\\b", "\\n", "tab\there", "nl\nhere", "\r", "\\\\t",
-                           "ü€😀"};
+    const char* texts[] = {"",         "plain", "a\\b",  "\\n", "tab\there",
+                           "nl\nhere", "\r",    "\\\\t", "ü€😀"};
     for (const char* t : texts) {
         const QString text = QString::fromUtf8(t);
         const QString escaped = CProgramFile::escape(text);
