@@ -103,6 +103,37 @@ struct CTcpSimulator
     }
 };
 
+// A socat pseudo-terminal pair: the simulator on one end, the libmodbus master on the other.
+struct CPtyPair
+{
+    QTemporaryDir folder;
+    QString simEnd = folder.filePath(QStringLiteral("sim"));
+    QString masterEnd = folder.filePath(QStringLiteral("master"));
+    CTestProcess socat;
+
+    bool open()
+    {
+        if (!socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0,link=" + simEnd,
+                                                   "pty,raw,echo=0,link=" + masterEnd}))
+            return false;
+        // socat names each pseudo-terminal, then says that it is transferring data.
+        for (int lines = 0; lines < 10; ++lines) {
+            if (socat.readLine(true).contains(QLatin1String("starting data transfer")))
+                break;
+        }
+        return QFile::exists(simEnd) && QFile::exists(masterEnd);
+    }
+    Modbus connect(int baud, char parity, int timeoutMs)
+    {
+        const QByteArray device = masterEnd.toLocal8Bit();
+        Modbus context(modbus_new_rtu(device.constData(), baud, parity, 8, 1));
+        if (!context || modbus_connect(context.get()) != 0)
+            return nullptr;
+        modbus_set_response_timeout(context.get(), 0, timeoutMs * 1000);
+        return context;
+    }
+};
+
 QJsonObject readJson(const QString& path)
 {
     QFile file(path);
@@ -181,30 +212,16 @@ TEST(QuillonSim, AnswersReadsWritesAndIdentificationOverTcp)
 
 TEST(QuillonSim, ScanOverAPseudoTerminalFindsItsNodeOnly)
 {
-    QTemporaryDir folder;
-    const QString simEnd = folder.filePath(QStringLiteral("sim"));
-    const QString masterEnd = folder.filePath(QStringLiteral("master"));
-    CTestProcess socat;
-    ASSERT_TRUE(socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0,link=" + simEnd,
-                                                      "pty,raw,echo=0,link=" + masterEnd}));
-    // socat reports each pseudo-terminal, then that it is transferring data.
-    for (int lines = 0; lines < 10; ++lines) {
-        if (socat.readLine(true).contains(QLatin1String("starting data transfer")))
-            break;
-    }
-    ASSERT_TRUE(QFile::exists(simEnd) && QFile::exists(masterEnd));
-
-    const QString stats = folder.filePath(QStringLiteral("stats.json"));
+    CPtyPair pty;
+    ASSERT_TRUE(pty.open());
+    const QString stats = pty.folder.filePath(QStringLiteral("stats.json"));
     CTestProcess simulator;
-    ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", simEnd, "--node", "7", "--baud", "19200",
+    ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", pty.simEnd, "--node", "7", "--baud", "19200",
                                              "--parity", "E", "--stats", stats}));
-    ASSERT_EQ(simulator.readLine(), "listening " + simEnd + " node 7");
+    ASSERT_EQ(simulator.readLine(), "listening " + pty.simEnd + " node 7");
 
-    const QByteArray device = masterEnd.toLocal8Bit();
-    Modbus modbus(modbus_new_rtu(device.constData(), 19200, 'E', 8, 1));
+    Modbus modbus = pty.connect(19200, 'E', 150);
     ASSERT_TRUE(modbus);
-    ASSERT_EQ(modbus_connect(modbus.get()), 0);
-    modbus_set_response_timeout(modbus.get(), 0, 150000);
     int found = 0;
     for (int node = 1; node <= 10 && !found; ++node) {
         modbus_set_slave(modbus.get(), node);
@@ -229,7 +246,46 @@ TEST(QuillonSim, ScanOverAPseudoTerminalFindsItsNodeOnly)
     EXPECT_EQ(json.value("framesForOtherNodes").toInt(), 6);
     EXPECT_EQ(json.value("framesSent").toInt(), 4);
     EXPECT_EQ(json.value("bytesDropped").toInt(), 0);
-    socat.stop();
+}
+
+TEST(QuillonSim, FaultInjectionOverRtu)
+{
+    struct Case
+    {
+        const char* option;
+        const char* value;
+        int failing;  // the request (1, 2, 3) that fails
+        int expected; // its errno
+    };
+    const Case cases[] = {
+        {"--corrupt-every", "2", 2, EMBBADCRC},
+        {"--drop-after", "1", 2, ETIMEDOUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        CPtyPair pty;
+        ASSERT_TRUE(pty.open());
+        CTestProcess simulator;
+        ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", pty.simEnd, c.option, c.value}));
+        ASSERT_FALSE(simulator.readLine().isEmpty());
+        Modbus modbus = pty.connect(9600, 'N', 300);
+        ASSERT_TRUE(modbus);
+        modbus_set_slave(modbus.get(), 1);
+        for (int request = 1; request <= 3; ++request) {
+            uint16_t value = 0;
+            const int result = modbus_read_registers(modbus.get(), 8301, 1, &value);
+            if (request == c.failing) {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(errno, c.expected);
+                modbus_flush(modbus.get());
+            } else if (request < c.failing || c.expected == EMBBADCRC) {
+                EXPECT_EQ(result, 1) << request;
+            } else {
+                EXPECT_EQ(result, -1) << "the link stays dropped";
+            }
+        }
+        EXPECT_EQ(simulator.stop(), 0);
+    }
 }
 
 TEST(QuillonSim, DropAfterClosesTheLink)
