@@ -1,5 +1,6 @@
 #include "zdrbo32/DriveIdentity.h"
 #include "zdrbo32/OnlineMessages.h"
+#include "zdrcom32/CommunicationFacade.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,23 @@ TEST(OnlineMessagesTest, RegisterTexts)
         {8405, "84.05"}, {8301, "83.01"}, {1901, "19.01"}, {60011, "600.11"}, {101, "1.01"}};
     for (const auto& c : cases)
         EXPECT_EQ(COnlineMessages::registerText(c.reg), c.text);
+}
+
+TEST(OnlineMessagesTest, EveryTextInBothLanguagesFollowsTheBusLanguage)
+{
+    for (int id = 0; id < COnlineMessages::TextCount; ++id) {
+        CCommunicationFacade::SetResourceHandle("zdreng.dll");
+        const QString english = COnlineMessages::text(COnlineMessages::Text(id));
+        CCommunicationFacade::SetResourceHandle("ZDRGER.DLL");
+        const QString german = COnlineMessages::text(COnlineMessages::Text(id));
+        EXPECT_FALSE(english.isEmpty()) << id;
+        EXPECT_FALSE(german.isEmpty()) << id;
+        for (const char* mark : {"%1", "%2", "%3"})
+            EXPECT_EQ(english.contains(mark), german.contains(mark)) << id << mark;
+    }
+    EXPECT_EQ(COnlineMessages::text(COnlineMessages::NoDriveAnswered),
+              "Kein Antrieb hat auf %1 geantwortet (Knoten %2 … %3)");
+    CCommunicationFacade::SetResourceHandle("zdreng.dll");
 }
 
 } // namespace

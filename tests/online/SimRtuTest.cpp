@@ -1,4 +1,5 @@
 #include "OnlineFixture.h"
+#include "SinkRecorder.h"
 
 #include "zdrbo32/OnlineTarget.h"
 
@@ -133,6 +134,28 @@ TEST_F(SimRtuTest, CorruptedAnswersAreRetriedAndNeverTaken)
     for (const QString& failure : failures)
         EXPECT_TRUE(failure.endsWith(": the answer of node 4 was corrupted (CRC error)"))
             << failure.toStdString();
+}
+
+// The drive falls silent on the line: the monitoring reports the loss once.
+TEST_F(SimRtuTest, SilentLineIsReportedAsLostOnce)
+{
+    QString error;
+    ASSERT_TRUE(m_sim.startRtu(m_pty.driveEnd(), {"--node", "4", "--drop-after", "15"}, &error))
+        << error.toStdString();
+    ASSERT_TRUE(connect(settings(m_pty.busEnd(), 4, 4, 80, 1), &error)) << error.toStdString();
+    CSinkRecorder sinks;
+    sinks.install(m_target.get());
+    m_target->SetStatusInterval(30);
+    ASSERT_TRUE(m_target->StartMonitoring());
+    // 14 status reads are answered, then nothing; each loss step costs at most the interval,
+    // the settling of the line and the transaction.
+    const int step = 30 + 3 * 80 + 80 * 2;
+    EXPECT_TRUE(sinks.waitFor(14 * 30 + CDriveMonitor::kLossRun * step + 1000,
+                              [&] { return sinks.lostCalls > 0; }));
+    EXPECT_FALSE(
+        sinks.waitFor(CDriveMonitor::kLossRun * step, [&] { return sinks.lostCalls > 1; }));
+    EXPECT_EQ(sinks.lostCalls, 1);
+    m_target->StopMonitoring();
 }
 
 } // namespace

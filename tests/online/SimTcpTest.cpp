@@ -1,4 +1,5 @@
 #include "OnlineFixture.h"
+#include "SinkRecorder.h"
 
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/DriveMonitor.h"
@@ -58,6 +59,12 @@ TEST_F(SimTcpTest, ScanFindsEachFamilyAndConstructBuildsItsTree)
         ASSERT_NE(m_target->GetRootGroup()->GetChildren(), nullptr);
         EXPECT_EQ(m_target->GetRootGroup()->GetChildren()->size(),
                   size_t(m_target->GetDatabase()->groups.size()));
+        // Value lists come from the database: block 1's type names ADD.
+        CParameter* type = parameter(8404);
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(type->IsValueList());
+        ASSERT_TRUE(type->SetValue(QStringLiteral("ADD")));
+        EXPECT_EQ(type->GetValue(), 1);
         ASSERT_NE(online(), nullptr);
         EXPECT_EQ(online()->node(), 3);
         EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
@@ -231,37 +238,55 @@ TEST_F(SimTcpTest, UploadThenDownloadAllGivesEveryValueBack)
     EXPECT_GT(compared, 100);
 }
 
-// Collects the sinks' calls, which come on the library's thread.
-struct CSinkRecorder
+// The drive runs what the library wrote: steps, cycles and block moves show in its registers.
+TEST_F(SimTcpTest, ProgramWrittenOnlineRunsStepsAndMovesInTheDrive)
 {
-    std::mutex mutex;
-    std::condition_variable changed;
-    CDriveStatus last;
-    int statusCalls = 0;
-    int lostCalls = 0;
-    Clock::time_point lostAt;
+    connectTo({});
+    ASSERT_TRUE(write(kMode, 2));
+    ASSERT_TRUE(write(8501, 30));
+    ASSERT_TRUE(write(8502, 12));
+    // Block 1: ADD of 85.01 and 85.02 into 19.01; block 2: SUB of block 1's output and 85.01.
+    for (const auto& [r, value] : std::vector<std::pair<int, int>>{{8404, 1},
+                                                                   {8405, 8501},
+                                                                   {8406, 8502},
+                                                                   {8601, 1901},
+                                                                   {8410, 2},
+                                                                   {8411, 8409},
+                                                                   {8412, 8501},
+                                                                   {8304, 1}})
+        ASSERT_TRUE(write(r, value)) << r << parameter(r)->GetLastError().toStdString();
 
-    template <class Predicate> bool waitFor(int ms, Predicate predicate)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return predicate(); });
-    }
-    void install(CTarget* target)
-    {
-        target->SetStatusSink([this](const CDriveStatus& status) {
-            std::lock_guard<std::mutex> lock(mutex);
-            last = status;
-            ++statusCalls;
-            changed.notify_all();
-        });
-        target->SetConnectionLostSink([this] {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++lostCalls;
-            lostAt = Clock::now();
-            changed.notify_all();
-        });
-    }
-};
+    ASSERT_TRUE(write(kMode, 4));
+    EXPECT_EQ(driveValue(8403), 1);
+    EXPECT_EQ(driveValue(8409), 42);
+    EXPECT_EQ(driveValue(1901), 42);
+    ASSERT_TRUE(write(kMode, 4));
+    EXPECT_EQ(driveValue(8403), 2);
+    EXPECT_EQ(driveValue(8415), 12);
+
+    // Running at 2 ms: a new constant reaches the output within a few cycles.
+    ASSERT_TRUE(write(kMode, 1));
+    EXPECT_TRUE(driveValue(kApStatus) & 1);
+    ASSERT_TRUE(write(8501, 50));
+    int output = -1;
+    for (int i = 0; i < 200 && output != 62; ++i)
+        output = driveValue(8409);
+    EXPECT_EQ(output, 62);
+    EXPECT_EQ(driveValue(1901), 62);
+
+    // Insert before block 1 and delete it again: the blocks and their pointers move.
+    ASSERT_TRUE(write(kMode, 2));
+    ASSERT_TRUE(write(8303, 1));
+    ASSERT_TRUE(write(kCommand, 1));
+    EXPECT_EQ(driveValue(kCommand), 0);
+    EXPECT_EQ(driveValue(8404), 0);
+    EXPECT_EQ(driveValue(8410), 1);
+    EXPECT_EQ(driveValue(8417), 8415);
+    ASSERT_TRUE(write(8303, 1));
+    ASSERT_TRUE(write(kCommand, 2));
+    EXPECT_EQ(driveValue(8404), 1);
+    EXPECT_EQ(driveValue(8411), 8409);
+}
 
 TEST_F(SimTcpTest, MonitoringReportsTheDriveFlags)
 {
