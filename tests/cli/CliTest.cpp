@@ -1,0 +1,230 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs quillon-cli in a fresh temporary folder (the drive databases are found beside the
+// program), so every file a test writes is its own.
+class CliTest : public ::testing::Test
+{
+protected:
+    CliRun cli(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << arguments.join(' ').toStdString();
+        CliRun run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QByteArray bytes(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void write(const QString& name, const QByteArray& data)
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    // A refusal: exit 2, nothing on stdout, one line on stderr.
+    static void expectRefused(const CliRun& run, const QString& mention)
+    {
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.err.startsWith("quillon-cli: ")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(mention)) << run.err.toStdString();
+    }
+    QTemporaryDir m_dir;
+};
+
+QJsonObject json(const CliRun& run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return document.object();
+}
+
+} // namespace
+
+TEST_F(CliTest, DescriptionJsonOfASmallFile)
+{
+    write("small.txt", "comment line\r\n"
+                       "UPDATE\tVALUES\t1000\r\n"
+                       "PAR\t8304\r\nPAR\t8304\r\n"
+                       "TYPE\t8\t0\t0\t0\t1\r\n"
+                       "PAN\t8404\tType\tTyp \xE4\r\n"
+                       "VAN\t8404\t-1\tNone\r\n"
+                       "DS\t1303\tDO1 source\t\r\n"
+                       "OUTPUT\t1901\tStore 1\r\n"
+                       "OUTSIGNAL\t8405\t0\tIn 1\r\n"
+                       "INPUT\t1301\t5\tDI6\tDE6\r\n"
+                       "INPUT\t1301\t2\tDI3\r\n");
+    const CliRun run = cli({"description", path("small.txt"), "--language", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject expected = QJsonDocument::fromJson(R"({
+        "unicode": false, "language": 1,
+        "intervals": {"1": 1000},
+        "displayed": [8304, 8304],
+        "typeFlags": {"8": 8},
+        "languages": {
+          "0": {"parameterNames": {"8404": "Type"}, "valueNames": {"8404": {"-1": "None"}},
+                "dataStoragePointers": {"1303": "DO1 source"},
+                "outputDestinations": {"1901": "Store 1"},
+                "outputSignalPointers": {"8405": {"0": "In 1"}},
+                "inputSignals": {"1301": {"2": "DI3", "5": "DI6"}}},
+          "1": {"parameterNames": {"8404": "Typ ä"}, "valueNames": {},
+                "dataStoragePointers": {"1303": "DO1 source"},
+                "outputDestinations": {}, "outputSignalPointers": {},
+                "inputSignals": {"1301": {"5": "DE6"}}}}})")
+                                     .object();
+    EXPECT_EQ(json(run), expected) << run.out.toStdString();
+
+    expectRefused(cli({"description", path("missing.txt")}),
+                  "Failed to open file: " + path("missing.txt"));
+    expectRefused(cli({"description", path("small.txt"), "--language", "2"}), "--language");
+}
+
+TEST_F(CliTest, NewSetGetRoundTrip)
+{
+    CliRun run = cli({"new", "--family", "taldor", "p.ap"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = cli({"get", "p.ap", "84.04", "8304", "60001", "60008"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "84.04\tNOTUSED\n83.04\t2 ms\n600.01\t \n600.08\t \n");
+
+    run = cli({"set", "p.ap", "84.04", "TON", "8405", "-1301", "84.08", "4098", "85.01", "1,5",
+               "83.04", "250 ms", "600.08", "Brake\\nrelease", "600.02", ""});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "");
+    run = cli({"get", "p.ap", "8404", "84.05", "8408", "8501", "83.04", "600.08", "600.02"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "84.04\tTON\n84.05\t-1301\n84.08\t4098\n85.01\t1\n83.04\t250 ms\n"
+                       "600.08\tBrake\\nrelease\n600.02\t \n");
+
+    // The pass code never comes out in the clear.
+    run = cli({"get", "p.ap", "83.05"});
+    EXPECT_EQ(run.out, "83.05\t****\n");
+
+    // new refuses to replace a file unless told to.
+    expectRefused(cli({"new", "--family", "taldor", "p.ap"}), "already exists");
+    EXPECT_EQ(cli({"new", "--family", "Mirelt", "--force", "p.ap"}).exitCode, 0);
+    EXPECT_EQ(cli({"get", "p.ap", "60.01"}).exitCode, 0); // a Mirelt-only group
+    expectRefused(cli({"new", "--family", "other", "q.ap"}), "other");
+}
+
+TEST_F(CliTest, RefusedSetLeavesTheFileAsItWas)
+{
+    ASSERT_EQ(cli({"new", "--family", "taldor", "p.ap"}).exitCode, 0);
+    ASSERT_EQ(cli({"set", "p.ap", "85.02", "7"}).exitCode, 0);
+    const QByteArray before = bytes("p.ap");
+    struct
+    {
+        QStringList args;
+        const char* mention;
+    } const cases[] = {
+        {{"85.01", "40000"}, "range"},
+        {{"85.01", "12", "85.02", "abc"}, "not a number"}, // the first pair is not kept either
+        {{"84.04", "JUMP"}, "NOTUSED"},
+        {{"84.09", "1"}, "read-only"},
+        {{"83.05", "1234"}, "pass code"},
+        {{"99.99", "1"}, "99.99 not found"},
+        {{"84.4x", "1"}, "not a register"},
+        {{"600.12", "x"}, "600.12 not found"},
+        {{"85.01"}, "usage"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = cli(QStringList({"set", "p.ap"}) + c.args);
+        expectRefused(run, c.mention);
+        EXPECT_EQ(bytes("p.ap"), before) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(CliTest, DamagedFilesNameFileAndLine)
+{
+    QFile sample(QUILLON_DATA_DIR "/samples/brake-release.ap");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = sample.readAll().split('\n');
+    lines[4] = "p\t02\tnot-a-number";
+    write("bad.ap", lines.join('\n'));
+    for (const QStringList& args :
+         {QStringList{"program", "bad.ap"}, QStringList{"get", "bad.ap", "8401"},
+          QStringList{"set", "bad.ap", "8501", "1"}}) {
+        const CliRun run = cli(args);
+        expectRefused(run, "bad.ap");
+        EXPECT_TRUE(run.err.contains("line 5")) << run.err.toStdString();
+    }
+    write("binary.ap", QByteArray("\x00\xFF\xFE garbage\n", 12));
+    expectRefused(cli({"program", "binary.ap"}), "binary.ap");
+    expectRefused(cli({"program", "none.ap"}), "none.ap");
+    expectRefused(cli({"frobnicate"}), "unknown command");
+    expectRefused(cli({}), "unknown command");
+}
+
+TEST_F(CliTest, ProgramJsonOfASample)
+{
+    const CliRun run = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject program = json(run);
+    EXPECT_EQ(program["name"].toString(), "DC400 Taldor TD400");
+    const QJsonArray blocks = program["blocks"].toArray();
+    ASSERT_EQ(blocks.size(), 16);
+    const QJsonObject andBlock = blocks[2].toObject();
+    EXPECT_EQ(andBlock["n"].toInt(), 3);
+    EXPECT_EQ(andBlock["type"].toInt(), 8);
+    EXPECT_EQ(andBlock["typeName"].toString(), "AND");
+    EXPECT_TRUE(andBlock["inUse"].toBool());
+    EXPECT_EQ(andBlock["outputSignal"].toInt(), 1901);
+    const QJsonArray inputs = andBlock["inputs"].toArray();
+    ASSERT_EQ(inputs.size(), 3);
+    EXPECT_EQ(inputs[0].toObject(),
+              QJsonDocument::fromJson(R"({"k": 1, "value": 8415, "constant": false, "bit": 0,
+                  "inUse": true, "sourceBlock": 2, "text": "84.15.0"})")
+                  .object());
+    EXPECT_EQ(inputs[2].toObject()["text"].toString(), "-14.01.4");
+    EXPECT_EQ(inputs[2].toObject()["sourceBlock"].toInt(), 17);
+    EXPECT_FALSE(blocks[5].toObject()["inUse"].toBool());
+    EXPECT_EQ(blocks[5].toObject()["inputs"].toArray()[0].toObject()["text"].toString(), "");
+
+    EXPECT_EQ(program["constants"].toArray().size(), 10);
+    EXPECT_EQ(program["constants"].toArray()[2].toObject()["value"].toInt(), 500);
+    EXPECT_EQ(program["dataStorage"].toArray().size(), 12);
+    EXPECT_EQ(program["header"].toObject()["60002"].toArray(),
+              QJsonArray({"Nordhafen Crane Works", "Hoist 2"}));
+    EXPECT_EQ(program["header"].toObject()["60008"].toArray().size(), 4);
+    const QJsonObject control = program["control"].toObject();
+    EXPECT_EQ(control["8304"].toInt(), 2);
+    EXPECT_EQ(control["8305"].toString(), "****");
+
+    // Without the description file bit inputs show no bit; --text lists the same program.
+    write("empty.txt", "");
+    const CliRun plain = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap",
+                              "--description", path("empty.txt"), "--text"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.contains("Block 3: AND")) << plain.out.toStdString();
+    EXPECT_TRUE(plain.out.contains("IN3 -14.01\n")) << plain.out.toStdString();
+    EXPECT_TRUE(plain.out.contains("Nordhafen Crane Works / Hoist 2"));
+    expectRefused(cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap", "--description",
+                       path("none.txt")}),
+                  "Failed to open file");
+}

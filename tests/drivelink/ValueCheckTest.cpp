@@ -1,0 +1,104 @@
+#include "drivelink/ValueCheck.h"
+
+#include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+#include "zdrbo32/TargetDirector.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Parameters of a real Taldor tree, plus a free group holding parameters without a range
+// for each data type code.
+class ValueCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CDriveBuilder builder(2, 400, QUILLON_DATA_DIR, "DC400 Taldor TD400");
+        CTargetDirector director(&builder);
+        ASSERT_TRUE(director.Construct()) << director.GetErrorMessage().toStdString();
+        m_target = builder.GetTarget();
+        m_free = std::make_unique<CParameterGroup>(nullptr, "Test", "77");
+        for (int type : {1, 2, 4, 8, 3}) {
+            CParameterSpec spec;
+            spec.group = 77;
+            spec.index = type;
+            spec.name = QString("Type %1").arg(type);
+            spec.dataType = type;
+            auto* p = new CParameter(m_free.get(), spec, false);
+            m_free->AddChild(p);
+        }
+    }
+    const CParameter* drive(int reg)
+    {
+        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), QString::number(reg));
+    }
+    const CParameter* unranged(int dataType)
+    {
+        return CParameterGroup::FindChildByRegister(m_free.get(), QString::number(7700 + dataType));
+    }
+    std::unique_ptr<CTarget> m_target;
+    std::unique_ptr<CParameterGroup> m_free;
+};
+
+} // namespace
+
+TEST_F(ValueCheckTest, VerdictsOfTypedValues)
+{
+    using V = ValueVerdict;
+    struct
+    {
+        const CParameter* parameter;
+        const char* text;
+        V verdict;
+        double value;
+    } const cases[] = {
+        // 85.01: S16 with the range -32768 … 32767.
+        {drive(8501), "1,5", V::Accepted, 1.5},
+        {drive(8501), "-8409", V::Accepted, -8409},
+        {drive(8501), " 12 ", V::Accepted, 12},
+        {drive(8501), "32768", V::OutOfRange, 32768},
+        {drive(8501), "abc", V::NotANumber, 0},
+        {drive(8501), "12abc", V::NotANumber, 0},
+        {drive(8501), "", V::NotANumber, 0},
+        // 83.06: breakpoint 0 … 16.
+        {drive(8306), "16", V::Accepted, 16},
+        {drive(8306), "17", V::OutOfRange, 17},
+        // 83.04: the time levels' value list, by name or by an entry's number.
+        {drive(8304), "10 ms", V::Accepted, 2},
+        {drive(8304), "250 MS", V::Accepted, 4},
+        {drive(8304), "3", V::Accepted, 3},
+        {drive(8304), "7", V::UnknownName, 7},
+        {drive(8304), "fast", V::UnknownName, 0},
+        // No range: the data type decides.
+        {unranged(1), "255", V::Accepted, 255},
+        {unranged(1), "256", V::InvalidU8, 256},
+        {unranged(1), "-1", V::InvalidU8, -1},
+        {unranged(2), "-32768", V::Accepted, -32768},
+        {unranged(2), "32768", V::InvalidS16, 32768},
+        {unranged(8), "65535", V::Accepted, 65535},
+        {unranged(8), "65536", V::InvalidU16, 65536},
+        {unranged(4), "-32768", V::Accepted, -32768},
+        {unranged(4), "65535", V::Accepted, 65535},
+        {unranged(4), "70000", V::NotAWord, 70000},
+        {unranged(3), "1", V::UnknownDataType, 1},
+        {nullptr, "1", V::NoParameter, 0},
+    };
+    for (const auto& c : cases) {
+        const CValueCheck check = checkValueText(c.parameter, c.text);
+        EXPECT_EQ(check.verdict, c.verdict) << c.text;
+        EXPECT_EQ(check.value, c.value) << c.text;
+        EXPECT_EQ(check.accepted(), check.reason.isEmpty()) << c.text;
+        if (c.parameter && !check.accepted()) {
+            EXPECT_TRUE(check.reason.contains(c.parameter->GetNumberText()))
+                << check.reason.toStdString();
+        }
+    }
+    EXPECT_EQ(checkValueText(drive(8501), "1,5").normalizedText, "1.5");
+    EXPECT_TRUE(checkValueText(drive(8304), "fast").reason.contains("10 ms"));
+}
