@@ -236,17 +236,18 @@ void CProgramEngine::runCycle()
 
 void CProgramEngine::runBlocks(int count, bool honourBreakpoint)
 {
+    // A cycle that a step completed is over: the next command starts a new one.
+    if (m_state.cursor >= kBlocks)
+        m_state.cursor = 0;
     const int breakpoint = m_store->value(kBreakpoint);
     int done = 0;
-    bool wrapped = false;
-    while (count < 0 || done < count) {
+    for (int visited = 0; visited < kBlocks; ++visited) {
+        if (count >= 0 && done == count)
+            return;
         if (m_state.cursor >= kBlocks) {
-            m_state.cursor = 0;
-            // A whole cycle ends at the end of the table; a single step goes on with the
-            // first used block of the next cycle, once round at most.
-            if (count < 0 || wrapped)
-                break;
-            wrapped = true;
+            if (count < 0)
+                break;          // the rest of the cycle has run
+            m_state.cursor = 0; // a step goes on with the first block of the next cycle
         }
         const int block = m_state.cursor + 1;
         if (honourBreakpoint && block == breakpoint && !m_state.halted) {

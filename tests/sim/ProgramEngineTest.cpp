@@ -107,20 +107,29 @@ TEST_F(ProgramEngine, FaultsStopTheProgramAndNameTheParameter)
 
 TEST_F(ProgramEngine, SingleStepMovesTheCurrentBlockOverUsedBlocks)
 {
-    setBlock(drive(), 1, 1, 1, 0, 0, kConst1);
-    setBlock(drive(), 3, 1, 8409, 1, 0, kConst2);
-    setBlock(drive(), 16, 1, 8421, 1, 0, kConst2);
-    const int expected[] = {1, 3, 16, 1, 3};
-    for (int block : expected) {
-        write(8301, 4);
-        EXPECT_EQ(read(8403), block);
+    setBlock(drive(), 1, 1, 8409, 1, 0, kConst2); // counts its runs
+    setBlock(drive(), 3, 1, 8409, 0, 0, 0);       // copies block 1
+    setBlock(drive(), 16, 1, 8421, 0, 0, 0);      // copies block 3
+    struct Step
+    {
+        int mode;         // 4 one block, 3 the rest of the cycle
+        int currentBlock; // 84.03 after it
+        int out1, out3, out16;
+    };
+    const Step steps[] = {
+        {4, 1, 1, 0, 0},  {4, 3, 1, 1, 0},  {4, 16, 1, 1, 1}, {4, 1, 2, 1, 1},
+        {4, 3, 2, 2, 1},  {3, 3, 2, 2, 2},  {4, 1, 3, 2, 2},  {4, 3, 3, 3, 2},
+        {4, 16, 3, 3, 3}, {3, 16, 4, 4, 4}, // the cycle a step completed is over: a new one
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        write(8301, step.mode);
+        EXPECT_EQ(read(8403), step.currentBlock);
+        EXPECT_EQ(read(8409), step.out1);
+        EXPECT_EQ(read(8421), step.out3);
+        EXPECT_EQ(read(8499), step.out16);
         EXPECT_EQ(read(8401) & (kRunning | kEditing), 0);
     }
-    EXPECT_EQ(read(8409), 1);
-    EXPECT_EQ(read(8421), 2) << "block 3 ran twice on block 1's output";
-    EXPECT_EQ(read(8499), 3);
-    write(8301, 3); // the rest of the cycle: block 16
-    EXPECT_EQ(read(8499), 3);
     write(8301, 0);
     EXPECT_EQ(read(8403), 0);
 }
