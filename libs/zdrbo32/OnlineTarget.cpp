@@ -17,6 +17,12 @@ const int kCommandRegister = 8302;
 const int kPassCodeRegister = 8305;
 const quint16 kModeEdit = 2;
 
+// The mode values 3 and 4 run one cycle or one block and then read back as the mode they left.
+bool isStepCommand(int r, quint16 value)
+{
+    return r == kModeRegister && (value == 3 || value == 4);
+}
+
 QString setName(const CDriveInfo& info)
 {
     // The drive kind letters and the model number first, as a program file's set name.
@@ -157,7 +163,7 @@ bool COnlineTarget::DownloadAll()
         const auto got = readBack.find(r);
         if (got == readBack.end()) {
             errors[r] = readErrors[r];
-        } else if (got->second != values[r]) {
+        } else if (got->second != values[r] && !isStepCommand(r, values[r])) {
             errors[r] = COnlineMessages::text(COnlineMessages::NotTaken)
                             .arg(COnlineMessages::registerText(r))
                             .arg(values[r])

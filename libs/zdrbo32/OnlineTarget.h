@@ -26,8 +26,8 @@ public:
     // written ranges back and reports every parameter whose value the drive did not take.
     // The command and pass code registers (83.02, 83.05) are actions, not values: they are
     // never sent from a stored set. The mode 83.01 goes first when it asks for edit (so the
-    // program is then accepted) and last otherwise. Errors are in CErrorStorage; false when
-    // any parameter failed.
+    // program is then accepted) and last otherwise; a step command there (3, 4) is not
+    // compared on read-back. Errors are in CErrorStorage; false when any parameter failed.
     bool DownloadAll() override;
 
     void SetStatusInterval(int ms) override;

@@ -1,4 +1,5 @@
 #include "OnlineFixture.h"
+#include "PtyPair.h"
 #include "SinkRecorder.h"
 
 #include "zdrbo32/OnlineTarget.h"
