@@ -5,6 +5,8 @@
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -75,6 +77,16 @@ bool CSimulatedDrive::loadProgram(const QString& path, QString* error)
     std::unique_ptr<CParameterGroup> root = CTarget::LoadRestoredParameterSet(path, error);
     if (!root)
         return false;
+    // The set name starts with the drive kind's letters and the model number ("DC400 …").
+    static const QRegularExpression kSetName(QStringLiteral("^[A-Za-z]+(\\d+)"));
+    const QRegularExpressionMatch match = kSetName.match(root->GetName());
+    if (match.hasMatch() && match.captured(1).toInt() != m_database->modelNumber) {
+        *error = QStringLiteral("%1: the program is for model %2, this drive is model %3 (%4)")
+                     .arg(path, match.captured(1))
+                     .arg(m_database->modelNumber)
+                     .arg(m_database->driveName);
+        return false;
+    }
     std::vector<std::pair<int, quint16>> values;
     std::vector<CParameter*> parameters;
     root->collectParameters(&parameters, false);

@@ -47,10 +47,14 @@ bool CTcpLink::listen(QString* error)
     if (m_listener < 0 ||
         ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 16) != 0) {
+        const int code = errno;
         *error = QStringLiteral("cannot listen on %1:%2: %3")
                      .arg(m_host)
                      .arg(m_requestedPort)
-                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+                     .arg(QString::fromLocal8Bit(std::strerror(code)));
+        if (code == EACCES && m_requestedPort < 1024)
+            *error += QStringLiteral(" (ports below 1024 need privileges; name another port "
+                                     "with --tcp HOST:PORT, or port 0 for a free one)");
         if (m_listener >= 0)
             ::close(m_listener);
         m_listener = -1;

@@ -68,7 +68,12 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     CSimOptions options;
     QString error;
-    if (!options.parse(application.arguments().mid(1), &error)) {
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments == QStringList{QStringLiteral("--help")}) {
+        std::printf("%s\n", qPrintable(CSimOptions::usage()));
+        return 0;
+    }
+    if (!options.parse(arguments, &error)) {
         fail(error + QStringLiteral(" (") + CSimOptions::usage() + QStringLiteral(")"));
         return 2;
     }

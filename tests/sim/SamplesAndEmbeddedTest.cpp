@@ -1,9 +1,12 @@
+#include "TestDrive.h"
+
 #include "sim/EmbeddedDrive.h"
 #include "sim/SimulatedDrive.h"
 #include "zdrcom32/BusError.h"
 #include "zdrcom32/CommunicationFacade.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +58,58 @@ TEST(EmbeddedDrive, AnswersThroughTheBusLibrary)
     EXPECT_EQ(status & 1, 1);
     EXPECT_FALSE(port->readRegisters(2, 8401, 1, &status, &busError)) << "node 1 only";
     CCommunicationFacade::DeInit();
+}
+
+namespace {
+QString programFile(const QTemporaryDir& folder, const QByteArray& setName,
+                    const QByteArray& records, int count)
+{
+    const QString path = folder.filePath(QStringLiteral("program.ap"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write("quillon-ap\t1\nset\t" + setName + "\n" + records + "end\t" +
+               QByteArray::number(count) + "\n");
+    return path;
+}
+} // namespace
+
+TEST(LoadProgram, RefusesWhatTheDriveCannotTakeAndKeepsThePassCodeOut)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray setName;
+        QByteArray records;
+        int count;
+        const char* error; // empty: loads
+    };
+    const QByteArray block = "group\t84\tAP blocks\np\t04\t1\np\t05\t7\np\t08\t4096\n";
+    const Case cases[] = {
+        {"another model", "DC600 Mirelt MX600", block, 3, "model 600"},
+        {"a value out of range", "DC400 Taldor TD400", "group\t83\tAP control\np\t06\t99\n", 1,
+         "83.06"},
+        {"a damaged file", "DC400 Taldor TD400", block, 5, "line"},
+        {"a pass code in the file is not taken", "DC400 Taldor TD400",
+         "group\t83\tAP control\np\t05\t1234\n" + block, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        std::unique_ptr<CSimulatedDrive> drive = makeTestDrive();
+        ASSERT_TRUE(drive);
+        QString error;
+        const bool loaded =
+            drive->loadProgram(programFile(folder, c.setName, c.records, c.count), &error);
+        EXPECT_EQ(loaded, QByteArray(c.error).isEmpty()) << error.toStdString();
+        if (!loaded) {
+            EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+            EXPECT_EQ(drive->store().value(8404), 0) << "nothing of the file was taken";
+            continue;
+        }
+        EXPECT_EQ(drive->store().value(8404), 1);
+        EXPECT_EQ(drive->store().value(8305), 0);
+        EXPECT_EQ(drive->store().value(8401) & 16, 0) << "not protected";
+        ASSERT_EQ(drive->write(8301, {3}), 0);
+        EXPECT_EQ(drive->store().value(8409), 7);
+    }
 }
