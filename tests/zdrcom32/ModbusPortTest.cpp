@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -117,6 +124,38 @@ TEST(ModbusPortTest, OpeningFailuresSayWhy)
     CModbusPort missing(p);
     EXPECT_FALSE(missing.open(&error));
     EXPECT_EQ(error, "the device /dev/quillon-no-such-device does not exist");
+}
+
+// A device the user may not open: the text says how to get the right. Root may open anything,
+// so the check runs in a child that has given root up.
+TEST(ModbusPortTest, ForbiddenSerialDeviceNamesTheDialoutGroup)
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath("ttyForbidden");
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    CBusSettings s;
+    s.SetDevice(device);
+    CPortParameters p;
+    ASSERT_TRUE(CPortParameters::fromSettings(s, &p, nullptr));
+    const QString expected = CBusMessages::text(CBusMessages::PermissionDenied).arg(device);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        CModbusPort port(p);
+        QString error;
+        ::_exit(!port.open(&error) && error == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << expected.toStdString();
 }
 
 TEST(ModbusPortTest, ClosedPortFailsAtOnceAndDoesNotCountAsLoss)
