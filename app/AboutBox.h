@@ -1,0 +1,22 @@
+#pragma once
+
+#include "panels/TitledDialog.h"
+
+class CResourceLibrary;
+
+// The About box: template 100 of the resource library (caption, application icon 128, version
+// and description texts, OK).
+class CAboutBox : public CTitledDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CAboutBox(const CResourceLibrary& library, QWidget* parent = nullptr);
+
+    // False when the template could not be built; errorText() says why.
+    bool isValid() const { return m_errorText.isEmpty(); }
+    QString errorText() const { return m_errorText; }
+
+private:
+    QString m_errorText;
+};

@@ -1,0 +1,107 @@
+#include "app/QtUserPrompts.h"
+
+#include "app/HelpWindow.h"
+#include "panels/ErrorListDialog.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include <zdrbo32/ErrorStorage.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon,
+                                       const QString& title, const QString& text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+CQtUserPrompts::CQtUserPrompts(const CResourceLibrary& library) : m_library(library) {}
+
+CQtUserPrompts::~CQtUserPrompts()
+{
+    delete m_helpWindow.data();
+}
+
+void CQtUserPrompts::setHelpFile(const QString& folder)
+{
+    m_helpFolder = folder;
+    if (m_helpWindow)
+        m_helpWindow->setHelpFolder(folder);
+}
+
+QString CQtUserPrompts::title() const
+{
+    return m_library.string(ResourceId::ApplicationTitle);
+}
+
+CUserPrompts::Answer CQtUserPrompts::question(QWidget* parent, const QString& text)
+{
+    const auto button = messageBox(parent, QMessageBox::Question, title(), text,
+                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+void CQtUserPrompts::refusal(QWidget* parent, const QString& text)
+{
+    messageBox(parent, QMessageBox::Critical, title(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void CQtUserPrompts::invalidInput(QWidget* parent, const QString& text)
+{
+    messageBox(parent, QMessageBox::Warning, title(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void CQtUserPrompts::information(QWidget* parent, const QString& text)
+{
+    messageBox(parent, QMessageBox::Information, title(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString CQtUserPrompts::openFileName(QWidget* parent, const QString& caption,
+                                     const QString& directory, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+}
+
+QString CQtUserPrompts::saveFileName(QWidget* parent, const QString& caption,
+                                     const QString& fileName, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+}
+
+void CQtUserPrompts::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void CQtUserPrompts::showErrorList(QWidget* parent)
+{
+    if (!CErrorStorage::IsError())
+        return;
+    CErrorListDialog dialog(m_library, CErrorListDialog::ErrorMode, parent);
+    dialog.exec();
+}
+
+bool CQtUserPrompts::showHelpTopic(QWidget*, const QString& topic)
+{
+    // One help window for the whole program, with no parent: it stays open beside the dialog
+    // that asked for it.
+    if (!m_helpWindow) {
+        m_helpWindow = new CHelpWindow();
+        m_helpWindow->setHelpFolder(m_helpFolder);
+    }
+    return m_helpWindow->showTopic(topic);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "panels/UserPrompts.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+// Prompts for tests: answers from a script and records everything that was asked, in order.
+// Installs itself as CUserPrompts::current() for its lifetime and restores the one before.
+//
+// Questions take the next scripted answer; with none left the answer is No and the question
+// is noted in unscriptedQuestions(), so a test sees a question it did not expect. File dialogs
+// take the next scripted path in the same way (empty = cancelled). showErrorList records the
+// storage's error texts as one entry of shownErrorLists() and clears them, as the real list
+// does; showHelpTopic records the topic and reports whether a resolver, when set, accepts it.
+class CScriptedPrompts : public CUserPrompts
+{
+public:
+    enum class Kind
+    {
+        Question,
+        Refusal,
+        InvalidInput,
+        Information,
+        OpenFile,
+        SaveFile
+    };
+    struct Prompt
+    {
+        Kind kind;
+        QString text;   ///< the message, or the file dialog's caption
+        QString detail; ///< file dialogs: the directory or file name offered, then the filter
+    };
+
+    CScriptedPrompts();
+    ~CScriptedPrompts() override;
+
+    void answer(Answer next) { m_answers.append(next); }
+    void answerFile(const QString& path) { m_files.append(path); }
+    // When set, showHelpTopic returns what it returns (e.g. the real topic resolver).
+    void setHelpResolver(std::function<bool(const QString& topic)> accepts)
+    {
+        m_helpResolver = std::move(accepts);
+    }
+
+    const QVector<Prompt>& prompts() const { return m_prompts; }
+    QStringList texts(Kind kind) const; ///< the texts of every prompt of one kind, in order
+    int unscriptedQuestions() const { return m_unscripted; }
+    const QVector<QStringList>& shownErrorLists() const { return m_errorLists; }
+    const QStringList& helpTopics() const { return m_helpTopics; }
+    int waitCursorDepth() const { return m_waitDepth; }
+    int waitCursorUses() const { return m_waitUses; } ///< how often it was switched on
+    void clear(); ///< forgets what was recorded (not the script)
+
+    Answer question(QWidget* parent, const QString& text) override;
+    void refusal(QWidget* parent, const QString& text) override;
+    void invalidInput(QWidget* parent, const QString& text) override;
+    void information(QWidget* parent, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                         const QString& filter) override;
+    void setWaitCursor(bool on) override;
+    void showErrorList(QWidget* parent) override;
+    bool showHelpTopic(QWidget* parent, const QString& topic) override;
+
+private:
+    QString nextFile();
+
+    CUserPrompts* m_previous = nullptr;
+    QVector<Answer> m_answers;
+    QStringList m_files;
+    std::function<bool(const QString&)> m_helpResolver;
+    QVector<Prompt> m_prompts;
+    int m_unscripted = 0;
+    QVector<QStringList> m_errorLists;
+    QStringList m_helpTopics;
+    int m_waitDepth = 0;
+    int m_waitUses = 0;
+};

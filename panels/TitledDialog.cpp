@@ -1,0 +1,55 @@
+#include "panels/TitledDialog.h"
+
+#include "panels/DialogBuilder.h"
+#include "panels/UserPrompts.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+
+CTitledDialog::CTitledDialog(QWidget* parent) : QDialog(parent) {}
+
+CTitledDialog::~CTitledDialog() = default;
+
+void CTitledDialog::showHelp()
+{
+    if (!m_helpTopic.isEmpty())
+        CUserPrompts::current().showHelpTopic(this, m_helpTopic);
+}
+
+bool CTitledDialog::buildFromTemplate(const CResourceLibrary& library, int templateId,
+                                      QString* errorText)
+{
+    auto builder = std::make_unique<CDialogBuilder>(library);
+    if (!builder->build(templateId, this, errorText))
+        return false;
+    m_builder = std::move(builder);
+    if (auto* ok = control<QAbstractButton>(OkId))
+        connect(ok, &QAbstractButton::clicked, this, &QDialog::accept);
+    if (auto* cancel = control<QAbstractButton>(CancelId))
+        connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    if (auto* help = control<QAbstractButton>(HelpId))
+        connect(help, &QAbstractButton::clicked, this, &CTitledDialog::showHelp);
+    return true;
+}
+
+QWidget* CTitledDialog::control(int controlId) const
+{
+    return m_builder ? m_builder->control(controlId) : nullptr;
+}
+
+void CTitledDialog::showEvent(QShowEvent* event)
+{
+    if (!m_caption.isEmpty())
+        setWindowTitle(m_caption);
+    QDialog::showEvent(event);
+}
+
+void CTitledDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        showHelp();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,57 @@
+#include "panels/UserPrompts.h"
+
+#include <QDebug>
+
+namespace {
+
+// Stands in before the program installs its prompts: nothing is shown, no question is
+// answered Yes, and every dropped message is logged so it is not lost silently.
+class CNoPrompts : public CUserPrompts
+{
+public:
+    Answer question(QWidget*, const QString& text) override
+    {
+        qWarning().noquote() << "Unanswered question (no prompts installed):" << text;
+        return Answer::No;
+    }
+    void refusal(QWidget*, const QString& text) override { drop(text); }
+    void invalidInput(QWidget*, const QString& text) override { drop(text); }
+    void information(QWidget*, const QString& text) override { drop(text); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    void setWaitCursor(bool) override {}
+    void showErrorList(QWidget*) override {}
+    bool showHelpTopic(QWidget*, const QString&) override { return false; }
+
+private:
+    static void drop(const QString& text)
+    {
+        qWarning().noquote() << "Message not shown (no prompts installed):" << text;
+    }
+};
+
+CNoPrompts s_noPrompts;
+CUserPrompts* s_current = nullptr;
+
+} // namespace
+
+CUserPrompts& CUserPrompts::current()
+{
+    return s_current ? *s_current : s_noPrompts;
+}
+
+void CUserPrompts::setCurrent(CUserPrompts* prompts)
+{
+    s_current = prompts;
+}
+
+void showErrorList()
+{
+    CUserPrompts::current().showErrorList(nullptr);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The one way the program talks to the person at the screen: message boxes, file dialogs, the
+// wait cursor, the error list and help. The program installs its Qt implementation at start-up
+// (CQtUserPrompts); tests install CScriptedPrompts, which answers from a script and records
+// what was asked. Every widget layer (panels/, diagram/, app/) reaches it with current().
+//
+// Texts arrive finished (placeholders replaced, already translated); the implementation adds
+// the window title and the icon that the kind of message calls for. User-interface thread only.
+class CUserPrompts
+{
+public:
+    enum class Answer
+    {
+        Yes,
+        No ///< also what a closed or unanswerable question yields: No always means cancel
+    };
+
+    virtual ~CUserPrompts() = default;
+
+    // A question with Yes and No and a question-mark icon.
+    virtual Answer question(QWidget* parent, const QString& text) = 0;
+    // A refusal or failure: OK with a stop icon.
+    virtual void refusal(QWidget* parent, const QString& text) = 0;
+    // A typed value that was refused: OK with an exclamation icon; the dialog stays open.
+    virtual void invalidInput(QWidget* parent, const QString& text) = 0;
+    // Information: OK with the information icon.
+    virtual void information(QWidget* parent, const QString& text) = 0;
+
+    // The chosen file's path, or an empty text when the user cancelled. filter is in Qt's form,
+    // "Quillon Files (*.ap)"; directory may be empty (the current directory).
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                                 const QString& filter) = 0;
+
+    // Switches the application's busy cursor on or off. Calls nest: the cursor shows busy until
+    // every on has been matched by an off. Use CWaitCursor (WaitCursor.h) rather than
+    // calling this directly.
+    virtual void setWaitCursor(bool on) = 0;
+
+    // The end of a user action: when CErrorStorage holds errors, shows them all in the error
+    // list (mode 100) over parent (nullptr: no parent) and empties the storage's error texts;
+    // warnings stay. With no errors nothing happens.
+    virtual void showErrorList(QWidget* parent) = 0;
+
+    // Opens a page of the help folder of the current language in the program's help window:
+    // topic is a page file name such as the one a dialog's Help button names; an empty topic
+    // opens the contents (index.html). A topic that does not resolve inside the help folder is
+    // refused and logged, and nothing opens. Returns whether a page was shown.
+    virtual bool showHelpTopic(QWidget* parent, const QString& topic) = 0;
+
+    // The implementation in use; never null. Before one is installed, a silent stand-in answers
+    // every question with No, cancels every file dialog and logs each message it drops.
+    static CUserPrompts& current();
+    // Installs prompts (not owned; nullptr restores the stand-in). The caller keeps them alive
+    // while installed.
+    static void setCurrent(CUserPrompts* prompts);
+};
+
+// The standard call at the end of a failed user action: CUserPrompts::current().showErrorList
+// with no parent.
+void showErrorList();

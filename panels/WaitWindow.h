@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class CResourceLibrary;
+class CWaitCursor;
+class QDialog;
+class QLabel;
+class QWidget;
+
+// The "Please wait..." window (template 138) shown during long drive operations on the
+// user-interface thread. It is modeless and has no buttons: show() returns at once, so the
+// caller's bus work goes on while it is on the screen. The busy cursor is on for the object's
+// whole life, whether or not the window is shown.
+//
+// A caller that shows a sequence of texts closes the window before each new show, so that one
+// wait window is on the screen at a time; show() on a shown window replaces it as well.
+class CWaitWindow
+{
+public:
+    static constexpr int MaxTextLength = 150;
+    static constexpr int TextId = 1046;
+
+    // mainWindow: the window it is centred over (nullptr: the application's active window, else
+    // the screen).
+    explicit CWaitWindow(const CResourceLibrary& library, QWidget* mainWindow = nullptr);
+    ~CWaitWindow();
+    CWaitWindow(const CWaitWindow&) = delete;
+    CWaitWindow& operator=(const CWaitWindow&) = delete;
+
+    // Creates the window (no parent), centres it over the main window, brings it to the top,
+    // shows it and then sets the text.
+    void show(const QString& text);
+    void show(int stringId); ///< the text of a string of the resource library
+    // Texts longer than 150 characters keep their first 150.
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    // Destroys the window; the object can show again.
+    void close();
+
+    bool isShown() const;
+    QDialog* window() const { return m_window; } ///< nullptr while closed
+
+private:
+    const CResourceLibrary& m_library;
+    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<CWaitCursor> m_waitCursor;
+    QString m_text;
+    QDialog* m_window = nullptr; ///< owned while shown
+    QLabel* m_label = nullptr;   ///< child of m_window
+};
