@@ -24,6 +24,7 @@ public:
 
     QStringList& arguments() { return m_arguments; }
     QTextStream& out() { return m_out; }
+    QTextStream& err() { return m_err; }
 
     // Prints "quillon-cli: <text>" (line breaks folded into one line) and returns BadInput.
     int fail(const QString& text);

@@ -1,6 +1,8 @@
 #include "ProgramCommands.h"
 
 #include "CliContext.h"
+#include "DriveSession.h"
+#include "OnlineCommands.h"
 
 #include "model/ApModel.h"
 #include "model/DecodedProgram.h"
@@ -9,6 +11,7 @@
 
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/DriveDatabase.h"
+#include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 #include "zdrbo32/TargetDirector.h"
@@ -146,7 +149,13 @@ QString programText(const CDecodedProgram& program)
 int runProgram(CCliContext& context)
 {
     const QString synopsis =
-        QStringLiteral("program FILE.ap [--description FILE] [--language 0|1] [--text]");
+        QStringLiteral("program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] "
+                       "[--text]");
+    // --online: the program read straight from the drive on the bus.
+    const bool online = context.takeFlag(QStringLiteral("--online"));
+    CDriveSession session(context);
+    if (online && !session.takeOptions())
+        return CCliContext::BadInput;
     QString descriptionPath;
     QString language = QStringLiteral("0");
     bool missingValue = false;
@@ -154,15 +163,23 @@ int runProgram(CCliContext& context)
         context.takeOption(QStringLiteral("--description"), &descriptionPath, &missingValue);
     context.takeOption(QStringLiteral("--language"), &language, &missingValue);
     const bool asText = context.takeFlag(QStringLiteral("--text"));
-    if (missingValue || context.arguments().size() != 1)
+    if (missingValue || context.arguments().size() != (online ? 0 : 1))
         return context.usage(synopsis);
     if (language != QLatin1String("0") && language != QLatin1String("1"))
         return context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(language));
-    const QString path = context.arguments().first();
-    int code = CCliContext::Success;
-    std::unique_ptr<CTarget> target = context.openProgram(path, &code);
-    if (!target)
-        return code;
+    std::unique_ptr<CTarget> file;
+    CTarget* target = nullptr;
+    if (online) {
+        if (!readOnlineProgram(context, session))
+            return CCliContext::BadInput;
+        target = session.target();
+    } else {
+        int code = CCliContext::Success;
+        file = context.openProgram(context.arguments().first(), &code);
+        if (!file)
+            return code;
+        target = file.get();
+    }
 
     if (!explicitDescription && target->GetDatabase())
         descriptionPath = context.defaultDescriptionPath(target->GetDatabase()->family);

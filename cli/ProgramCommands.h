@@ -10,7 +10,7 @@ class CDecodedProgram;
 QJsonObject programJson(const CDecodedProgram& program);
 QString programText(const CDecodedProgram& program);
 
-// quillon-cli program FILE.ap [--description FILE] [--language 0|1] [--text]
+// quillon-cli program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]
 int runProgram(CCliContext& context);
 // quillon-cli new --family taldor|mirelt [--force] OUT.ap
 int runNew(CCliContext& context);

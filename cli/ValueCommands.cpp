@@ -1,6 +1,7 @@
 #include "ValueCommands.h"
 
 #include "CliContext.h"
+#include "OnlineCommands.h"
 
 #include "drivelink/ValueCheck.h"
 #include "model/ApModel.h"
@@ -100,7 +101,8 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
             *error = check.reason;
             return false;
         }
-        change.word = p->IsValueList() ? static_cast<int>(check.value) : wtoi(check.normalizedText);
+        change.word = p->IsValueList() ? static_cast<int>(check.value)
+                                       : wtoiNumber(check.normalizedText);
         changes << change;
     }
     for (const Change& change : changes) {
@@ -124,6 +126,8 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
 
 int runGet(CCliContext& context)
 {
+    if (context.takeFlag(QStringLiteral("--online")))
+        return runGetOnline(context);
     const QStringList& args = context.arguments();
     if (args.size() < 2)
         return context.usage(QStringLiteral("get FILE.ap REGISTER..."));
@@ -150,6 +154,8 @@ int runGet(CCliContext& context)
 
 int runSet(CCliContext& context)
 {
+    if (context.takeFlag(QStringLiteral("--online")))
+        return runSetOnline(context);
     const QStringList& args = context.arguments();
     if (args.size() < 3 || args.size() % 2 == 0)
         return context.usage(QStringLiteral("set FILE.ap REGISTER VALUE [REGISTER VALUE...]"));

@@ -1,8 +1,10 @@
 // quillon-cli: scripted work on AP programs and a look at what the model reads.
 // Each command group lives in its own file; this file only dispatches.
 
+#include "BusOptions.h"
 #include "CliContext.h"
 #include "DescriptionCommand.h"
+#include "OnlineCommands.h"
 #include "ProgramCommands.h"
 #include "ValueCommands.h"
 
@@ -23,9 +25,14 @@ struct Command
 const Command kCommands[] = {
     {"description", runDescription, "description FILE [--language 0|1]"},
     {"new", runNew, "new --family taldor|mirelt [--force] OUT.ap"},
-    {"get", runGet, "get FILE.ap REGISTER..."},
-    {"set", runSet, "set FILE.ap REGISTER VALUE [REGISTER VALUE...]"},
-    {"program", runProgram, "program FILE.ap [--description FILE] [--language 0|1] [--text]"},
+    {"get", runGet, "get FILE.ap REGISTER... | get --online [BUS] REGISTER..."},
+    {"set", runSet,
+     "set FILE.ap REGISTER VALUE [REGISTER VALUE...] | set --online [BUS] REGISTER VALUE..."},
+    {"program", runProgram,
+     "program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]"},
+    {"scan", runScan, "scan [BUS]"},
+    {"upload", runUpload, "upload [BUS] OUT.ap"},
+    {"download", runDownload, "download [BUS] [--application] FILE.ap"},
 };
 
 } // namespace
@@ -46,7 +53,8 @@ int main(int argc, char* argv[])
     for (const Command& command : kCommands)
         synopses << QStringLiteral("quillon-cli ") + QLatin1String(command.synopsis);
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-        out << synopses.join(QLatin1Char('\n')) << '\n';
+        out << synopses.join(QLatin1Char('\n')) << '\n'
+            << "BUS: " << CBusOptions::synopsis() << '\n';
         return CCliContext::Success;
     }
     return context.fail(QStringLiteral("unknown command \"%1\"; one of: %2")

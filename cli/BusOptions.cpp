@@ -1,0 +1,112 @@
+#include "BusOptions.h"
+
+#include "CliContext.h"
+
+#include "model/Configuration.h"
+
+#include "zdrbo32/Target.h"
+#include "zdrcom32/CommunicationFacade.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+QString CBusOptions::synopsis()
+{
+    return QStringLiteral("[--device DEV|tcp:HOST:PORT|sim] [--node-range A-B] [--baud N] "
+                          "[--timeout MS] [--retries N]");
+}
+
+bool CBusOptions::parseNodeRange(const QString& text, int* first, int* last)
+{
+    static const QRegularExpression range(QStringLiteral("^([0-9]{1,3})(?:-([0-9]{1,3}))?$"));
+    const QRegularExpressionMatch m = range.match(text);
+    if (!m.hasMatch())
+        return false;
+    *first = m.captured(1).toInt();
+    *last = m.captured(2).isEmpty() ? *first : m.captured(2).toInt();
+    return *first >= 1 && *first <= *last && *last <= kMaxNode;
+}
+
+bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int minimum, int maximum,
+                             int* value, bool* given)
+{
+    QString text;
+    bool missing = false;
+    *given = context.takeOption(name, &text, &missing);
+    if (missing) {
+        context.fail(QStringLiteral("%1 needs a value").arg(name));
+        return false;
+    }
+    if (!*given)
+        return true;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const int number = digits.match(text).hasMatch() ? text.toInt() : -1;
+    if (number < minimum || number > maximum) {
+        context.fail(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                         .arg(name)
+                         .arg(minimum)
+                         .arg(maximum)
+                         .arg(text));
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+bool CBusOptions::take(CCliContext& context)
+{
+    // The configured settings first, so that every option only replaces its own setting.
+    CConfiguration configuration(QCoreApplication::applicationFilePath());
+    configuration.ReadFile(nullptr);
+    const QString languageFile = configuration.GetLanguageFile();
+    CTarget::SetResourceHandle(languageFile);
+    CCommunicationFacade::SetResourceHandle(languageFile);
+    m_settings = *configuration.GetActiveBusSettings();
+
+    QString device;
+    bool missing = false;
+    if (context.takeOption(QStringLiteral("--device"), &device, &missing)) {
+        if (device.trimmed().isEmpty()) {
+            context.fail(QStringLiteral("--device needs a serial device, tcp:HOST:PORT or sim"));
+            return false;
+        }
+        m_settings.SetDevice(device);
+    }
+    if (missing) {
+        context.fail(QStringLiteral("--device needs a value"));
+        return false;
+    }
+    QString range;
+    if (context.takeOption(QStringLiteral("--node-range"), &range, &missing)) {
+        int first = 0;
+        int last = 0;
+        if (!parseNodeRange(range, &first, &last)) {
+            context.fail(QStringLiteral("--node-range takes A-B with 1 <= A <= B <= %1, not "
+                                        "\"%2\"")
+                             .arg(kMaxNode)
+                             .arg(range));
+            return false;
+        }
+        m_settings.SetFirstNode(quint16(first));
+        m_settings.SetLastNode(quint16(last));
+    }
+    if (missing) {
+        context.fail(QStringLiteral("--node-range needs a value"));
+        return false;
+    }
+    int number = 0;
+    bool given = false;
+    if (!takeNumber(context, QStringLiteral("--baud"), 1, kMaxBaud, &number, &given))
+        return false;
+    if (given)
+        m_settings.SetBaudRate(quint32(number));
+    if (!takeNumber(context, QStringLiteral("--timeout"), 1, kMaxTimeOutMs, &number, &given))
+        return false;
+    if (given)
+        m_settings.SetTimeOut(quint32(number));
+    if (!takeNumber(context, QStringLiteral("--retries"), 0, kMaxRetries, &number, &given))
+        return false;
+    if (given)
+        m_settings.SetRetries(quint16(number));
+    return true;
+}

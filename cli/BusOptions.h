@@ -1,0 +1,38 @@
+#pragma once
+
+#include "zdrcom32/BusSettings.h"
+
+#include <QString>
+
+class CCliContext;
+
+// The bus options of the online commands:
+//   --device DEV|tcp:HOST:PORT|sim  --node-range A-B  --baud N  --timeout MS  --retries N
+// Each option given replaces that setting of section ActiveBusSettings of czdr2.ini (the
+// configuration beside the program, read as the editor reads it); the configured language file
+// also chooses the language of the libraries' messages.
+class CBusOptions
+{
+public:
+    static constexpr int kMaxNode = 247;
+    static constexpr int kMaxTimeOutMs = 60000;
+    static constexpr int kMaxRetries = 20;
+    static constexpr int kMaxBaud = 4000000;
+
+    // The options as the synopses of the commands show them.
+    static QString synopsis();
+
+    // Removes the bus options from the context's arguments and builds the settings. False, after
+    // context.fail() has said which option is wrong and why, when an option has no value or a
+    // value it cannot take; the settings are then not to be used.
+    bool take(CCliContext& context);
+
+    const CBusSettings& settings() const { return m_settings; }
+
+private:
+    bool takeNumber(CCliContext& context, const QString& name, int minimum, int maximum, int* value,
+                    bool* given);
+    static bool parseNodeRange(const QString& text, int* first, int* last);
+
+    CBusSettings m_settings;
+};

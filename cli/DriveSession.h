@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BusOptions.h"
+
+#include <memory>
+
+class CCliContext;
+class CDriveBuilder;
+class CDriveInfo;
+class COnlineTarget;
+class CTarget;
+
+// One online command's drive: the bus options taken from the arguments, the scan and the
+// online target of the drive found, and the bus port, which is closed when the session ends.
+class CDriveSession
+{
+public:
+    explicit CDriveSession(CCliContext& context);
+    ~CDriveSession();
+    CDriveSession(const CDriveSession&) = delete;
+    CDriveSession& operator=(const CDriveSession&) = delete;
+
+    // Takes the bus options out of the arguments (see CBusOptions); false after a failure
+    // message. Call it before the command checks its remaining arguments.
+    bool takeOptions();
+    // Scans the bus and builds the target of the drive found; false after a failure message
+    // (no drive answered, a drive of no known family, a missing drive database).
+    bool connect();
+
+    // The online target after a successful connect, owned by the session.
+    COnlineTarget* target() const { return m_target.get(); }
+    const CBusSettings& settings() const { return m_options.settings(); }
+
+private:
+    CCliContext& m_context;
+    CBusOptions m_options;
+    std::unique_ptr<CDriveBuilder> m_builder;
+    std::unique_ptr<COnlineTarget> m_target;
+};

@@ -1,0 +1,353 @@
+#include "OnlineCommands.h"
+
+#include "CliContext.h"
+#include "DriveSession.h"
+#include "ValueCommands.h"
+
+#include "drivelink/TargetUpload.h"
+#include "model/ApModel.h"
+#include "model/HeaderBlock.h"
+
+#include "zdrbo32/DriveDatabase.h"
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/OnlineMessages.h"
+#include "zdrbo32/OnlineTarget.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrcom32/ModbusPort.h"
+
+#include <map>
+
+namespace {
+
+const int kModeRegister = 8301;
+const int kCommandRegister = 8302;
+const int kPassCodeRegister = 8305;
+const int kModeEdit = 2;
+
+// The groups of the AP program: data storage, control, blocks, constants, output signals.
+bool isProgramGroup(int group)
+{
+    return group == 19 || (group >= 83 && group <= 86);
+}
+
+CParameter* find(CTarget* target, int reg)
+{
+    return CParameterGroup::FindChildByRegister(target->GetRootGroup(), QString::number(reg));
+}
+
+QString notFound(int reg)
+{
+    return QStringLiteral("parameter %1 not found in the drive")
+        .arg(apmodel::displayTextOfRegister(reg));
+}
+
+// "REGISTER..." as register numbers; false after a failure message.
+bool parseRegisters(CCliContext& context, const QStringList& texts, QList<int>* registers)
+{
+    for (const QString& text : texts) {
+        int reg = 0;
+        if (!CCliContext::parseRegister(text, &reg)) {
+            context.fail(QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(text));
+            return false;
+        }
+        registers->append(reg);
+    }
+    return true;
+}
+
+quint64 requestsSent(const CDriveSession& session)
+{
+    return session.target()->connection().port()->requestCount();
+}
+
+// Writes the parameters (mode 83.01 first, on its own, so that the drive is in edit before
+// the program's values arrive), then reads them back. Every value the drive refused or did
+// not take is a line of *refused.
+void writeAndVerify(COnlineTarget* target, std::vector<CParameter*> parameters,
+                    QStringList* refused)
+{
+    std::map<CParameter*, quint16> sent;
+    for (CParameter* p : parameters) {
+        sent[p] = p->GetValue();
+        p->SetLastError(QString());
+    }
+    std::vector<CParameter*> mode;
+    for (auto it = parameters.begin(); it != parameters.end();) {
+        if ((*it)->GetRegister() == kModeRegister) {
+            mode.push_back(*it);
+            it = parameters.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    QString error;
+    if (!mode.empty() && !target->writeParameters(mode, &error))
+        refused->append(error);
+    if (!parameters.empty() && !target->writeParameters(parameters, &error))
+        refused->append(error);
+
+    // A write answer does not echo the values: what the drive holds now is read back.
+    std::vector<CParameter*> written;
+    for (const auto& [p, value] : sent) {
+        if (p->GetLastError().isEmpty())
+            written.push_back(p);
+    }
+    if (written.empty())
+        return;
+    if (!target->readParameters(written, &error)) {
+        refused->append(error);
+        return;
+    }
+    for (CParameter* p : written) {
+        if (p->GetValue() != sent[p])
+            refused->append(COnlineMessages::text(COnlineMessages::NotTaken)
+                                .arg(p->GetNumberText())
+                                .arg(sent[p])
+                                .arg(p->GetValue()));
+    }
+}
+
+// What a download of the program's groups sends: their writable parameters, without the
+// command and pass code registers, which are actions and never come from a stored set.
+std::vector<CParameter*> applicationParameters(CTarget* target)
+{
+    std::vector<CParameter*> result;
+    for (CParameterSet* child : *target->GetRootGroup()->GetChildren()) {
+        if (!child->IsGroup() ||
+            !isProgramGroup(static_cast<CParameterGroup*>(child)->GetIndexNumber()))
+            continue;
+        std::vector<CParameter*> all;
+        child->collectParameters(&all, true);
+        for (CParameter* p : all) {
+            const int r = p->GetRegister();
+            if (p->IsDriveWritable() && !p->IsReadOnly() && r != kCommandRegister &&
+                r != kPassCodeRegister)
+                result.push_back(p);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+int runScan(CCliContext& context)
+{
+    CDriveSession session(context);
+    if (!session.takeOptions())
+        return CCliContext::BadInput;
+    if (!context.arguments().isEmpty())
+        return context.usage(QStringLiteral("scan ") + CBusOptions::synopsis());
+    if (!session.connect())
+        return CCliContext::BadInput;
+    const COnlineTarget* target = session.target();
+    const CDriveInfo* info = target->GetDriveInfo();
+    QTextStream& out = context.out();
+    out << "node\t" << target->node() << '\n';
+    out << "family\t" << target->GetDatabase()->family << '\n';
+    out << "model\t" << info->GetModelNumber() << '\n';
+    out << "model code\t" << info->GetModelCode() << '\n';
+    out << "firmware\t" << info->GetFirmware() << '\n';
+    out << "name\t" << info->GetName() << '\n';
+    return CCliContext::Success;
+}
+
+int runUpload(CCliContext& context)
+{
+    CDriveSession session(context);
+    if (!session.takeOptions())
+        return CCliContext::BadInput;
+    if (context.arguments().size() != 1)
+        return context.usage(QStringLiteral("upload ") + CBusOptions::synopsis() +
+                             QStringLiteral(" OUT.ap"));
+    const QString path = context.arguments().first();
+    if (!session.connect())
+        return CCliContext::BadInput;
+    COnlineTarget* target = session.target();
+    const quint64 requestsBefore = requestsSent(session);
+    QTextStream& err = context.err();
+    QString error;
+    const bool read = uploadTarget(
+        target,
+        [&err](const CParameterGroup& group, int position, int count) {
+            err << QStringLiteral("Uploading %1/%2: %3 - %4")
+                       .arg(position)
+                       .arg(count)
+                       .arg(group.GetIndex(), group.GetName())
+                << Qt::endl;
+        },
+        &error);
+    if (!read)
+        return context.fail(error + QStringLiteral("; ") + path + QStringLiteral(" not written"));
+    // The header is the editor's own: the file gets the empty header a new program has.
+    headerblock::ensureGroup(target->GetRootGroup());
+    if (!CTarget::SaveRestoredParameterSet(target->GetRootGroup(), path, &error))
+        return context.fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);
+    std::vector<CParameter*> all;
+    target->GetRootGroup()->collectParameters(&all, true);
+    err << QStringLiteral("%1 parameters of %2 (node %3) in %4 requests written to %5")
+               .arg(all.size())
+               .arg(target->GetDriveInfo()->GetName())
+               .arg(target->node())
+               .arg(requestsSent(session) - requestsBefore)
+               .arg(path)
+        << Qt::endl;
+    return CCliContext::Success;
+}
+
+int runDownload(CCliContext& context)
+{
+    const QString synopsis = QStringLiteral("download ") + CBusOptions::synopsis() +
+                             QStringLiteral(" [--application] FILE.ap");
+    CDriveSession session(context);
+    if (!session.takeOptions())
+        return CCliContext::BadInput;
+    const bool application = context.takeFlag(QStringLiteral("--application"));
+    if (context.arguments().size() != 1)
+        return context.usage(synopsis);
+    const QString path = context.arguments().first();
+    // The file is checked whole before the bus is touched.
+    int code = CCliContext::Success;
+    const std::unique_ptr<CTarget> file = context.openProgram(path, &code);
+    if (!file)
+        return code;
+    if (!session.connect())
+        return CCliContext::BadInput;
+    COnlineTarget* target = session.target();
+    if (file->GetDatabase()->family != target->GetDatabase()->family)
+        return context.fail(QStringLiteral("%1 is a program of a %2 drive; the drive on the bus "
+                                           "is a %3 (%4); nothing written")
+                                .arg(path, file->GetDatabase()->family,
+                                     target->GetDatabase()->family, target->GetTitle()));
+    CErrorStorage::ClearErrorArray();
+    CErrorStorage::ClearWarningArray();
+    QString error;
+    if (!target->LoadValues(path, &error))
+        return context.fail(error);
+    for (const QString& warning : CErrorStorage::GetWarningArray())
+        context.err() << "quillon-cli: warning: " << warning << Qt::endl;
+
+    // As the editor's Download: the program goes to the drive in edit mode, where the drive
+    // takes the blocks, the time level and the output signals.
+    CParameter* mode = find(target, kModeRegister);
+    const bool modeChanged = mode && mode->GetValue() != kModeEdit;
+    if (modeChanged)
+        mode->SetValue(kModeEdit, false);
+
+    QStringList refused;
+    if (application) {
+        writeAndVerify(target, applicationParameters(target), &refused);
+    } else if (!target->DownloadAll()) {
+        refused = CErrorStorage::GetErrorArray();
+        CErrorStorage::ClearErrorArray();
+    }
+    if (modeChanged)
+        context.err() << "Note: Download has changed the adaptive program to Edit mode."
+                      << Qt::endl;
+    if (!refused.isEmpty()) {
+        for (const QString& text : refused)
+            context.err() << "quillon-cli: " << text << Qt::endl;
+        return context.fail(QStringLiteral("%1: the drive did not take every value; the values "
+                                           "not named above were written")
+                                .arg(path));
+    }
+    return CCliContext::Success;
+}
+
+int runGetOnline(CCliContext& context)
+{
+    const QString synopsis =
+        QStringLiteral("get --online ") + CBusOptions::synopsis() + QStringLiteral(" REGISTER...");
+    CDriveSession session(context);
+    if (!session.takeOptions())
+        return CCliContext::BadInput;
+    QList<int> registers;
+    if (context.arguments().isEmpty())
+        return context.usage(synopsis);
+    if (!parseRegisters(context, context.arguments(), &registers))
+        return CCliContext::BadInput;
+    if (!session.connect())
+        return CCliContext::BadInput;
+    COnlineTarget* target = session.target();
+    std::vector<CParameter*> parameters;
+    for (int reg : registers) {
+        CParameter* p = find(target, reg);
+        if (!p || !p->IsDriveParameter())
+            return context.fail(notFound(reg));
+        parameters.push_back(p);
+    }
+    QString error;
+    if (!target->readParameters(parameters, &error))
+        return context.fail(error);
+    QStringList lines;
+    if (!printValues(target, registers, &lines, &error))
+        return context.fail(error);
+    for (const QString& line : lines)
+        context.out() << line << '\n';
+    return CCliContext::Success;
+}
+
+int runSetOnline(CCliContext& context)
+{
+    const QString synopsis = QStringLiteral("set --online ") + CBusOptions::synopsis() +
+                             QStringLiteral(" REGISTER VALUE [REGISTER VALUE...]");
+    CDriveSession session(context);
+    if (!session.takeOptions())
+        return CCliContext::BadInput;
+    const QStringList args = context.arguments();
+    if (args.size() < 2 || args.size() % 2 != 0)
+        return context.usage(synopsis);
+    QList<QPair<int, QString>> values;
+    for (int i = 0; i < args.size(); i += 2) {
+        int reg = 0;
+        if (!CCliContext::parseRegister(args[i], &reg))
+            return context.fail(
+                QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(args[i]));
+        // The pass code would stay in the shell's history and the process list.
+        if (reg == kPassCodeRegister)
+            return context.fail(QStringLiteral("83.05 is the pass code, which quillon-cli does "
+                                               "not take on the command line; nothing written"));
+        if (reg / 100 == 600)
+            return context.fail(QStringLiteral("%1 is a header field, which the drive does not "
+                                               "keep; nothing written")
+                                    .arg(apmodel::displayTextOfRegister(reg)));
+        values.append({reg, args[i + 1]});
+    }
+    if (!session.connect())
+        return CCliContext::BadInput;
+    COnlineTarget* target = session.target();
+    // Every value is checked as a typed value before the first one is sent.
+    std::vector<CParameter*> changed;
+    QString error;
+    if (!setValues(target, values, &changed, &error))
+        return context.fail(error + QStringLiteral("; nothing written"));
+    // One write each, in the order given: a mode or command may have to reach the drive first.
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i]->Write())
+            continue;
+        QString text = changed[i]->GetLastError();
+        if (i > 0)
+            text += QStringLiteral("; the values before it were written");
+        if (i + 1 < changed.size())
+            text += QStringLiteral("; the values after it were not sent");
+        return context.fail(text);
+    }
+    return CCliContext::Success;
+}
+
+bool readOnlineProgram(CCliContext& context, CDriveSession& session)
+{
+    if (!session.connect())
+        return false;
+    COnlineTarget* target = session.target();
+    for (CParameterSet* child : *target->GetRootGroup()->GetChildren()) {
+        auto* group = static_cast<CParameterGroup*>(child);
+        if (!child->IsGroup() || !isProgramGroup(group->GetIndexNumber()))
+            continue;
+        if (!group->Read()) {
+            context.fail(group->GetLastError(1));
+            return false;
+        }
+    }
+    return true;
+}
