@@ -4,6 +4,8 @@
 #include "Parameter.h"
 #include "Target.h"
 
+#include <mutex>
+
 CParameterGroup::CParameterGroup(CTarget* target, const QString& name)
     : CParameterSet(nullptr, QString(), name)
 {
@@ -37,11 +39,14 @@ void CParameterGroup::createChildren()
 {
     if (m_initialized)
         return;
-    m_initialized = true;
-    if (!m_spec)
+    static std::mutex creation;
+    std::lock_guard<std::mutex> lock(creation);
+    if (m_initialized)
         return;
-    for (const CParameterSpec& spec : m_spec->parameters)
-        m_children.push_back(new CParameter(this, spec, true));
+    if (m_spec)
+        for (const CParameterSpec& spec : m_spec->parameters)
+            m_children.push_back(new CParameter(this, spec, true));
+    m_initialized = true;
 }
 
 const std::vector<CParameterSet*>* CParameterGroup::GetChildren()

@@ -2,6 +2,7 @@
 
 #include "ParameterSet.h"
 
+#include <atomic>
 #include <memory>
 
 class CDriveDatabase;
@@ -24,6 +25,8 @@ public:
 
     bool IsGroup() const override { return true; }
     bool IsChildrenInitialized() const override { return m_initialized; }
+    // Safe to call from the polling thread and the user-interface thread at once: the
+    // children are made exactly once. Adding children stays the user-interface thread's.
     void SetIsChildrenInitialized(bool initialized);
     const std::vector<CParameterSet*>* GetChildren() override;
     // A group is saveable when it holds or can make at least one parameter.
@@ -49,7 +52,7 @@ private:
     void createChildren();
 
     std::vector<CParameterSet*> m_children; // owned
-    bool m_initialized = true;
+    std::atomic<bool> m_initialized{true};
     std::shared_ptr<const CDriveDatabase> m_database;
     const CGroupSpec* m_spec = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 std::shared_ptr<const CDriveDatabase> taldor()
@@ -87,6 +89,19 @@ TEST_F(ParameterTree, GroupsMakeTheirChildrenOnFirstUse)
     EXPECT_FALSE(g19->IsChildrenInitialized());
     EXPECT_EQ(find("1912")->GetName(), "Data storage 12");
     EXPECT_TRUE(g19->IsChildrenInitialized());
+}
+
+TEST_F(ParameterTree, ChildrenAreMadeOnceWhenTwoThreadsAsk)
+{
+    for (const char* index : {"84", "86", "19"}) {
+        CParameterGroup* group = m_target.GetRootGroup()->FindGroup(index);
+        size_t seen[2] = {0, 0};
+        std::thread polling([&] { seen[0] = group->GetChildren()->size(); });
+        seen[1] = group->GetChildren()->size();
+        polling.join();
+        EXPECT_EQ(seen[0], seen[1]) << index;
+        EXPECT_EQ(seen[0], group->GetSpec()->parameters.size()) << index;
+    }
 }
 
 TEST_F(ParameterTree, FindChildByRegister)
