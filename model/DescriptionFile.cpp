@@ -11,7 +11,7 @@ namespace {
 
 quint16 keyOf(const QString& field)
 {
-    return static_cast<quint16>(wtoi(field));
+    return static_cast<quint16>(wtoiNumber(field));
 }
 
 quint32 pairKey(quint16 reg, quint16 number)
@@ -106,7 +106,7 @@ void CDescriptionFile::readUpdate(CStringTokenizer& line)
         if (category < 0)
             category = categoryOf(field);
         else
-            m_intervals[category] = wtoi(field);
+            m_intervals[category] = wtoiNumber(field);
     }
 }
 
@@ -149,7 +149,7 @@ void CDescriptionFile::readTexts(CStringTokenizer& line, int keyCount,
         const QString field = line.NextToken();
         if (keysRead < keyCount) {
             if (!field.isEmpty())
-                keys[keysRead++] = wtoi(field);
+                keys[keysRead++] = wtoiNumber(field);
         } else if (!field.isEmpty()) {
             store(column++, field);
         } else if (column > 0) {

@@ -16,7 +16,7 @@ int modelNumberOfSetName(const QString& name)
 {
     for (int i = 0; i < name.size(); ++i) {
         if (name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9'))
-            return wtoi(name.mid(i));
+            return wtoiNumber(name.mid(i));
     }
     return -1;
 }

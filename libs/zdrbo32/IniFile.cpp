@@ -10,7 +10,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-int wtoi(const QString& text)
+int wtoiNumber(const QString& text)
 {
     int i = 0;
     const int n = text.size();
@@ -115,7 +115,7 @@ QString CIniFile::GetValue(const QString& section, const QString& key)
 int CIniFile::GetIntValue(const QString& section, const QString& key)
 {
     QString value;
-    return find(section, key, &value) ? wtoi(value) : 0;
+    return find(section, key, &value) ? wtoiNumber(value) : 0;
 }
 
 bool CIniFile::SetIntValue(const QString& section, const QString& key, int value, bool writeThrough)

@@ -22,7 +22,7 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-TEST(Wtoi, ReadsLikeTheCLibrary)
+TEST(WtoiNumber, ReadsLikeTheCLibrary)
 {
     struct
     {
@@ -39,7 +39,7 @@ TEST(Wtoi, ReadsLikeTheCLibrary)
                        {"99999999999", 2147483647},
                        {"-99999999999", -2147483647 - 1}};
     for (const auto& c : cases)
-        EXPECT_EQ(wtoi(c.text), c.value) << c.text;
+        EXPECT_EQ(wtoiNumber(c.text), c.value) << c.text;
 }
 
 TEST(IniFile, ReadsKeysAndReportsMissingOnes)
