@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <random>
+
 namespace {
 
 struct Family
@@ -305,4 +307,46 @@ TEST(DriveDatabase, LocateSearchesTheFolderFirst)
               QDir(QUILLON_DATA_DIR).absoluteFilePath("mirelt.drivedb"));
     EXPECT_TRUE(CDriveDatabase::locate("Nobody", dir.path()).isEmpty());
     EXPECT_EQ(CDriveDatabase::families(), QStringList({"Taldor", "Mirelt"}));
+}
+
+TEST(DriveDatabase, MutatedFilesNeverCrash)
+{
+    const QByteArray good = readFile(CDriveDatabase::locate("Mirelt"));
+    QTemporaryDir dir;
+    std::mt19937 random(1218);
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        for (int e = 0; e < 3; ++e) {
+            const int at = int(random() % bytes.size());
+            switch (random() % 4) {
+            case 0:
+                bytes[at] = "\t\n,=-9x\xc3"[random() % 9];
+                break;
+            case 1:
+                bytes.remove(at, 1 + int(random() % 20));
+                break;
+            case 2:
+                bytes.insert(at, bytes.mid(int(random() % bytes.size()), 40));
+                break;
+            default:
+                bytes.truncate(qMax(at, 1));
+                break;
+            }
+        }
+        CDriveDatabase db;
+        QString error;
+        const QString path = writeFile(dir, "fuzz.drivedb", bytes);
+        if (!db.load(path, &error)) {
+            ++refused;
+            EXPECT_TRUE(error.startsWith(path)) << error.toStdString();
+            EXPECT_TRUE(db.groups.isEmpty());
+            continue;
+        }
+        // What loads is sound: every register found is the one asked for.
+        for (const CGroupSpec& g : db.groups)
+            for (const CParameterSpec& p : g.parameters)
+                EXPECT_EQ(db.find(p.registerNumber()), &p);
+    }
+    EXPECT_GT(refused, 150);
 }
