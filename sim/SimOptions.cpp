@@ -1,5 +1,8 @@
 #include "SimOptions.h"
 
+#include <functional>
+#include <map>
+
 namespace {
 bool toNumber(const QString& text, int low, int high, int* value)
 {
@@ -24,16 +27,63 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
 {
     bool tcp = false;
     bool serialOnly = false;
+    const auto number = [](int low, int high, int* target) {
+        return [low, high, target](const QString& v) { return toNumber(v, low, high, target); };
+    };
+    // Each option that takes a value, with what it does with it; false: a bad value.
+    const std::map<QString, std::function<bool(const QString&)>> withValue = {
+        {"--family",
+         [this](const QString& v) {
+             family = v.toLower();
+             return family == QLatin1String("taldor") || family == QLatin1String("mirelt");
+         }},
+        {"--tcp",
+         [this, &tcp](const QString& v) {
+             const int colon = int(v.lastIndexOf(QLatin1Char(':')));
+             host = v.left(colon);
+             tcp = true;
+             return colon > 0 && toNumber(v.mid(colon + 1), 0, 65535, &port);
+         }},
+        {"--rtu",
+         [this](const QString& v) {
+             device = v;
+             return !v.isEmpty();
+         }},
+        {"--baud", number(50, 4000000, &baud)},
+        {"--parity",
+         [this, &serialOnly](const QString& v) {
+             serialOnly = true;
+             parity = v.size() == 1 ? v.toUpper().at(0).toLatin1() : '?';
+             return parity == 'N' || parity == 'E' || parity == 'O';
+         }},
+        {"--stop",
+         [this, &serialOnly](const QString& v) {
+             serialOnly = true;
+             return toNumber(v, 1, 2, &stopBits);
+         }},
+        {"--node", number(1, 247, &node)},
+        {"--program",
+         [this](const QString& v) {
+             program = v;
+             return !v.isEmpty();
+         }},
+        {"--drop-after", number(1, 1 << 30, &dropAfter)},
+        {"--delay-ms", number(0, 600000, &delayMs)},
+        {"--corrupt-every", number(1, 1 << 30, &corruptEvery)},
+        {"--stats",
+         [this](const QString& v) {
+             statsFile = v;
+             return !v.isEmpty();
+         }},
+    };
     for (int i = 0; i < arguments.size(); ++i) {
         const QString option = arguments[i];
         if (option == QLatin1String("--pace")) {
             pace = true;
             continue;
         }
-        static const QStringList kWithValue = {
-            "--family", "--tcp",     "--rtu",        "--baud",     "--parity",        "--stop",
-            "--node",   "--program", "--drop-after", "--delay-ms", "--corrupt-every", "--stats"};
-        if (!kWithValue.contains(option)) {
+        const auto handler = withValue.find(option);
+        if (handler == withValue.end()) {
             *error = QStringLiteral("unknown option \"%1\"").arg(option);
             return false;
         }
@@ -42,65 +92,9 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
             return false;
         }
         const QString value = arguments[++i];
-        const QString bad = QStringLiteral("bad value \"%1\" for %2").arg(value, option);
-        if (option == QLatin1String("--family")) {
-            family = value.toLower();
-            if (family != QLatin1String("taldor") && family != QLatin1String("mirelt")) {
-                *error = bad;
-                return false;
-            }
-        } else if (option == QLatin1String("--tcp")) {
-            const int colon = int(value.lastIndexOf(QLatin1Char(':')));
-            if (colon <= 0 || !toNumber(value.mid(colon + 1), 0, 65535, &port)) {
-                *error = bad;
-                return false;
-            }
-            host = value.left(colon);
-            tcp = true;
-        } else if (option == QLatin1String("--rtu")) {
-            device = value;
-        } else if (option == QLatin1String("--baud")) {
-            if (!toNumber(value, 50, 4000000, &baud)) {
-                *error = bad;
-                return false;
-            }
-        } else if (option == QLatin1String("--parity")) {
-            if (value.size() != 1 || !QStringLiteral("NEO").contains(value.toUpper())) {
-                *error = bad;
-                return false;
-            }
-            parity = value.toUpper().at(0).toLatin1();
-            serialOnly = true;
-        } else if (option == QLatin1String("--stop")) {
-            if (!toNumber(value, 1, 2, &stopBits)) {
-                *error = bad;
-                return false;
-            }
-            serialOnly = true;
-        } else if (option == QLatin1String("--node")) {
-            if (!toNumber(value, 1, 247, &node)) {
-                *error = bad;
-                return false;
-            }
-        } else if (option == QLatin1String("--program")) {
-            program = value;
-        } else if (option == QLatin1String("--drop-after")) {
-            if (!toNumber(value, 1, 1 << 30, &dropAfter)) {
-                *error = bad;
-                return false;
-            }
-        } else if (option == QLatin1String("--delay-ms")) {
-            if (!toNumber(value, 0, 600000, &delayMs)) {
-                *error = bad;
-                return false;
-            }
-        } else if (option == QLatin1String("--corrupt-every")) {
-            if (!toNumber(value, 1, 1 << 30, &corruptEvery)) {
-                *error = bad;
-                return false;
-            }
-        } else if (option == QLatin1String("--stats")) {
-            statsFile = value;
+        if (!handler->second(value)) {
+            *error = QStringLiteral("bad value \"%1\" for %2").arg(value, option);
+            return false;
         }
     }
     if (tcp && !device.isEmpty()) {
