@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -32,7 +33,9 @@ struct CEmbeddedDrive
 
 int startEmbeddedDrive(QString* error)
 {
+    static std::mutex lock;
     static CEmbeddedDrive embedded;
+    const std::lock_guard<std::mutex> guard(lock);
     if (embedded.link)
         return embedded.link->port();
     const QString folder =
