@@ -65,6 +65,11 @@ bool CTarget::LoadValues(const QString& path, QString* error)
 
 bool CTarget::DownloadAll()
 {
+    // Without a link nothing would reach a drive: that is a failure, not a download.
+    if (!IsLinked()) {
+        CErrorStorage::AddError(CLibraryMessages::text(CLibraryMessages::NotConnected));
+        return false;
+    }
     return m_root->Write();
 }
 

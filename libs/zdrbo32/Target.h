@@ -44,7 +44,8 @@ public:
     // in CErrorStorage and in *error.
     bool LoadValues(const QString& path, QString* error = nullptr);
 
-    // Writes every writable drive parameter of the tree to the drive.
+    // Writes every writable drive parameter of the tree to the drive. Without a bus link
+    // (IsLinked) nothing can be written: false with "not connected" in CErrorStorage.
     virtual bool DownloadAll();
     virtual void SetStatusInterval(int ms);
     virtual void SetStatusSink(StatusSink sink);

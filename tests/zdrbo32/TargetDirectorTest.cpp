@@ -45,8 +45,12 @@ TEST(TargetDirector, ConstructsBothFamiliesOffline)
         EXPECT_EQ(int(target->GetRootGroup()->GetChildren()->size()), c.groups);
         EXPECT_NE(CParameterGroup::FindChildByRegister(target->GetRootGroup(), "8499"), nullptr);
         EXPECT_EQ(target->GetRootGroup()->GetTarget(), target.get());
-        // The offline target: transfers stay local, monitoring does nothing.
-        EXPECT_TRUE(target->DownloadAll());
+        // The offline target: transfers stay local, monitoring does nothing, and a download
+        // that cannot reach a drive says so.
+        CErrorStorage::ClearErrorArray();
+        EXPECT_FALSE(target->DownloadAll());
+        EXPECT_EQ(CErrorStorage::GetErrorArray(), QStringList{"The drive is not connected."});
+        CErrorStorage::ClearErrorArray();
         EXPECT_TRUE(target->StartMonitoring());
         target->StopMonitoring();
         EXPECT_FALSE(target->IsLinked());
