@@ -29,6 +29,8 @@ const CTextPair kTexts[] = {
     {"%1: the drive did not take the value %2 (it holds %3)",
      "%1: der Antrieb hat den Wert %2 nicht übernommen (er hat %3)"},
     {"The drive database has no status word", "Die Antriebsdatenbank hat kein Zustandswort"},
+    {"No bus settings were given for the scan",
+     "Für die Suche wurden keine Buseinstellungen angegeben"},
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == COnlineMessages::TextCount,
               "one text pair for every message");

@@ -20,6 +20,7 @@ public:
         ReasonNotInEdit,
         NotTaken, // %1 register text, %2 value written, %3 value read back
         NoStatusWord,
+        NoSettings,
         TextCount
     };
 

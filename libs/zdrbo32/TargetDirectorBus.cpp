@@ -20,7 +20,7 @@ bool CTargetDirector::ScanBus()
     m_scanned = false;
     m_error.clear();
     if (!m_settings)
-        return fail(COnlineMessages::text(COnlineMessages::NoScan));
+        return fail(COnlineMessages::text(COnlineMessages::NoSettings));
     QString error;
     const std::shared_ptr<CModbusPort> port = CCommunicationFacade::OpenPort(*m_settings, &error);
     if (!port)

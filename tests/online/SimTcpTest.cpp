@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -286,6 +287,47 @@ TEST_F(SimTcpTest, ProgramWrittenOnlineRunsStepsAndMovesInTheDrive)
     ASSERT_TRUE(write(kCommand, 2));
     EXPECT_EQ(driveValue(8404), 1);
     EXPECT_EQ(driveValue(8411), 8409);
+}
+
+// The monitoring thread, a polling thread and the user-interface thread share the one port:
+// every answer reaches the thread that asked, with its own registers' values.
+TEST_F(SimTcpTest, ThreadsSharingThePortEachGetTheirOwnAnswers)
+{
+    connectTo({});
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_TRUE(write(8500 + i, 100 + i));
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(write(1900 + i, 200 + i));
+    CSinkRecorder sinks;
+    sinks.install(m_target.get());
+    m_target->SetStatusInterval(5);
+    ASSERT_TRUE(m_target->StartMonitoring());
+
+    const CDriveConnection& link = online()->connection();
+    const auto reader = [&link](int first, int count, int base, int* wrong) {
+        std::vector<int> registers;
+        for (int i = 0; i < count; ++i)
+            registers.push_back(first + i);
+        for (int round = 0; round < 100; ++round) {
+            std::map<int, quint16> values;
+            std::map<int, QString> errors;
+            if (!link.read(registers, &values, &errors))
+                ++*wrong;
+            for (int i = 0; i < count; ++i)
+                if (values[first + i] != base + i + 1)
+                    ++*wrong;
+        }
+    };
+    int wrongPolling = 0;
+    int wrongInterface = 0;
+    std::thread polling(reader, 8501, 10, 100, &wrongPolling);
+    reader(1901, 12, 200, &wrongInterface);
+    polling.join();
+    m_target->StopMonitoring();
+    EXPECT_EQ(wrongPolling, 0);
+    EXPECT_EQ(wrongInterface, 0);
+    EXPECT_GT(sinks.statusCalls, 0);
+    EXPECT_EQ(sinks.lostCalls, 0);
 }
 
 TEST_F(SimTcpTest, MonitoringReportsTheDriveFlags)
