@@ -41,7 +41,8 @@ QJsonObject languageJson(const CDescriptionLanguage& language)
     object.insert(QStringLiteral("valueNames"), valueNames);
     object.insert(QStringLiteral("dataStoragePointers"), textTable(language.dataStoragePointers));
     object.insert(QStringLiteral("outputDestinations"), textTable(language.outputDestinations));
-    object.insert(QStringLiteral("outputSignalPointers"), pairTable(language.outputSignalPointers));
+    object.insert(QStringLiteral("outputSignalPointers"),
+                  pairTable(language.outputSignalPointers));
     object.insert(QStringLiteral("inputSignals"), pairTable(language.inputSignals));
     return object;
 }

@@ -231,7 +231,8 @@ int runNew(CCliContext& context)
     // The set name says what the drive is: kind letters, model number and the drive's name.
     const QString setName =
         QStringLiteral("DC%1 %2").arg(database.modelNumber).arg(database.driveName);
-    CDriveBuilder builder(database.kind, database.modelNumber, context.workingDirectory(), setName);
+    CDriveBuilder builder(database.kind, database.modelNumber, context.workingDirectory(),
+                          setName);
     CTargetDirector director(&builder);
     if (!director.Construct())
         return context.fail(director.GetErrorMessage());

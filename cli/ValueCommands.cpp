@@ -101,8 +101,8 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
             *error = check.reason;
             return false;
         }
-        change.word = p->IsValueList() ? static_cast<int>(check.value)
-                                       : wtoiNumber(check.normalizedText);
+        const int number = wtoiNumber(check.normalizedText);
+        change.word = p->IsValueList() ? static_cast<int>(check.value) : number;
         changes << change;
     }
     for (const Change& change : changes) {

@@ -42,8 +42,8 @@ CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString
         names << entry.text;
     return refuse(check, ValueVerdict::UnknownName,
                   QStringLiteral("%1 \"%2\" is not one of the values of parameter %3: %4")
-                      .arg(IsNumber(text) ? QStringLiteral("Number") : QStringLiteral("Name"), text,
-                           numberOf(p), names.join(QStringLiteral(", "))));
+                      .arg(IsNumber(text) ? QStringLiteral("Number") : QStringLiteral("Name"),
+                           text, numberOf(p), names.join(QStringLiteral(", "))));
 }
 
 } // namespace

@@ -116,7 +116,8 @@ QString displayText(const QString& groupText, const QString& indexText)
 QString displayTextOfRegister(int registerNumber)
 {
     const int r = registerNumber < 0 ? -registerNumber : registerNumber;
-    const QString text = QStringLiteral("%1.%2").arg(r / 100).arg(r % 100, 2, 10, QLatin1Char('0'));
+    const QString text =
+        QStringLiteral("%1.%2").arg(r / 100).arg(r % 100, 2, 10, QLatin1Char('0'));
     return registerNumber < 0 ? QLatin1Char('-') + text : text;
 }
 

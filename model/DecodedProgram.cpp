@@ -97,8 +97,9 @@ void CDecodedProgram::decode(CParameterGroup* root, const CDescriptionFile* desc
                 missing.append(registers[field]);
                 continue;
             }
-            header.insert(registers[field], apmodel::headerLines(headerblock::text(p),
-                                                                 apmodel::headerFieldLines(field)));
+            header.insert(
+                registers[field],
+                apmodel::headerLines(headerblock::text(p), apmodel::headerFieldLines(field)));
         }
     }
 }

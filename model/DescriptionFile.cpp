@@ -294,8 +294,8 @@ bool CDescriptionFile::GetOutputSignalPointers(QList<quint16>* registers) const
 
 bool CDescriptionFile::GetInputSignals(QList<quint16>* registers) const
 {
-    const auto* record =
-        languageOrFallback([](const CDescriptionLanguage& l) { return !l.inputSignals.isEmpty(); });
+    const auto* record = languageOrFallback(
+        [](const CDescriptionLanguage& l) { return !l.inputSignals.isEmpty(); });
     *registers = record ? pairRegisters(record->inputSignals) : QList<quint16>();
     return !registers->isEmpty();
 }

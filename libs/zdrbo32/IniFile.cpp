@@ -118,7 +118,8 @@ int CIniFile::GetIntValue(const QString& section, const QString& key)
     return find(section, key, &value) ? wtoiNumber(value) : 0;
 }
 
-bool CIniFile::SetIntValue(const QString& section, const QString& key, int value, bool writeThrough)
+bool CIniFile::SetIntValue(const QString& section, const QString& key, int value,
+                           bool writeThrough)
 {
     return SetValue(section, key, QString::number(value), writeThrough);
 }

@@ -36,11 +36,13 @@ protected:
     }
     const CParameter* drive(int reg)
     {
-        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), QString::number(reg));
+        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(),
+                                                    QString::number(reg));
     }
     const CParameter* unranged(int dataType)
     {
-        return CParameterGroup::FindChildByRegister(m_free.get(), QString::number(7700 + dataType));
+        return CParameterGroup::FindChildByRegister(m_free.get(),
+                                                    QString::number(7700 + dataType));
     }
     std::unique_ptr<CTarget> m_target;
     std::unique_ptr<CParameterGroup> m_free;
