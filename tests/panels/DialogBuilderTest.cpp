@@ -1,0 +1,126 @@
+#include "WidgetTestSupport.h"
+
+#include "panels/DialogBuilder.h"
+#include "resources/DialogUnits.h"
+#include "resources/ResourceIds.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class CDialogBuilderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every template of both bundles: each control is a widget of its kind at the pixel
+    // rectangle of its dialog units, with the template's font; hidden controls stay hidden.
+    void everyTemplateBuildsAtItsPixelRectangles_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("templateId");
+        for (int language : {0, 1})
+            for (int id : ResourceId::kRequiredDialogs)
+                QTest::addRow("%s %d", language ? "German" : "English", id) << language << id;
+    }
+    void everyTemplateBuildsAtItsPixelRectangles()
+    {
+        QFETCH(int, language);
+        QFETCH(int, templateId);
+        QWidget parent;
+        CDialogBuilder builder(WidgetTest::bundle(language));
+        QString error;
+        QVERIFY2(builder.build(templateId, &parent, &error), qPrintable(error));
+        const DialogTemplate& dialog = builder.dialogTemplate();
+        QCOMPARE(parent.size(), DialogUnits::toPixels(dialog.size));
+        QCOMPARE(builder.controls().size(), dialog.controls.size());
+        QCOMPARE(parent.font().pixelSize(), 11); // 8 pt at 96 dpi
+        for (int i = 0; i < dialog.controls.size(); ++i) {
+            const DialogControl& control = dialog.controls.at(i);
+            QWidget* widget = builder.controls().at(i);
+            const QString where = QStringLiteral("control %1 (#%2)").arg(control.id).arg(i);
+            QVERIFY2(widget->parentWidget() == &parent, qPrintable(where));
+            QCOMPARE(widget->property("controlId").toInt(), control.id);
+            if (control.kind != ControlKind::ComboBox)
+                QCOMPARE(widget->geometry(), DialogUnits::toPixels(control.rect));
+            QCOMPARE(widget->isHidden(), control.isHidden());
+            QCOMPARE(widget->font().pixelSize(), 11);
+            if (control.kind == ControlKind::Custom)
+                QCOMPARE(widget->objectName(), control.className);
+            if (control.kind == ControlKind::StaticBitmap ||
+                control.kind == ControlKind::StaticIcon) {
+                auto* label = qobject_cast<QLabel*>(widget);
+                QVERIFY2(label && !label->pixmap().isNull(), qPrintable(where));
+            }
+        }
+    }
+
+    // The error list's template as the dialog relies on it: the picture, a multi-line edit
+    // with a vertical scroll bar, and the default OK button, all found by child identifier.
+    void controlsAreFoundByIdWithTheirKinds()
+    {
+        QWidget parent;
+        CDialogBuilder builder(WidgetTest::bundle(0));
+        QVERIFY(builder.build(ResourceId::ErrorList, &parent));
+        QCOMPARE(parent.windowTitle(), QStringLiteral("WARNINGS REPORTED"));
+        auto* picture = builder.control<QLabel>(1068);
+        QVERIFY(picture);
+        QCOMPARE(picture->pixmap().size(), QSize(30, 30));
+        QCOMPARE(picture->frameShape(), QFrame::Box);
+        auto* edit = builder.control<QPlainTextEdit>(1060);
+        QVERIFY(edit);
+        QVERIFY(!edit->isReadOnly());
+        QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        auto* ok = builder.control<QPushButton>(1062);
+        QVERIFY(ok);
+        QVERIFY(ok->isDefault());
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QVERIFY(!builder.control(4711));
+        QVERIFY(!builder.control<QPushButton>(1060)); // wrong kind
+    }
+
+    void missingTemplateCreatesNothing()
+    {
+        QWidget parent;
+        parent.resize(50, 40);
+        CDialogBuilder builder(WidgetTest::bundle(0));
+        QString error;
+        QVERIFY(!builder.build(137, &parent, &error));
+        QVERIFY2(error.contains(QLatin1String("137")), qPrintable(error));
+        QVERIFY(parent.children().isEmpty());
+        QCOMPARE(parent.size(), QSize(50, 40));
+        QVERIFY(builder.controls().isEmpty());
+    }
+
+    // A static's "&" marks a mnemonic and is not shown, "&&" shows one "&"; SS_NOPREFIX keeps
+    // the text as it is (the about box's version line).
+    void staticTextsDropMnemonicMarkers()
+    {
+        QWidget parent;
+        CDialogBuilder builder(WidgetTest::bundle(0));
+        QVERIFY(builder.build(ResourceId::AboutBox, &parent));
+        bool sawVersion = false;
+        for (int i = 0; i < builder.controls().size(); ++i) {
+            const DialogControl& control = builder.dialogTemplate().controls.at(i);
+            auto* label = qobject_cast<QLabel*>(builder.controls().at(i));
+            if (control.kind != ControlKind::StaticText || !label)
+                continue;
+            if (control.hasStyle(QStringLiteral("SS_NOPREFIX"))) {
+                QCOMPARE(label->text(), control.text);
+                sawVersion = true;
+            } else {
+                QCOMPARE(label->text(), QString(control.text).remove(QLatin1Char('&')));
+            }
+        }
+        QVERIFY(sawVersion);
+    }
+};
+
+const bool s_registered = WidgetTest::add<CDialogBuilderTest>();
+
+} // namespace
+
+#include "DialogBuilderTest.moc"

@@ -1,0 +1,70 @@
+#include "WidgetTestSupport.h"
+
+#include "panels/ScriptedPrompts.h"
+#include "panels/WaitCursor.h"
+
+#include <QTest>
+
+namespace {
+
+class CUserPromptsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Without installed prompts nothing is shown and no question is answered Yes.
+    void theStandInCancelsEverything()
+    {
+        CUserPrompts& none = CUserPrompts::current();
+        QCOMPARE(none.question(nullptr, QStringLiteral("Delete?")), CUserPrompts::Answer::No);
+        QVERIFY(none.openFileName(nullptr, "Open", QString(), "*.ap").isEmpty());
+        QVERIFY(!none.showHelpTopic(nullptr, QStringLiteral("index.html")));
+    }
+
+    // Answers come in script order; one past the script is No and counted; every prompt is
+    // recorded with its kind; the prompts before are back when the script ends.
+    void scriptAnswersInOrderAndRecords()
+    {
+        CUserPrompts* before = &CUserPrompts::current();
+        {
+            CScriptedPrompts prompts;
+            QCOMPARE(&CUserPrompts::current(), &prompts);
+            prompts.answer(CUserPrompts::Answer::Yes);
+            prompts.answer(CUserPrompts::Answer::No);
+            prompts.answerFile(QStringLiteral("/tmp/a.ap"));
+            auto& current = CUserPrompts::current();
+            QCOMPARE(current.question(nullptr, "q1"), CUserPrompts::Answer::Yes);
+            QCOMPARE(current.question(nullptr, "q2"), CUserPrompts::Answer::No);
+            QCOMPARE(prompts.unscriptedQuestions(), 0);
+            QCOMPARE(current.question(nullptr, "q3"), CUserPrompts::Answer::No);
+            QCOMPARE(prompts.unscriptedQuestions(), 1);
+            current.refusal(nullptr, "stop");
+            current.invalidInput(nullptr, "bad value");
+            current.information(nullptr, "note");
+            QCOMPARE(current.openFileName(nullptr, "Open", "/work", "Quillon Files (*.ap)"),
+                     QStringLiteral("/tmp/a.ap"));
+            QVERIFY(current.saveFileName(nullptr, "Save As", "x.ap", "*.ap").isEmpty());
+            QCOMPARE(prompts.unscriptedQuestions(), 2);
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Question),
+                     (QStringList{"q1", "q2", "q3"}));
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal), QStringList{"stop"});
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::InvalidInput), QStringList{"bad value"});
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Information), QStringList{"note"});
+            QCOMPARE(prompts.prompts().size(), 8);
+            QCOMPARE(prompts.prompts().at(6).detail, QStringLiteral("/work\nQuillon Files (*.ap)"));
+            {
+                CWaitCursor outer;
+                CWaitCursor inner;
+                QCOMPARE(prompts.waitCursorDepth(), 2);
+            }
+            QCOMPARE(prompts.waitCursorDepth(), 0);
+        }
+        QCOMPARE(&CUserPrompts::current(), before);
+    }
+};
+
+const bool s_registered = WidgetTest::add<CUserPromptsTest>();
+
+} // namespace
+
+#include "UserPromptsTest.moc"
