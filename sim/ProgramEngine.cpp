@@ -316,7 +316,13 @@ bool CProgramEngine::writeDestination(int block, int type, int output)
     int value = output;
     if (pointer < 0)
         value = hasBitOutput(type) ? 1 - (output != 0) : std::min(-output, 32767);
-    m_store->setNumber(target, value);
+    // A word without a range (a control word, a bit pattern) takes the 16 bits as they are;
+    // a number is held inside its parameter's range.
+    const CParameterSpec* spec = m_store->spec(target);
+    if (spec->dataType != 2 && spec->minimum == 0 && spec->maximum == 0)
+        m_store->setValue(target, static_cast<quint16>(value & 0xFFFF));
+    else
+        m_store->setNumber(target, value);
     return true;
 }
 

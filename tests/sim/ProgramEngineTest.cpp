@@ -39,6 +39,20 @@ TEST_F(ProgramEngine, AddOfTwoConstantsReachesItsOutputAndDestination)
     EXPECT_EQ(read(1902), -123) << "an inverted output signal negates the value";
 }
 
+TEST_F(ProgramEngine, DestinationsTakeBitPatternsOrNumbersWithinTheirRange)
+{
+    setBlock(drive(), 1, 20, 1, 15, 1, kConst1 | kConst2 | kConst3, 1501); // BITSET bit 15
+    setBlock(drive(), 2, 1, 500, 0, 0, kConst1, 1302);  // 500 into 13.02 (-100 … 100)
+    setBlock(drive(), 3, 1, -500, 0, 0, kConst1, 1302); // then -500
+    setBlock(drive(), 4, 8, 0, 0, 0, 0, -1903);         // AND of nothing: 1, inverted
+    write(1903, 7);
+    cycle();
+    EXPECT_EQ(drive().store().value(1501), 0x8001) << "the control word's bits as they are";
+    EXPECT_EQ(read(1302), -100);
+    EXPECT_EQ(read(8427), 1);
+    EXPECT_EQ(read(1903), 0) << "an inverted output signal inverts a bit output";
+}
+
 TEST_F(ProgramEngine, InputsFollowTheAttributeWord)
 {
     struct Case
