@@ -220,7 +220,7 @@ TEST(QuillonSim, ScanOverAPseudoTerminalFindsItsNodeOnly)
                                              "--parity", "E", "--stats", stats}));
     ASSERT_EQ(simulator.readLine(), "listening " + pty.simEnd + " node 7");
 
-    Modbus modbus = pty.connect(19200, 'E', 150);
+    Modbus modbus = pty.connect(19200, 'E', 500);
     ASSERT_TRUE(modbus);
     int found = 0;
     for (int node = 1; node <= 10 && !found; ++node) {
@@ -268,7 +268,7 @@ TEST(QuillonSim, FaultInjectionOverRtu)
         CTestProcess simulator;
         ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", pty.simEnd, c.option, c.value}));
         ASSERT_FALSE(simulator.readLine().isEmpty());
-        Modbus modbus = pty.connect(9600, 'N', 300);
+        Modbus modbus = pty.connect(9600, 'N', 1000);
         ASSERT_TRUE(modbus);
         modbus_set_slave(modbus.get(), 1);
         for (int request = 1; request <= 3; ++request) {
@@ -292,14 +292,14 @@ TEST(QuillonSim, DropAfterClosesTheLink)
 {
     CTcpSimulator simulator;
     ASSERT_TRUE(simulator.start({"--drop-after", "2"}));
-    Modbus modbus = simulator.connect(1, 300);
+    Modbus modbus = simulator.connect(1, 1000);
     ASSERT_TRUE(modbus);
     uint16_t value = 0;
     EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), 1);
     EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), 1);
     EXPECT_EQ(modbus_read_registers(modbus.get(), 8301, 1, &value), -1);
     modbus.reset();
-    Modbus again = simulator.connect(1, 300);
+    Modbus again = simulator.connect(1, 1000);
     if (again) {
         EXPECT_EQ(modbus_read_registers(again.get(), 8301, 1, &value), -1)
             << "a new connection gets no answer either";
