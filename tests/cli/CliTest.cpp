@@ -133,6 +133,32 @@ TEST_F(CliTest, NewSetGetRoundTrip)
     expectRefused(cli({"new", "--family", "other", "q.ap"}), "other");
 }
 
+TEST_F(CliTest, HeaderFieldOnAFileWithoutHeaderCreatesTheGroup)
+{
+    // An older file without group 600: drop its records and correct the record count.
+    QFile sample(QUILLON_DATA_DIR "/samples/pi-speed-trim.ap");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QList<QByteArray> kept;
+    int records = 0;
+    bool header = false;
+    for (const QByteArray& line : sample.readAll().split('\n')) {
+        header = (header || line.startsWith("group\t600")) && !line.startsWith("end");
+        if (header || line.startsWith("end") || line.isEmpty())
+            continue;
+        records += line.startsWith("p\t") || line.startsWith("x\t");
+        kept << line;
+    }
+    kept << "end\t" + QByteArray::number(records) << "";
+    write("old.ap", kept.join('\n'));
+    expectRefused(cli({"get", "old.ap", "600.08"}), "600.08 not found");
+    ASSERT_EQ(cli({"get", "old.ap", "85.01"}).out, "85.01\t5000\n");
+
+    CliRun run = cli({"set", "old.ap", "600.08", "Trim\nrev. 2;\tdraft"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = cli({"get", "old.ap", "600.08", "600.01", "85.01"});
+    EXPECT_EQ(run.out, "600.08\tTrim\\nrev. 2draft\n600.01\t \n85.01\t5000\n");
+}
+
 TEST_F(CliTest, RefusedSetLeavesTheFileAsItWas)
 {
     ASSERT_EQ(cli({"new", "--family", "taldor", "p.ap"}).exitCode, 0);
