@@ -1,0 +1,404 @@
+// quillon-cli's online commands against a real quillon-sim over loopback TCP.
+#include "CliRun.h"
+#include "SimProcess.h"
+
+#include "zdrbo32/DriveDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <list>
+
+namespace {
+
+const QString kSample = QStringLiteral(QUILLON_DATA_DIR "/samples/brake-release.ap");
+
+class CliOnlineTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (CSimProcess& sim : m_sims)
+            sim.stop();
+    }
+
+    // A simulator on a port of its own; the test ends when it cannot start.
+    CSimProcess& startSim(const QStringList& arguments = {})
+    {
+        m_sims.emplace_back();
+        QString error;
+        EXPECT_TRUE(m_sims.back().startTcp(arguments, &error)) << error.toStdString();
+        return m_sims.back();
+    }
+
+    // The bus options of that simulator: short time-out, no retries, so failures are quick.
+    static QStringList bus(const CSimProcess& sim, const QString& nodes = QStringLiteral("1-1"))
+    {
+        return {QStringLiteral("--device"),     sim.device(),
+                QStringLiteral("--node-range"), nodes,
+                QStringLiteral("--timeout"),    QStringLiteral("300"),
+                QStringLiteral("--retries"),    QStringLiteral("0")};
+    }
+
+    CCliResult cli(const QStringList& arguments) { return runCli(arguments, m_dir.path()); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // One register's text as `get --online` prints it.
+    QString onlineValue(const CSimProcess& sim, const QString& reg)
+    {
+        const CCliResult r = cli(QStringList{"get", "--online"} + bus(sim) + QStringList{reg});
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        return r.out.trimmed().section(QLatin1Char('\t'), 1);
+    }
+
+    QTemporaryDir m_dir;
+    std::list<CSimProcess> m_sims;
+};
+
+// The fewest range requests that read every register of the database: a request covers only
+// registers the drive has, so every run of consecutive registers costs ceil(length / 125).
+int fewestReadRequests(const QString& family)
+{
+    CDriveDatabase database;
+    QString error;
+    EXPECT_TRUE(database.load(CDriveDatabase::locate(family, QUILLON_BIN_DIR), &error))
+        << error.toStdString();
+    std::vector<int> registers;
+    for (const CGroupSpec& group : database.groups)
+        for (const CParameterSpec& p : group.parameters)
+            registers.push_back(p.registerNumber());
+    std::sort(registers.begin(), registers.end());
+    int requests = 0;
+    for (size_t i = 0; i < registers.size();) {
+        size_t end = i + 1;
+        while (end < registers.size() && registers[end] == registers[end - 1] + 1)
+            ++end;
+        requests += int((end - i + 124) / 125);
+        i = end;
+    }
+    return requests;
+}
+
+struct ScanCase
+{
+    const char* name;
+    QStringList simArguments;
+    QString nodes;
+    int exitCode;
+    QStringList expected; // lines of stdout, or parts of the message on stderr
+};
+
+TEST_F(CliOnlineTest, ScanReportsTheDriveFoundOrThatNoneAnswered)
+{
+    const ScanCase cases[] = {
+        {"taldor at node 1",
+         {},
+         "1-10",
+         0,
+         {"node\t1", "family\tTaldor", "model\t400", "firmware\t2.14", "name\tTaldor TD400"}},
+        {"mirelt at node 4",
+         {"--family", "mirelt", "--node", "4"},
+         "1-10",
+         0,
+         {"node\t4", "family\tMirelt"}},
+        {"node outside the range", {"--node", "4"}, "5-7", 2, {"No drive answered", "5", "7"}},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimProcess& sim = startSim(c.simArguments);
+        const CCliResult r = cli(QStringList{"scan"} + bus(sim, c.nodes));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
+        for (const QString& part : c.expected)
+            EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(part))
+                << part.toStdString() << "\n"
+                << r.describe();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.out.isEmpty()) << r.describe();
+        }
+    }
+}
+
+TEST_F(CliOnlineTest, ScanOfAStoppedDriveFailsWithTheReason)
+{
+    CSimProcess& sim = startSim();
+    const QStringList options = bus(sim);
+    sim.stop();
+    const CCliResult r = cli(QStringList{"scan"} + options);
+    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    EXPECT_TRUE(r.err.startsWith("quillon-cli: ")) << r.describe();
+    EXPECT_TRUE(r.err.contains(sim.device().mid(4))) << r.describe();
+}
+
+struct OptionCase
+{
+    QStringList arguments;
+    const char* message;
+};
+
+TEST_F(CliOnlineTest, BadBusOptionsAreRefusedBeforeTheBusIsUsed)
+{
+    const OptionCase cases[] = {
+        {{"scan", "--node-range", "5-2"}, "--node-range takes A-B"},
+        {{"scan", "--node-range", "0-3"}, "--node-range takes A-B"},
+        {{"scan", "--node-range", "1-248"}, "--node-range takes A-B"},
+        {{"scan", "--node-range"}, "--node-range needs a value"},
+        {{"scan", "--baud", "0"}, "--baud takes a whole number"},
+        {{"scan", "--timeout", "-5"}, "--timeout takes a whole number"},
+        {{"scan", "--retries", "many"}, "--retries takes a whole number"},
+        {{"scan", "--device", ""}, "--device needs"},
+        {{"scan", "extra"}, "usage: quillon-cli scan"},
+        {{"upload"}, "usage: quillon-cli upload"},
+        {{"download", "--application"}, "usage: quillon-cli download"},
+        {{"get", "--online", "84.xx"}, "\"84.xx\" is not a register"},
+        {{"set", "--online", "84.04"}, "usage: quillon-cli set --online"},
+        {{"program", "--online", "extra.ap"}, "usage: quillon-cli program"},
+    };
+    for (const OptionCase& c : cases) {
+        // A device that would fail in another way shows that the option was checked first.
+        QStringList extra;
+        for (const char* option : {"--device", "--timeout"}) {
+            if (!c.arguments.contains(option))
+                extra << option << (QString(option) == "--device" ? "/nonexistent/bus" : "50");
+        }
+        const CCliResult r = cli(c.arguments.mid(0, 1) + extra + c.arguments.mid(1));
+        EXPECT_EQ(r.exitCode, 2) << c.arguments.join(' ').toStdString() << "\n" << r.describe();
+        EXPECT_TRUE(r.err.contains(c.message)) << c.message << "\n" << r.describe();
+        EXPECT_FALSE(r.err.contains("/nonexistent/bus")) << r.describe();
+    }
+}
+
+// Upload a drive that holds the sample program, download the file to a new drive, upload that
+// one: every writable value is the same, and each upload took the fewest range requests.
+TEST_F(CliOnlineTest, UploadThenDownloadGivesEveryValueBackInTheFewestRequests)
+{
+    CSimProcess& source = startSim({"--program", kSample});
+    const CCliResult first = cli(QStringList{"upload"} + bus(source) + QStringList{path("a.ap")});
+    ASSERT_EQ(first.exitCode, 0) << first.describe();
+    EXPECT_TRUE(first.err.contains("Uploading 1/")) << first.describe();
+    source.stop();
+    EXPECT_EQ(source.requests(3), fewestReadRequests("Taldor")) << source.output().toStdString();
+    EXPECT_EQ(source.requests(17), 1);
+    EXPECT_EQ(source.requests(16) + source.requests(6), 0);
+
+    // The program of the sample arrived in the file (the pass code is never in either).
+    const QMap<int, int> sample = programFileValues(kSample);
+    const QMap<int, int> a = programFileValues(path("a.ap"));
+    for (auto it = sample.begin(); it != sample.end(); ++it) {
+        const int group = it.key() / 100;
+        if (group == 19 || group == 85 || group == 86 || (it.key() >= 8404 && it.key() <= 8499)) {
+            EXPECT_EQ(a.value(it.key(), -1), it.value()) << it.key();
+        }
+    }
+
+    CSimProcess& target = startSim();
+    const CCliResult down = cli(QStringList{"download"} + bus(target) + QStringList{path("a.ap")});
+    ASSERT_EQ(down.exitCode, 0) << down.describe();
+    EXPECT_TRUE(down.err.contains("Note: Download has changed the adaptive program to Edit mode."))
+        << down.describe();
+    const CCliResult second = cli(QStringList{"upload"} + bus(target) + QStringList{path("b.ap")});
+    ASSERT_EQ(second.exitCode, 0) << second.describe();
+
+    CDriveDatabase database;
+    QString error;
+    ASSERT_TRUE(database.load(CDriveDatabase::locate("Taldor", QUILLON_BIN_DIR), &error));
+    const QMap<int, int> b = programFileValues(path("b.ap"));
+    int compared = 0;
+    for (const CGroupSpec& group : database.groups) {
+        for (const CParameterSpec& p : group.parameters) {
+            const int r = p.registerNumber();
+            if (p.isReadOnly() || r == 8301)
+                continue;
+            ASSERT_TRUE(a.contains(r) && b.contains(r)) << r;
+            EXPECT_EQ(b.value(r), a.value(r)) << r;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_EQ(b.value(8301), 2); // the download left the program in edit, as the note says
+}
+
+struct SetCase
+{
+    const char* name;
+    QStringList values;
+    int exitCode;
+    const char* message; // on stderr; "" for none
+    const char* reg;     // read back afterwards
+    const char* after;   // its text then
+    bool sendsNothing;   // refused before anything goes to the drive
+};
+
+TEST_F(CliOnlineTest, SetOnlineChecksTypedValuesThenWritesInOrder)
+{
+    const SetCase cases[] = {
+        {"block parameter while the program is stopped",
+         {"84.05", "8501"},
+         2,
+         "84.05: the drive refused the value (program not in edit)",
+         "84.05",
+         "0",
+         false},
+        {"refused after a value that was taken",
+         {"85.01", "42", "84.05", "8501"},
+         2,
+         "the values before it were written",
+         "85.01",
+         "42",
+         false},
+        {"a value the parameter never takes",
+         {"84.04", "99"},
+         2,
+         "is not one of the values of parameter 84.04",
+         "84.04",
+         "NOTUSED",
+         true},
+        {"a read-only parameter", {"84.01", "1"}, 2, "84.01 is read-only", "84.01", "0", true},
+        {"the pass code", {"83.05", "1234"}, 2, "83.05 is the pass code", "83.05", "****", true},
+        {"a header field", {"600.01", "x"}, 2, "600.01 is a header field", "83.01", "Stop", true},
+        {"edit first, then the block",
+         {"83.01", "Edit", "84.04", "ADD", "84.05", "-8501"},
+         0,
+         "",
+         "84.05",
+         "-8501",
+         false},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimProcess& sim = startSim();
+        const CCliResult r = cli(QStringList{"set", "--online"} + bus(sim) + c.values);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.describe();
+        EXPECT_EQ(onlineValue(sim, c.reg), c.after);
+        if (c.sendsNothing) {
+            sim.stop();
+            EXPECT_EQ(sim.requests(16) + sim.requests(6), 0);
+        }
+    }
+}
+
+TEST_F(CliOnlineTest, TypedValueErrorsSendNothing)
+{
+    CSimProcess& sim = startSim();
+    // The first pair is good, the second is not: neither is sent.
+    const CCliResult r =
+        cli(QStringList{"set", "--online"} + bus(sim) + QStringList{"85.01", "7", "22.01", "x"});
+    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    EXPECT_TRUE(r.err.contains("nothing written")) << r.describe();
+    sim.stop();
+    EXPECT_EQ(sim.requests(16) + sim.requests(6), 0);
+}
+
+// --application sets edit, writes groups 19 and 83 … 86 only, and the program read straight
+// from the drive is the file's program.
+TEST_F(CliOnlineTest, DownloadApplicationWritesOnlyTheProgram)
+{
+    const QString file = path("program.ap");
+    ASSERT_TRUE(QFile::copy(kSample, file));
+    const CCliResult set = cli({"set", file, "22.01", "777"});
+    ASSERT_EQ(set.exitCode, 0) << set.describe();
+
+    CSimProcess& sim = startSim();
+    const QString before = onlineValue(sim, "22.01");
+    const CCliResult r =
+        cli(QStringList{"download"} + bus(sim) + QStringList{"--application", file});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_TRUE(r.err.contains("Note: Download has changed the adaptive program to Edit mode."));
+    EXPECT_EQ(onlineValue(sim, "83.01"), "Edit");
+    EXPECT_EQ(onlineValue(sim, "22.01"), before);
+    EXPECT_NE(before, "777");
+
+    const CCliResult offline = cli({"program", file});
+    const CCliResult online = cli(QStringList{"program", "--online"} + bus(sim));
+    ASSERT_EQ(offline.exitCode, 0) << offline.describe();
+    ASSERT_EQ(online.exitCode, 0) << online.describe();
+    const QJsonObject want = QJsonDocument::fromJson(offline.out.toUtf8()).object();
+    const QJsonObject got = QJsonDocument::fromJson(online.out.toUtf8()).object();
+    for (const char* key : {"blocks", "constants", "dataStorage"})
+        EXPECT_EQ(got.value(key), want.value(key)) << key;
+    EXPECT_EQ(got.value("control").toObject().value("8301").toInt(), 2);
+}
+
+// Values the drive refuses are each reported and the download exits 2. The file is changed
+// by hand, as a damaged or foreign file would be: block 1's type 99 and block 2's 98.
+TEST_F(CliOnlineTest, DownloadReportsEveryRefusedValue)
+{
+    QFile sample(kSample);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(sample.readAll()).split('\n');
+    int group = 0;
+    for (QString& line : lines) {
+        if (line.startsWith("group\t"))
+            group = line.section('\t', 1, 1).toInt();
+        else if (group == 84 && line.startsWith("p\t04\t"))
+            line = "p\t04\t99";
+        else if (group == 84 && line.startsWith("p\t10\t"))
+            line = "p\t10\t98";
+    }
+    const QString file = path("refused.ap");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(lines.join('\n').toUtf8());
+    out.close();
+
+    for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        CSimProcess& sim = startSim();
+        const CCliResult r = cli(QStringList{"download"} + bus(sim) + mode + QStringList{file});
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_TRUE(r.err.contains("84.04")) << r.describe();
+        EXPECT_TRUE(r.err.contains("84.10")) << r.describe();
+        EXPECT_TRUE(r.err.contains("did not take every value")) << r.describe();
+        // The rest went through.
+        EXPECT_EQ(onlineValue(sim, "84.16"), "AND");
+    }
+}
+
+TEST_F(CliOnlineTest, DownloadOfAnotherFamilysProgramWritesNothing)
+{
+    const QString file = path("mirelt.ap");
+    ASSERT_EQ(cli({"new", "--family", "mirelt", file}).exitCode, 0);
+    CSimProcess& sim = startSim();
+    const CCliResult r = cli(QStringList{"download"} + bus(sim) + QStringList{file});
+    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    EXPECT_TRUE(r.err.contains("Mirelt")) << r.describe();
+    sim.stop();
+    EXPECT_EQ(sim.requests(16) + sim.requests(6), 0);
+}
+
+// A link that drops in the middle of the upload, and a drive that is gone: exit 2 with the
+// reason, and the output file is not written (an older file stays as it was).
+TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
+{
+    for (int dropAfter : {1, 6, 15}) {
+        SCOPED_TRACE(dropAfter);
+        CSimProcess& sim = startSim({"--drop-after", QString::number(dropAfter)});
+        const QString fresh = path(QStringLiteral("fresh%1.ap").arg(dropAfter));
+        const CCliResult r = cli(QStringList{"upload"} + bus(sim) + QStringList{fresh});
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_TRUE(r.err.contains("not written")) << r.describe();
+        EXPECT_FALSE(QFile::exists(fresh));
+    }
+
+    const QString old = path("old.ap");
+    ASSERT_TRUE(QFile::copy(kSample, old));
+    CSimProcess& sim = startSim();
+    const QStringList options = bus(sim);
+    sim.kill();
+    const CCliResult r = cli(QStringList{"upload"} + options + QStringList{old});
+    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    QFile a(old);
+    QFile b(kSample);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    QDir dir(m_dir.path());
+    EXPECT_EQ(dir.entryList(QDir::Files).filter(".ap").size(), 1) << "a temporary file is left";
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// What one run of quillon-cli gave: its exit code (-1 when it did not end in time or crashed)
+// and both outputs.
+struct CCliResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    // For failure messages of the tests.
+    std::string describe() const;
+};
+
+// Runs QUILLON_BIN_DIR/quillon-cli with the arguments in the folder and waits for its end (at
+// most 60 s, then it is killed by its process id).
+CCliResult runCli(const QStringList& arguments, const QString& folder);
+
+// The `p` records of a program file as register → value (group × 100 + index); empty when the
+// file cannot be read.
+QMap<int, int> programFileValues(const QString& path);
