@@ -288,6 +288,19 @@ TEST(ShippedFiles, SamplesLoadAndEveryPointerResolves)
         EXPECT_TRUE(program.unresolvedPointers(target->GetRootGroup()).isEmpty())
             << file.toStdString() << ": "
             << program.unresolvedPointers(target->GetRootGroup()).join(", ").toStdString();
+        // The drive's own pointer parameters (digital output sources and the like) too; the
+        // block inputs, which may be constants, were checked above.
+        QList<quint16> pointers;
+        d.GetOutputSignalPointers(&pointers);
+        for (quint16 reg : pointers) {
+            if (reg / 100 == 84)
+                continue;
+            const int value = static_cast<qint16>(parameterOf(target.get(), reg)->GetValue());
+            if (value != 0) {
+                EXPECT_NE(parameterOf(target.get(), value < 0 ? -value : value), nullptr)
+                    << file.toStdString() << " " << reg;
+            }
+        }
         int blocksInUse = 0;
         for (const CDecodedBlock& block : program.blocks) {
             blocksInUse += block.inUse;
