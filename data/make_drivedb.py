@@ -212,8 +212,9 @@ def family_groups(f):
         choice("Baud rate", ["9600", "19200", "38400", "57600", "115200"], 1),
         choice("Parity", ["None", "Odd", "Even"]),
         setting("Fieldbus time-out", "ms", 0, 60000, 1000),
-    ] + [pointer("Data out %d source" % n) for n in range(1, 7)]
-      + [setting("Data in %d" % n, "", -32768, 32767, 0) for n in range(1, 7)])
+    ] + [pointer("Data out %d source" % n) for n in range(1, f["bus_words"] + 1)]
+      + [setting("Data in %d" % n, "", -32768, 32767, 0)
+         for n in range(1, f["bus_words"] + 1)])
     g[83] = ("AP control", [
         choice("AP mode", ["Stop", "Start", "Edit", "Single cycle", "Single step"]),
         choice("AP edit command", ["Done", "Insert block", "Delete block", "Protect",
@@ -260,7 +261,7 @@ def family_groups(f):
 TALDOR = dict(
     family="Taldor", model_code=3101, model_number=400, firmware="2.14",
     name="Taldor TD400", max_speed=6000, current_limit=3250, field_max=2500,
-    rated_current=400, serial=4711,
+    rated_current=400, serial=4711, bus_words=6,
     extra_measured=[meas("Mains frequency", "Hz", 1)],
     extra_groups={
         99: ("Start-up data", [
@@ -280,7 +281,7 @@ TALDOR = dict(
 MIRELT = dict(
     family="Mirelt", model_code=3102, model_number=600, firmware="1.07",
     name="Mirelt MX600", max_speed=5000, current_limit=2500, field_max=4000,
-    rated_current=600, serial=815,
+    rated_current=600, serial=815, bus_words=4,
     extra_measured=[meas("Field voltage", "V"), meas("Ambient temperature", "C")],
     extra_groups={
         60: ("Brake control", [

@@ -180,15 +180,16 @@ TEST_F(ProgramFile, LoadValuesIntoADatabaseTarget)
 
 TEST_F(ProgramFile, RegistersTheTargetLacksAreWarnings)
 {
-    // The Mirelt drive has group 60 where the Taldor has 99.
+    // The Mirelt drive has group 60 where the Taldor has 99, and fewer fieldbus words.
     std::unique_ptr<CTarget> mirelt = offlineTarget(600, "DC600 Mirelt MX600");
     QString error;
     ASSERT_TRUE(mirelt->LoadValues(m_path, &error)) << error.toStdString();
     EXPECT_FALSE(CErrorStorage::IsError());
     const QStringList warnings = CErrorStorage::GetWarningArray();
-    ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_TRUE(warnings.first().contains("99.01")) << warnings.first().toStdString();
-    EXPECT_TRUE(warnings.first().contains(m_path));
+    ASSERT_EQ(warnings.size(), 4 + 8);
+    EXPECT_TRUE(warnings.first().contains("50.13")) << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(m_path + ", line "));
+    EXPECT_TRUE(warnings.last().contains("99.08")) << warnings.last().toStdString();
     EXPECT_EQ(find(mirelt.get(), "8405")->GetValue(), quint16(-8409));
 }
 
