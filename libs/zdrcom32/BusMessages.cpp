@@ -46,6 +46,9 @@ const CTextPair kTexts[] = {
      "der simulierte Antrieb konnte nicht gestartet werden: %1"},
     {"the drive answered with the unknown exception code %1",
      "der Antrieb antwortete mit dem unbekannten Ausnahmecode %1"},
+    {"%1 registers from address %2 cannot be asked for in one request",
+     "%1 Register ab Adresse %2 können nicht in einer Anfrage verlangt werden"},
+    {"%1 is no node address", "%1 ist keine Knotenadresse"},
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == CBusMessages::TextCount,
               "one text pair for every message");

@@ -28,6 +28,8 @@ public:
         NoSimStarter,
         SimStartFailed,   // %1 reason
         UnknownException, // %1 exception code
+        BadRequest,       // %1 register count, %2 first address
+        BadNode,          // %1 node
         TextCount
     };
 

@@ -250,7 +250,7 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
             }
             if (modbus_set_slave(m_context, node) == -1) {
                 setError(error, CBusError::BadRequest,
-                         CBusMessages::text(CBusMessages::BadAnswer).arg(node));
+                         CBusMessages::text(CBusMessages::BadNode).arg(node));
                 return false;
             }
             ++m_requestCount;
@@ -265,6 +265,8 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
             lastErrno = errno;
             if (isException(lastErrno)) {
                 modbus_flush(m_context);
+                if (attempt > 0 && serial)
+                    m_unsettled = true;
                 const int code = lastErrno == EMBBADEXC ? 0 : lastErrno - MODBUS_ENOBASE;
                 setError(error, CBusError::Exception,
                          code == 0 ? CBusMessages::text(CBusMessages::UnknownException).arg("?")
@@ -323,7 +325,7 @@ bool CModbusPort::readRegisters(int node, int address, int count, quint16* value
 {
     if (count < 1 || count > MODBUS_MAX_READ_REGISTERS || address < 0 || address + count > 65536) {
         setError(error, CBusError::BadRequest,
-                 CBusMessages::text(CBusMessages::BadAnswer).arg(node));
+                 CBusMessages::text(CBusMessages::BadRequest).arg(count).arg(address));
         return false;
     }
     return transact(
@@ -336,7 +338,7 @@ bool CModbusPort::writeRegisters(int node, int address, int count, const quint16
 {
     if (count < 1 || count > MODBUS_MAX_WRITE_REGISTERS || address < 0 || address + count > 65536) {
         setError(error, CBusError::BadRequest,
-                 CBusMessages::text(CBusMessages::BadAnswer).arg(node));
+                 CBusMessages::text(CBusMessages::BadRequest).arg(count).arg(address));
         return false;
     }
     return transact(
@@ -346,9 +348,10 @@ bool CModbusPort::writeRegisters(int node, int address, int count, const quint16
 
 bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError* error)
 {
+    const int count = 1;
     if (address < 0 || address > 65535) {
         setError(error, CBusError::BadRequest,
-                 CBusMessages::text(CBusMessages::BadAnswer).arg(node));
+                 CBusMessages::text(CBusMessages::BadRequest).arg(count).arg(address));
         return false;
     }
     return transact(

@@ -302,6 +302,7 @@ TEST_F(SimTcpTest, ThreadsSharingThePortEachGetTheirOwnAnswers)
     sinks.install(m_target.get());
     m_target->SetStatusInterval(5);
     ASSERT_TRUE(m_target->StartMonitoring());
+    ASSERT_TRUE(sinks.waitFor(3000, [&] { return sinks.statusCalls > 0; }));
 
     const CDriveConnection& link = online()->connection();
     const auto reader = [&link](int first, int count, int base, int* wrong) {
@@ -326,7 +327,6 @@ TEST_F(SimTcpTest, ThreadsSharingThePortEachGetTheirOwnAnswers)
     m_target->StopMonitoring();
     EXPECT_EQ(wrongPolling, 0);
     EXPECT_EQ(wrongInterface, 0);
-    EXPECT_GT(sinks.statusCalls, 0);
     EXPECT_EQ(sinks.lostCalls, 0);
 }
 

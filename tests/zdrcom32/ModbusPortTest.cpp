@@ -95,6 +95,7 @@ TEST(ModbusPortTest, RequestsNoDriveCouldAnswerAreRefusedWithoutSending)
     CBusError error;
     EXPECT_FALSE(port.readRegisters(1, 100, 126, values, &error));
     EXPECT_EQ(error.kind, CBusError::BadRequest);
+    EXPECT_EQ(error.text, "126 registers from address 100 cannot be asked for in one request");
     EXPECT_FALSE(port.writeRegisters(1, 100, 124, values, &error));
     EXPECT_FALSE(port.readRegisters(1, 65535, 2, values, &error));
     EXPECT_FALSE(port.readRegisters(1, 100, 0, values, &error));
