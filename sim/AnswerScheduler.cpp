@@ -16,8 +16,8 @@ CAnswerScheduler::Clock::duration CAnswerScheduler::wireTime(double characters, 
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-CAnswerScheduler::Plan CAnswerScheduler::plan(Clock::time_point received, int requestBytes,
-                                              int answerBytes)
+CAnswerScheduler::Plan CAnswerScheduler::plan(Clock::time_point received, int requestCharacters,
+                                              int answerCharacters)
 {
     Plan plan;
     if (m_dropped) {
@@ -31,12 +31,15 @@ CAnswerScheduler::Plan CAnswerScheduler::plan(Clock::time_point received, int re
     }
     ++m_answers;
     plan.corrupt = m_corruptEvery > 0 && m_answers % m_corruptEvery == 0;
-    Clock::time_point start = std::max(received, m_lineFree);
-    if (m_pace)
-        start += wireTime(requestBytes + answerBytes + 7.0, m_baud);
-    plan.sendAt = start + m_delay;
-    // Order is kept: an answer never goes out before the one planned before it.
-    plan.sendAt = std::max(plan.sendAt, m_lineFree);
-    m_lineFree = plan.sendAt;
+    // The paced line carries one exchange after the other; a delay comes on top of it and
+    // delayed answers overlap, but never overtake each other.
+    Clock::time_point ready = received;
+    if (m_pace) {
+        ready = std::max(received, m_lineFree) +
+                wireTime(requestCharacters + answerCharacters + 7.0, m_baud);
+        m_lineFree = ready;
+    }
+    plan.sendAt = std::max(ready + m_delay, m_lastSend);
+    m_lastSend = plan.sendAt;
     return plan;
 }

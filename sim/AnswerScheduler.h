@@ -24,7 +24,8 @@ public:
 
     explicit CAnswerScheduler(const CSimOptions& options);
 
-    Plan plan(Clock::time_point received, int requestBytes, int answerBytes);
+    // The characters are those of the RTU frames (address, PDU, CRC).
+    Plan plan(Clock::time_point received, int requestCharacters, int answerCharacters);
     bool linkDropped() const { return m_dropped; }
 
     // The time `characters` of 11 bits take at `baud`.
@@ -39,5 +40,6 @@ private:
     long long m_requests = 0;
     long long m_answers = 0;
     bool m_dropped = false;
-    Clock::time_point m_lineFree;
+    Clock::time_point m_lineFree; // when the paced line has carried the last exchange
+    Clock::time_point m_lastSend; // answers go out in order
 };

@@ -47,10 +47,11 @@ protected:
     };
 
     // Counts the request, answers it through the drive and plans the answer; `frame` turns an
-    // answer PDU into the link's bytes, `spoil` garbles them.
+    // answer PDU into the link's bytes, `spoil` garbles them. Pacing counts the characters an
+    // RTU line would carry (address, PDU, CRC) on either link.
     template <typename Frame, typename Spoil>
-    void answer(const QByteArray& pdu, int requestBytes, int channel, Clock::time_point now,
-                Frame frame, Spoil spoil);
+    void answer(const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,
+                Spoil spoil);
     // Answers that are due, in order; the caller sends them.
     std::vector<Outgoing> takeDue(Clock::time_point now);
     static int findReady(const std::vector<pollfd>& ready, int fd);
@@ -63,8 +64,8 @@ protected:
 };
 
 template <typename Frame, typename Spoil>
-void CLink::answer(const QByteArray& pdu, int requestBytes, int channel, Clock::time_point now,
-                   Frame frame, Spoil spoil)
+void CLink::answer(const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,
+                   Spoil spoil)
 {
     if (!pdu.isEmpty())
         ++m_statistics.requestsByFunction[static_cast<quint8>(pdu[0])];
@@ -72,8 +73,10 @@ void CLink::answer(const QByteArray& pdu, int requestBytes, int channel, Clock::
         ++m_statistics.requestsUnanswered;
         return;
     }
-    QByteArray bytes = frame(m_responder.respond(pdu));
-    const CAnswerScheduler::Plan plan = m_scheduler.plan(now, requestBytes, int(bytes.size()));
+    const QByteArray answerPdu = m_responder.respond(pdu);
+    QByteArray bytes = frame(answerPdu);
+    const CAnswerScheduler::Plan plan =
+        m_scheduler.plan(now, int(pdu.size()) + 3, int(answerPdu.size()) + 3);
     if (plan.corrupt)
         spoil(&bytes);
     m_outgoing.push_back({plan.sendAt, channel, bytes, plan.dropAfter});

@@ -162,7 +162,7 @@ void CRtuLink::takeFrames(Clock::time_point now, bool lineSilent)
         }
         const int node = m_node;
         answer(
-            frame.mid(1), int(frame.size()) + 2, 0, now,
+            frame.mid(1), 0, now,
             [node](const QByteArray& pdu) {
                 QByteArray bytes;
                 bytes.append(char(node));

@@ -137,7 +137,7 @@ void CTcpLink::receive(int socket, Clock::time_point now)
             continue;
         }
         answer(
-            request.pdu, int(request.pdu.size()) + 7, socket, now,
+            request.pdu, socket, now,
             [&request](const QByteArray& pdu) { return CTcpFramer::frame(request, pdu); },
             [](QByteArray* bytes) { (*bytes)[7] = char((*bytes)[7] ^ 0x40); });
     }
