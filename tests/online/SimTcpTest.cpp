@@ -405,4 +405,24 @@ TEST_F(SimTcpTest, ConnectionLossIsReportedOnceWithinTheBound)
     }
 }
 
+// Failures of other threads count as well: with a long status interval the loss is seen as soon
+// as the user-interface thread's reads have failed kLossRun times in a row.
+TEST_F(SimTcpTest, OtherThreadsFailuresReportTheLossAtOnce)
+{
+    connectTo({}, 100, 0);
+    CSinkRecorder sinks;
+    sinks.install(m_target.get());
+    m_target->SetStatusInterval(60000);
+    ASSERT_TRUE(m_target->StartMonitoring());
+    ASSERT_TRUE(sinks.waitFor(3000, [&] { return sinks.statusCalls > 0; }));
+    m_sim.kill();
+    for (int i = 1; i < CDriveMonitor::kLossRun; ++i)
+        EXPECT_FALSE(parameter(kApStatus)->Read());
+    EXPECT_FALSE(sinks.waitFor(300, [&] { return sinks.lostCalls > 0; }));
+    EXPECT_FALSE(parameter(kApStatus)->Read());
+    EXPECT_TRUE(sinks.waitFor(2000, [&] { return sinks.lostCalls > 0; }));
+    m_target->StopMonitoring();
+    EXPECT_EQ(sinks.lostCalls, 1);
+}
+
 } // namespace
