@@ -48,22 +48,53 @@ public:
         m_ini.SetMultiKey(false);
         m_ini.SetSpaces(false);
         m_withSignature = false;
+        m_trailer.clear();
     }
     // Parses the bytes; false when SimpleIni refuses them.
     bool load(const QByteArray& bytes)
     {
         reset();
         m_withSignature = bytes.startsWith("\xEF\xBB\xBF");
+        m_trailer = trailingComments(bytes);
         return m_ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
     }
     QByteArray save() const
     {
         std::string out;
         m_ini.Save(out, m_withSignature);
-        return QByteArray::fromStdString(out);
+        QByteArray bytes = QByteArray::fromStdString(out);
+        if (!m_trailer.isEmpty()) {
+            if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+                bytes += '\n';
+            bytes += m_trailer;
+        }
+        return bytes;
+    }
+    // SimpleIni keeps a comment with the section or key that follows it, so comment lines
+    // after the last key would be lost on a write: they are kept here and written back last.
+    static QByteArray trailingComments(const QByteArray& bytes)
+    {
+        const QList<QByteArray> lines = bytes.split('\n');
+        int last = -1;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#'))
+                last = i;
+        }
+        if (last < 0)
+            return QByteArray(); // a file of comments only: SimpleIni keeps them itself
+        QByteArray trailer;
+        bool anyComment = false;
+        for (int i = last + 1; i < lines.size(); ++i) {
+            anyComment = anyComment || !lines[i].trimmed().isEmpty();
+            if (i + 1 < lines.size() || !lines[i].isEmpty())
+                trailer += lines[i] + '\n';
+        }
+        return anyComment ? trailer : QByteArray();
     }
     CSimpleIniA m_ini;
     bool m_withSignature = false;
+    QByteArray m_trailer;
 };
 
 CIniFile::CIniFile() : m_contents(std::make_unique<CContents>()) {}

@@ -74,19 +74,23 @@ TEST(IniFile, WriteThroughKeepsTheSharedFile)
     writeAll(path, "; shared with the communication tool\n"
                    "[ParameterBrowser]\n; column widths\nWidth=120\n"
                    "[Startup]\nNewFileOnStartup=1\n"
-                   "[SPTool]\nMode=3\n");
+                   "[SPTool]\nMode=3\n; the last word\n");
     CIniFile ini;
     ini.SetPath(path);
     ASSERT_TRUE(ini.ReadFile());
     // Another tool changes the file after we read it; its change must survive our write.
-    writeAll(path, readAll(path) + "[DriveMonitoring]\nRate=5\n");
+    writeAll(path, readAll(path) + "[DriveMonitoring]\nRate=5\n; closing remark\n");
     ASSERT_TRUE(ini.SetIntValue("Startup", "StartInOnlineMode", 1, true));
     ASSERT_TRUE(ini.SetValue("Resource", "Language", "zdrger.dll", true));
     const QString text = QString::fromUtf8(readAll(path));
     for (const char* kept :
          {"; shared with the communication tool", "; column widths", "Width=120",
-          "NewFileOnStartup=1", "Mode=3", "Rate=5", "StartInOnlineMode=1", "Language=zdrger.dll"})
+          "NewFileOnStartup=1", "Mode=3", "Rate=5", "StartInOnlineMode=1", "Language=zdrger.dll",
+          "; the last word", "; closing remark"})
         EXPECT_TRUE(text.contains(kept)) << kept;
+    // Two writes keep the comment after the last key once, at the end.
+    EXPECT_EQ(text.count("; closing remark"), 1);
+    EXPECT_TRUE(text.trimmed().endsWith("; closing remark")) << text.toStdString();
     EXPECT_LT(text.indexOf("[ParameterBrowser]"), text.indexOf("[Startup]"));
     EXPECT_LT(text.indexOf("[Startup]"), text.indexOf("[SPTool]"));
     EXPECT_LT(text.indexOf("NewFileOnStartup"), text.indexOf("StartInOnlineMode"));
