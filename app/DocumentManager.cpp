@@ -1,0 +1,154 @@
+#include "DocumentManager.h"
+
+#include "QuillonDoc.h"
+#include "ThreeWayQuestion.h"
+
+#include "panels/UserPrompts.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+QSettings profile()
+{
+    return QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
+                     QStringLiteral("TaldorQuillon"));
+}
+
+const char kRecentKey[] = "Recent File List/files";
+
+bool hasFile(const QString& path)
+{
+    return !path.trimmed().isEmpty();
+}
+
+} // namespace
+
+CDocumentManager::CDocumentManager(CQuillonDoc& document, const CResourceLibrary& library,
+                                   int languageIndex, QObject* parent)
+    : QObject(parent), m_document(document), m_library(library), m_languageIndex(languageIndex)
+{}
+
+// The framework's own prompts, which the language bundles do not carry.
+QString CDocumentManager::text(const char* english, const char* german) const
+{
+    return QString::fromUtf8(m_languageIndex == 1 ? german : english);
+}
+
+bool CDocumentManager::saveModified()
+{
+    if (!m_document.IsModified())
+        return true;
+    const QString name = hasFile(m_document.pathName())
+                             ? QFileInfo(m_document.pathName()).fileName()
+                             : m_document.title();
+    const QString question = text("Save changes to %1?", "Änderungen an %1 speichern?").arg(name);
+    switch (CThreeWayQuestion::current().ask(
+        m_window, m_library.string(ResourceId::ApplicationTitle), question)) {
+    case CThreeWayQuestion::Answer::Yes:
+        return doFileSave();
+    case CThreeWayQuestion::Answer::No:
+        return true;
+    case CThreeWayQuestion::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool CDocumentManager::newDocument()
+{
+    if (!saveModified())
+        return false;
+    return m_document.OnNewDocument();
+}
+
+bool CDocumentManager::openDocumentFile(const QString& path)
+{
+    if (!saveModified())
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo(absolute).isFile() || !QFileInfo(absolute).isReadable()) {
+        CUserPrompts::current().refusal(
+            m_window, text("Cannot open the file %1.", "Die Datei %1 kann nicht geöffnet werden.")
+                          .arg(absolute));
+        m_document.DeleteContents();
+        m_document.setPathName(QString());
+        m_document.setTitle(m_document.noDriveTitle());
+        return false;
+    }
+    if (!m_document.OnOpenDocument(absolute)) {
+        // A failure after the restored set was read (its values) leaves its text in the error
+        // storage: shown here rather than lost.
+        showErrorList();
+        m_document.setTitle(m_document.noDriveTitle());
+        return false;
+    }
+    takePath(absolute);
+    return true;
+}
+
+bool CDocumentManager::doFileSave()
+{
+    const QString path = m_document.pathName();
+    if (!hasFile(path) || !QFileInfo(path).isWritable())
+        return doSaveAs();
+    return saveTo(path);
+}
+
+bool CDocumentManager::doSaveAs()
+{
+    QString start = hasFile(m_document.pathName()) ? m_document.pathName() : QString();
+    QString path = CUserPrompts::current().saveFileName(
+        m_window, QString(), start, QStringLiteral("Quillon Files (*.ap);;All Files (*)"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".ap");
+    return saveTo(path);
+}
+
+bool CDocumentManager::saveTo(const QString& path)
+{
+    const bool hadTarget = m_document.target() != nullptr;
+    if (!m_document.OnSaveDocument(path))
+        return false;
+    if (hadTarget)
+        takePath(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void CDocumentManager::takePath(const QString& path)
+{
+    m_document.setPathName(path);
+    // While online the title stays the drive's name.
+    if (!m_document.onlineFlag())
+        m_document.setTitle(QFileInfo(path).fileName());
+    addRecentFile(path);
+}
+
+QStringList CDocumentManager::recentFiles() const
+{
+    return profile().value(QLatin1String(kRecentKey)).toStringList();
+}
+
+void CDocumentManager::addRecentFile(const QString& path)
+{
+    QStringList files = recentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > MaxRecentFiles)
+        files.removeLast();
+    QSettings settings = profile();
+    settings.setValue(QLatin1String(kRecentKey), files);
+    emit recentFilesChanged();
+}
+
+QString CDocumentManager::displayName(const QString& path)
+{
+    const QString relative = QDir::current().relativeFilePath(path);
+    return relative.startsWith(QLatin1String("..")) ? QDir::toNativeSeparators(path) : relative;
+}

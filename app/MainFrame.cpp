@@ -1,0 +1,357 @@
+#include "MainFrame.h"
+
+#include "DocumentManager.h"
+#include "MenuBuilder.h"
+#include "QuillonDoc.h"
+#include "StatusPanel.h"
+
+#include "diagram/QuillonView.h"
+#include "drivelink/Connection.h"
+#include "drivelink/ParameterAccess.h"
+#include "drivelink/Polling.h"
+#include "model/DescriptionFile.h"
+#include "panels/UserPrompts.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Target.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
+                       CConfiguration* configuration, const CDescriptionFile* description)
+    : m_library(library), m_polling(polling), m_description(description),
+      m_connection(std::make_unique<CConnection>(*this, polling, configuration))
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setMaximumSize(MaximumWidth, MaximumHeight);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::build(QString* errorText)
+{
+    m_menuBuilder = new CMenuBuilder(this);
+    if (!m_menuBuilder->build(m_library, ResourceId::MainMenu, ResourceId::MainAccelerators,
+                              menuBar(), this, errorText))
+        return false;
+    connect(m_menuBuilder, &CMenuBuilder::commandTriggered, this, &CMainFrame::onCommand);
+    setWindowIcon(m_library.icon(ResourceId::ApplicationIcon));
+
+    m_view = new CQuillonView(m_library, this);
+    if (!m_view->build(errorText))
+        return false;
+    setCentralWidget(m_view);
+
+    m_statusPanel = new CStatusPanel(m_library, this);
+    if (!m_statusPanel->build(errorText))
+        return false;
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("StatusPanelBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->addWidget(m_statusPanel);
+    addToolBar(Qt::BottomToolBarArea, bar);
+
+    if (QAction* recent = action(FileRecent)) {
+        m_recentPlaceholderText = recent->text();
+        if (QMenu* file = menuOf(recent)) {
+            connect(file, &QMenu::aboutToShow, this, &CMainFrame::updateRecentFiles);
+            connect(file, &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
+        }
+    }
+    for (QAction* top : menuBar()->actions())
+        if (top->menu())
+            connect(top->menu(), &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
+    routeCommands();
+    m_view->showParameterList(false);
+    updateTitle();
+    return true;
+}
+
+void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
+{
+    m_document = document;
+    m_manager = manager;
+    m_view->setSources([document] { return document ? document->target() : nullptr; },
+                       m_description);
+    connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
+    connect(document, &CQuillonDoc::titleChanged, this, &CMainFrame::updateTitle);
+    connect(document, &CQuillonDoc::stateChanged, this, &CMainFrame::updateCommands);
+    connect(document, &CQuillonDoc::targetChanged, this, &CMainFrame::updateCommands);
+    connect(manager, &CDocumentManager::recentFilesChanged, this, &CMainFrame::updateRecentFiles);
+    updateTitle();
+    updateCommands();
+    updateRecentFiles();
+}
+
+QAction* CMainFrame::action(int commandId) const
+{
+    return m_menuBuilder ? m_menuBuilder->action(commandId) : nullptr;
+}
+
+QMenu* CMainFrame::menuOf(QAction* item) const
+{
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(item))
+            return top->menu();
+    return nullptr;
+}
+
+void CMainFrame::routeCommands()
+{
+    auto application = [this](int id) { return [this, id] { emit applicationCommand(id); }; };
+    for (int id : {FileNew, FileOpen, FilePrintSetup, HelpAbout})
+        m_handlers.insert(id, application(id));
+    m_handlers.insert(FileSave, [this] {
+        if (m_manager)
+            m_manager->doFileSave();
+    });
+    m_handlers.insert(FileSaveAs, [this] {
+        if (m_manager)
+            m_manager->doSaveAs();
+    });
+    m_handlers.insert(FileExit, [this] { close(); });
+    m_handlers.insert(DriveOnline, [this] { onOnline(); });
+    m_handlers.insert(DriveOffline, [this] { onOffline(); });
+    m_handlers.insert(HelpContents,
+                      [this] { CUserPrompts::current().showHelpTopic(this, QString()); });
+    // Print, copy as bitmap, transfer and the AP control commands get their handlers with the
+    // diagram, transfer and control work; until then they are routed to nothing.
+}
+
+void CMainFrame::runCommand(int commandId)
+{
+    updateCommands();
+    QAction* item = action(commandId);
+    if (item && !item->isEnabled())
+        return;
+    onCommand(commandId);
+}
+
+void CMainFrame::onCommand(int commandId)
+{
+    const auto handler = m_handlers.constFind(commandId);
+    if (handler != m_handlers.constEnd())
+        (*handler)();
+    // The end of a user action: everything the steps collected is shown once.
+    if (CErrorStorage::IsError())
+        showErrorList();
+    updateCommands();
+}
+
+bool CMainFrame::isOnline() const
+{
+    return m_document && activeViewIsDiagram() && m_document->onlineFlag();
+}
+
+void CMainFrame::updateCommands()
+{
+    if (!m_menuBuilder)
+        return;
+    auto enable = [this](int id, bool on) {
+        if (QAction* item = action(id))
+            item->setEnabled(on);
+    };
+    const bool online = isOnline();
+    if (m_document) {
+        const bool documentOnline = m_document->onlineFlag() != 0;
+        const bool hasTarget = m_document->target() != nullptr;
+        enable(FileOpen, !documentOnline);
+        enable(FileSave, hasTarget);
+        enable(FileSaveAs, hasTarget);
+        enable(DriveUpload, hasTarget);
+        enable(DriveDownloadAll, !documentOnline);
+        enable(DriveDownloadApplication, !documentOnline);
+        enable(DriveOnline, !documentOnline);
+        enable(DriveOffline, documentOnline);
+        enable(DriveDeleteProgram, hasTarget);
+    }
+    for (int id : {FilePrint, FileExit, EditCopyBitmap, HelpAbout, HelpContents})
+        enable(id, true);
+    for (int id : {DriveStart, DriveStop, DriveEdit, DriveSingleCycle, DriveSingleStep,
+                   DriveSetBreakpoint, DriveProtect, DriveUnprotect})
+        enable(id, online);
+    if (QAction* cycle = action(DriveSingleCycle)) {
+        cycle->setCheckable(true);
+        cycle->setChecked(online && m_cycleMode);
+    }
+    if (QAction* step = action(DriveSingleStep)) {
+        step->setCheckable(true);
+        step->setChecked(online && m_stepMode);
+    }
+    for (QAction* recent : m_recentActions)
+        recent->setEnabled(!(m_document && m_document->onlineFlag()));
+}
+
+void CMainFrame::updateRecentFiles()
+{
+    QAction* placeholder = action(FileRecent);
+    QMenu* file = placeholder ? menuOf(placeholder) : nullptr;
+    if (!file)
+        return;
+    qDeleteAll(m_recentActions);
+    m_recentActions.clear();
+    const QStringList files = m_manager ? m_manager->recentFiles() : QStringList();
+    if (files.isEmpty() || files.first().isEmpty()) {
+        placeholder->setText(m_recentPlaceholderText);
+        placeholder->setVisible(true);
+        placeholder->setEnabled(false);
+        return;
+    }
+    placeholder->setVisible(false);
+    const bool online = m_document && m_document->onlineFlag();
+    for (int i = 0; i < files.size(); ++i) {
+        QString name = CDocumentManager::displayName(files.at(i));
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(name), file);
+        entry->setData(FileRecent + i);
+        entry->setEnabled(!online);
+        const QString path = files.at(i);
+        connect(entry, &QAction::triggered, this, [this, path] {
+            emit openRecentFile(path);
+            if (CErrorStorage::IsError())
+                showErrorList();
+            updateCommands();
+        });
+        file->insertAction(placeholder, entry);
+        m_recentActions.append(entry);
+    }
+}
+
+void CMainFrame::setSteppingModes(int cycle, int step)
+{
+    m_cycleMode = cycle;
+    m_stepMode = step;
+    updateCommands();
+}
+
+void CMainFrame::onOnline()
+{
+    if (!m_document)
+        return;
+    m_connection->switchOnline(*m_document, true, true);
+    if (!m_document->onlineFlag())
+        return;
+    if (activeViewIsDiagram()) {
+        bindProgram();
+        readGroup(m_document->target(), 84);
+        m_view->repaint();
+    }
+    fillParameterLists();
+    enableStatus(m_document->onlineFlag() != 0);
+}
+
+void CMainFrame::onOffline()
+{
+    if (m_document) {
+        m_connection->switchOnline(*m_document, false, true);
+        enableStatus(m_document->onlineFlag() != 0);
+        if (!m_document->onlineFlag()) {
+            m_cycleMode = m_stepMode = 0;
+            m_cycleRequested = m_stepRequested = 0;
+        }
+    }
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::updateTitle()
+{
+    const QString application =
+        m_library.string(ResourceId::DocumentTemplate).section(QLatin1Char('\n'), 0, 0);
+    const QString title = m_document ? m_document->title() : QString();
+    setWindowTitle(title.isEmpty() ? application
+                                   : QStringLiteral("%1 - %2").arg(title, application));
+}
+
+bool CMainFrame::activeViewIsDiagram() const
+{
+    return m_view != nullptr;
+}
+
+void CMainFrame::showParameterList(bool show)
+{
+    if (m_view)
+        m_view->showParameterList(show);
+}
+
+void CMainFrame::fillParameterLists()
+{
+    if (m_view)
+        m_view->fillParameterList();
+}
+
+void CMainFrame::bindProgram()
+{
+    // The program's blocks, outputs and panels are bound by the diagram controls.
+}
+
+void CMainFrame::unbindProgram() {}
+
+void CMainFrame::refreshBlockLooks() {}
+
+void CMainFrame::redrawFrame()
+{
+    repaint();
+}
+
+void CMainFrame::enableStatus(bool enable)
+{
+    if (m_statusPanel)
+        m_statusPanel->enableStatus(enable);
+}
+
+void CMainFrame::startStatusMonitoring(CTarget* target)
+{
+    int interval = 2000;
+    if (m_description)
+        m_description->GetInterval(0, &interval);
+    CStatusPanel* panel = m_statusPanel;
+    // Both sinks may run on a thread of the library: they only post events.
+    target->SetStatusSink([panel](const CDriveStatus&) {
+        QCoreApplication::postEvent(panel, new QEvent(QEvent::Type(StatusEvent)));
+    });
+    target->SetStatusInterval(interval);
+    m_polling.setInterval(0, interval);
+    target->SetConnectionLostSink([this] {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(ConnectionLostEvent)));
+    });
+    target->StartMonitoring();
+}
+
+NotifySink CMainFrame::notifySink()
+{
+    return [](int, const QString&) {};
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == QEvent::Type(ConnectionLostEvent)) {
+        m_connection->onConnectionLost(m_document);
+        if (CErrorStorage::IsError())
+            showErrorList();
+        updateCommands();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_document && m_document->target() && m_document->onlineFlag())
+        m_document->target()->StopMonitoring();
+    m_polling.stopPolling();
+    if (m_manager && !m_manager->saveModified()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "drivelink/ConnectionFrame.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class CConfiguration;
+class CConnection;
+class CDescriptionFile;
+class CDocumentManager;
+class CMenuBuilder;
+class CPolling;
+class CQuillonDoc;
+class CQuillonView;
+class CResourceLibrary;
+class CStatusPanel;
+class QAction;
+class QMenu;
+
+// The single top-level window: the diagram view, the status panel at the bottom, menu 128 with
+// its accelerators. It routes the commands to their handlers, enables them by the document's
+// state, owns the connection and the stepping state, hands its sinks to each target that goes
+// online and stops the drive activity when it closes. The application's own commands (About,
+// New, Open, the recent files) are passed on with applicationCommand and openRecentFile.
+class CMainFrame : public QMainWindow, public CConnectionFrame
+{
+    Q_OBJECT
+
+public:
+    // Command identifiers of menu 128.
+    enum Command
+    {
+        FileNew = 57600,
+        FileOpen = 57601,
+        FileSave = 57603,
+        FileSaveAs = 57604,
+        FilePrintSetup = 57606,
+        FilePrint = 32783,
+        FileRecent = 57616,
+        FileExit = 57665,
+        EditCopyBitmap = 32771,
+        DriveUpload = 32775,
+        DriveDownloadAll = 32776,
+        DriveDownloadApplication = 32792,
+        DriveOnline = 32777,
+        DriveOffline = 32778,
+        DriveStart = 32779,
+        DriveStop = 32789,
+        DriveEdit = 32780,
+        DriveSingleCycle = 32781,
+        DriveSingleStep = 32782,
+        DriveSetBreakpoint = 32785,
+        DriveProtect = 32786,
+        DriveUnprotect = 32787,
+        DriveDeleteProgram = 32788,
+        HelpAbout = 57664,
+        HelpContents = 32772,
+    };
+    // QEvent::User + 6: the drive's connection was lost (posted from any thread).
+    static constexpr int ConnectionLostEvent = 1000 + 6;
+    // QEvent::User + 8: rebuild the status text (to the status panel).
+    static constexpr int StatusEvent = 1000 + 8;
+    static constexpr int MaximumWidth = 1035;
+    static constexpr int MaximumHeight = 768;
+
+    CMainFrame(const CResourceLibrary& library, CPolling& polling, CConfiguration* configuration,
+               const CDescriptionFile* description);
+    ~CMainFrame() override;
+
+    // Builds menu, view and status panel; false with errorText when a resource is missing.
+    bool build(QString* errorText = nullptr);
+    void setDocument(CQuillonDoc* document, CDocumentManager* manager);
+
+    CQuillonDoc* document() const { return m_document; }
+    CQuillonView* view() const { return m_view; }
+    CStatusPanel* statusPanel() const { return m_statusPanel; }
+    CConnection& connection() const { return *m_connection; }
+    QAction* action(int commandId) const;
+
+    // Part of the document's online state that needs the view: the flag of the document when
+    // the active view is the diagram view.
+    bool isOnline() const;
+    // Enables and checks every command by the document's state.
+    void updateCommands();
+    // The recent-file entries of the File menu (greyed while online).
+    void updateRecentFiles();
+    // Runs a command as the menu would (nothing when it is disabled).
+    void runCommand(int commandId);
+
+    // The stepping state of the AP control commands.
+    int cycleMode() const { return m_cycleMode; }
+    int stepMode() const { return m_stepMode; }
+    void setSteppingModes(int cycle, int step);
+
+    // CConnectionFrame
+    bool activeViewIsDiagram() const override;
+    void showParameterList(bool show) override;
+    void fillParameterLists() override;
+    void bindProgram() override;
+    void unbindProgram() override;
+    void refreshBlockLooks() override;
+    void redrawFrame() override;
+    void enableStatus(bool enable) override;
+    void startStatusMonitoring(CTarget* target) override;
+    NotifySink notifySink() override;
+
+signals:
+    void applicationCommand(int commandId);
+    void openRecentFile(const QString& path);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void routeCommands();
+    void onCommand(int commandId);
+    void onOnline();
+    void onOffline();
+    void updateTitle();
+    QMenu* menuOf(QAction* action) const;
+
+    const CResourceLibrary& m_library;
+    CPolling& m_polling;
+    const CDescriptionFile* m_description = nullptr;
+    std::unique_ptr<CConnection> m_connection;
+    CMenuBuilder* m_menuBuilder = nullptr;
+    CQuillonView* m_view = nullptr;
+    CStatusPanel* m_statusPanel = nullptr;
+    CQuillonDoc* m_document = nullptr;
+    CDocumentManager* m_manager = nullptr;
+    QHash<int, std::function<void()>> m_handlers;
+    QList<QAction*> m_recentActions;
+    QString m_recentPlaceholderText;
+    int m_cycleMode = 0;
+    int m_stepMode = 0;
+    int m_cycleRequested = 0;
+    int m_stepRequested = 0;
+};

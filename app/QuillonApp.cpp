@@ -1,0 +1,279 @@
+#include "QuillonApp.h"
+
+#include "AboutBox.h"
+#include "DocumentManager.h"
+#include "HelpTopic.h"
+#include "HelpWindow.h" // QtUserPrompts.h hands out a QPointer to it
+#include "MainFrame.h"
+#include "QtUserPrompts.h"
+#include "QuillonDoc.h"
+#include "QuillonLinkHost.h"
+
+#include "diagram/QuillonView.h"
+#include "drivelink/Connection.h"
+#include "model/Configuration.h"
+#include "panels/UserPrompts.h"
+#include "panels/WaitCursor.h"
+#include "resources/ResourceIds.h"
+#include "sim/EmbeddedDrive.h"
+
+#include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/ParameterSet.h"
+#include "zdrbo32/Target.h"
+#include "zdrcom32/CommunicationFacade.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kDefaultInterval = 3000;
+}
+
+CQuillonApp::CQuillonApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    setApplicationName(QStringLiteral("TaldorQuillon"));
+}
+
+CQuillonApp::~CQuillonApp()
+{
+    shutDown();
+}
+
+CQuillonApp* CQuillonApp::instance()
+{
+    return qobject_cast<CQuillonApp*>(QCoreApplication::instance());
+}
+
+QString CQuillonApp::descriptionFileName(const QString& programPath)
+{
+    return QFileInfo(programPath).completeBaseName().contains(QLatin1String("MireltQuillon"))
+               ? QStringLiteral("MireltQuillon.txt")
+               : QStringLiteral("TaldorQuillon.txt");
+}
+
+int CQuillonApp::languageIndexOf(const QString& languageFile)
+{
+    return languageFile.toLower() == QLatin1String("zdrger.dll") ? 1 : 0;
+}
+
+bool CQuillonApp::startUp(const CStartOptions& given)
+{
+    shutDown();
+    CStartOptions options = given;
+    if (options.programPath.isEmpty())
+        options.programPath = applicationFilePath();
+    if (options.programsFolder.isEmpty())
+        options.programsFolder = QFileInfo(options.programPath).absolutePath();
+    if (options.arguments.isEmpty() && options.useCommandLine)
+        options.arguments = arguments().mid(1);
+
+    // 1. The shared configuration; its message waits for the language's texts.
+    m_settings = std::make_unique<CConfiguration>(options.programPath);
+    QString configurationMessage;
+    m_settings->ReadFile(&configurationMessage);
+
+    // 2., 3. Language, bundle, the libraries' language.
+    if (!loadLanguage(options, &configurationMessage))
+        return false;
+    CUserPrompts& prompts = CUserPrompts::current();
+    if (!configurationMessage.isEmpty())
+        prompts.information(nullptr, configurationMessage);
+    const QString languageFile = m_settings->GetLanguageFile();
+    CTarget::SetResourceHandle(languageFile);
+    CCommunicationFacade::SetResourceHandle(languageFile);
+    installEmbeddedDrive();
+
+    // 4., 5. Working directory and the variant's description file.
+    m_workingDirectory = m_settings->GetWorkingDirectory();
+    m_description.SetLanguageIndex(m_languageIndex);
+    m_descriptionPath =
+        m_workingDirectory + QLatin1Char('/') + descriptionFileName(options.programPath);
+    QString error;
+    if (!m_description.Load(m_descriptionPath, &error)) {
+        if (!error.isEmpty())
+            prompts.refusal(nullptr, error);
+        return false;
+    }
+
+    // 6. Refresh intervals; category 0 follows the status monitoring.
+    for (int category : {1, 2, 3, 5}) {
+        int ms = kDefaultInterval;
+        m_description.GetInterval(category, &ms);
+        m_polling.setInterval(category, ms);
+    }
+    m_polling.setInterval(4, m_polling.interval(1));
+
+    // 7., 8. Recent files live in QSettings; the document, its frame and view.
+    m_host = std::make_unique<CQuillonLinkHost>(m_library, &m_description);
+    CDriveLinkHost::install(m_host.get());
+    if (!createWindows())
+        return false;
+
+    // 9. The command line: a program file, else a new document.
+    QString file;
+    for (const QString& argument : options.arguments)
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            file = argument;
+            break;
+        }
+    if (!file.isEmpty() ? !m_manager->openDocumentFile(file) : !m_manager->newDocument())
+        return false;
+
+    // 10., 11. The builder's language and the help folder.
+    CDriveBuilder::SetLanguageResourceFile(languageFile.toLower());
+    m_helpFile = HelpTopic::helpFolder(options.programsFolder, m_languageIndex);
+    if (m_prompts)
+        m_prompts->setHelpFile(m_helpFile);
+
+    // 12., 13. The window, then the start-up connection or File Open.
+    if (options.showWindow) {
+        m_frame->showMaximized();
+        m_frame->update();
+    }
+    const bool online = m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
+    if (CErrorStorage::IsError())
+        showErrorList();
+    if (!online)
+        fileOpen();
+    return true;
+}
+
+bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurationMessage)
+{
+    const QString languageFile = m_settings->GetLanguageFile().toLower();
+    m_languageIndex = languageIndexOf(languageFile);
+    const QString bundle = options.programsFolder + QLatin1Char('/') +
+                           CResourceLibrary::bundleFileName(m_languageIndex);
+    QString error;
+    bool loaded = m_library.load(bundle, &error);
+    if (loaded) {
+        const QStringList missing = m_library.verify();
+        if (!missing.isEmpty()) {
+            error = QStringLiteral("%1 lacks %2").arg(bundle, missing.join(QLatin1String(", ")));
+            m_library.unload();
+            loaded = false;
+        }
+    }
+    if (options.installPrompts && !m_prompts) {
+        m_prompts = std::make_unique<CQtUserPrompts>(m_library);
+        CUserPrompts::setCurrent(m_prompts.get());
+    }
+    if (!loaded) {
+        CUserPrompts::current().refusal(nullptr, error + QLatin1Char('\n') + languageFile);
+        return false;
+    }
+    // The configuration's notice in the bundle's language.
+    const QString notice = CConfiguration::defaultMissingNotice();
+    if (!configurationMessage->isEmpty() && configurationMessage->endsWith(notice)) {
+        configurationMessage->chop(notice.size());
+        configurationMessage->append(m_library.string(ResourceId::ConfigurationMissing));
+    }
+    return true;
+}
+
+bool CQuillonApp::createWindows()
+{
+    m_frame = std::make_unique<CMainFrame>(m_library, m_polling, m_settings.get(), &m_description);
+    QString error;
+    if (!m_frame->build(&error)) {
+        CUserPrompts::current().refusal(nullptr, error);
+        return false;
+    }
+    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library);
+    m_document->attach(&m_frame->connection(), m_frame.get());
+    m_manager = std::make_unique<CDocumentManager>(*m_document, m_library, m_languageIndex);
+    m_manager->setWindow(m_frame.get());
+    m_frame->setDocument(m_document.get(), m_manager.get());
+    m_host->setFrame(m_frame.get());
+    connect(m_frame.get(), &CMainFrame::applicationCommand, this,
+            &CQuillonApp::onApplicationCommand);
+    connect(m_frame.get(), &CMainFrame::openRecentFile, this, &CQuillonApp::openFile);
+    return true;
+}
+
+bool CQuillonApp::connectAtStartUp()
+{
+    m_frame->connection().switchOnline(*m_document, true, true);
+    {
+        CWaitCursor busy;
+        m_frame->fillParameterLists();
+    }
+    if (!m_document->onlineFlag())
+        return false;
+    m_frame->bindProgram();
+    m_frame->updateCommands();
+    return true;
+}
+
+void CQuillonApp::shutDown()
+{
+    if (m_frame)
+        m_frame->hide();
+    m_document.reset(); // stops the target's monitoring and releases it
+    m_manager.reset();
+    m_frame.reset();
+    CDriveLinkHost::install(nullptr);
+    m_host.reset();
+    m_polling.stopPolling();
+    m_polling.removePollingGroups();
+    CParameterSet::SetOnline(false);
+    m_description = CDescriptionFile();
+    m_settings.reset();
+    if (m_prompts) {
+        CUserPrompts::setCurrent(nullptr);
+        m_prompts.reset();
+    }
+}
+
+void CQuillonApp::fileOpen()
+{
+    if (!m_frame)
+        return;
+    const QString path = CUserPrompts::current().openFileName(
+        m_frame.get(), QString(), QString(), QStringLiteral("Quillon Files (*.ap);;All Files (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool CQuillonApp::openFile(const QString& path)
+{
+    if (!m_frame || !m_document)
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_frame->activeViewIsDiagram() && absolute == m_document->pathName())
+        return true;
+    m_frame->unbindProgram();
+    m_document->setTitle(m_document->noDriveTitle());
+    if (!m_manager->openDocumentFile(absolute)) {
+        m_frame->enableStatus(false);
+        return false;
+    }
+    return true;
+}
+
+void CQuillonApp::showAbout()
+{
+    CAboutBox about(m_library, m_frame.get());
+    if (about.isValid())
+        about.exec();
+    else
+        CUserPrompts::current().refusal(m_frame.get(), about.errorText());
+}
+
+void CQuillonApp::onApplicationCommand(int commandId)
+{
+    switch (commandId) {
+    case CMainFrame::HelpAbout:
+        showAbout();
+        break;
+    case CMainFrame::FileNew:
+        m_manager->newDocument();
+        break;
+    case CMainFrame::FileOpen:
+        fileOpen();
+        break;
+    default: // Print Setup has no menu item and no key
+        break;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "drivelink/Polling.h"
+#include "model/DescriptionFile.h"
+#include "resources/ResourceLibrary.h"
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CConfiguration;
+class CDocumentManager;
+class CMainFrame;
+class CQtUserPrompts;
+class CQuillonDoc;
+class CQuillonLinkHost;
+
+// How start-up finds its files. Empty fields take the running program's: its path (whose name
+// picks the variant and beside which "czdr2.ini" lies), its folder (the language bundles and
+// help folders) and its command line.
+struct CStartOptions
+{
+    QString programPath;
+    QString programsFolder;
+    QStringList arguments; // without the program; the first one not starting with '-' is a file
+    bool useCommandLine = true; // false: no file is opened from the process's command line
+    bool showWindow = true;
+    bool installPrompts = true; // false: keep the prompts installed by the caller (tests)
+};
+
+// The application object: start-up (configuration, language, bundle, working directory,
+// description file, refresh intervals, the document, frame and view, the command line, the
+// start-up connection or File Open), the application's commands (About, New, File Open, the
+// recent files) and the objects every part reaches: settings, document, resource library,
+// working directory, description file, polling. startUp may run again after shutDown.
+class CQuillonApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    CQuillonApp(int& argc, char** argv);
+    ~CQuillonApp() override;
+
+    static CQuillonApp* instance();
+
+    // False ends the program: the reason has been shown.
+    bool startUp(const CStartOptions& options = {});
+    // Releases document, frame and view (the document's target with them).
+    void shutDown();
+
+    CConfiguration* settings() const { return m_settings.get(); }
+    CQuillonDoc* document() const { return m_document.get(); }
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+    CDocumentManager* documentManager() const { return m_manager.get(); }
+    const CResourceLibrary& resources() const { return m_library; }
+    const CDescriptionFile& descriptionFile() const { return m_description; }
+    CPolling& polling() { return m_polling; }
+    QString workingDirectory() const { return m_workingDirectory; }
+    int languageIndex() const { return m_languageIndex; }
+    QString helpFile() const { return m_helpFile; }
+    // The description file the start-up reads for the program's path.
+    QString descriptionPath() const { return m_descriptionPath; }
+
+    // File Open: the file dialog, then openFile.
+    void fileOpen();
+    // Opens a chosen file as the document; the file that is already open is left as it is.
+    bool openFile(const QString& path);
+    void showAbout();
+
+    // "MireltQuillon.txt" when the program's name contains "MireltQuillon", else
+    // "TaldorQuillon.txt".
+    static QString descriptionFileName(const QString& programPath);
+    // 1 (German) when the language file name in lower case is "zdrger.dll", else 0.
+    static int languageIndexOf(const QString& languageFile);
+
+private:
+    bool loadLanguage(const CStartOptions& options, QString* configurationMessage);
+    bool createWindows();
+    bool connectAtStartUp();
+    void onApplicationCommand(int commandId);
+
+    std::unique_ptr<CConfiguration> m_settings;
+    CResourceLibrary m_library;
+    CDescriptionFile m_description;
+    CPolling m_polling;
+    std::unique_ptr<CQtUserPrompts> m_prompts;
+    std::unique_ptr<CQuillonLinkHost> m_host;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CQuillonDoc> m_document;
+    std::unique_ptr<CDocumentManager> m_manager;
+    QString m_workingDirectory;
+    QString m_descriptionPath;
+    QString m_helpFile;
+    int m_languageIndex = 0;
+};

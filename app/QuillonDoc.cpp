@@ -1,0 +1,140 @@
+#include "QuillonDoc.h"
+
+#include "drivelink/Connection.h"
+#include "drivelink/ConnectionFrame.h"
+#include "drivelink/Polling.h"
+#include "panels/UserPrompts.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+#include "zdrcom32/CommunicationFacade.h"
+
+#include <QFile>
+
+CQuillonDoc::CQuillonDoc(CPolling& polling, const CResourceLibrary& library, QObject* parent)
+    : QObject(parent), m_polling(polling), m_library(library)
+{
+    setObjectName(QStringLiteral("CQuillonDoc"));
+}
+
+CQuillonDoc::~CQuillonDoc()
+{
+    DeleteContents();
+}
+
+void CQuillonDoc::attach(CConnection* connection, CConnectionFrame* frame)
+{
+    m_connection = connection;
+    m_frame = frame;
+}
+
+QString CQuillonDoc::noDriveTitle() const
+{
+    return m_library.string(ResourceId::Drive) + QLatin1Char(' ') +
+           m_library.string(ResourceId::NotAvailable);
+}
+
+bool CQuillonDoc::OnNewDocument()
+{
+    DeleteContents();
+    SetModifiedFlag(false);
+    m_pathName.clear();
+    setTitle(noDriveTitle());
+    return true;
+}
+
+void CQuillonDoc::DeleteContents()
+{
+    m_polling.stopPolling();
+    if (m_target)
+        m_target->StopMonitoring();
+    m_polling.removePollingGroups();
+    if (m_target) {
+        CCommunicationFacade::DeInit();
+        m_target.reset();
+        emit targetChanged();
+    }
+}
+
+bool CQuillonDoc::OnOpenDocument(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // the document manager reports the file that cannot be opened
+    file.close();
+    DeleteContents();
+    SetModifiedFlag(false);
+    return m_connection && m_connection->openRestoredTarget(*this, path);
+}
+
+bool CQuillonDoc::OnSaveDocument(const QString& path)
+{
+    bool result = true;
+    if (!m_target)
+        return result;
+    CUserPrompts& prompts = CUserPrompts::current();
+    QWidget* parent = nullptr;
+    CParameterGroup* root = m_target->GetRootGroup();
+    if (m_online) {
+        const bool uploaded = m_connection && m_connection->uploadAllParameters(*this);
+        m_allUploaded = uploaded ? 1 : 0;
+        if (!uploaded)
+            showErrorList();
+        if (!m_allUploaded &&
+            prompts.question(parent, m_library.string(ResourceId::SaveNotUploaded)) ==
+                CUserPrompts::Answer::No)
+            return false;
+    } else if (!root || !root->IsSaveable()) {
+        prompts.refusal(parent, m_library.string(ResourceId::DriveParametersFailed));
+        return false;
+    }
+    QString error;
+    if (!CTarget::SaveRestoredParameterSet(root, path, &error)) {
+        CErrorStorage::AddError(error);
+        showErrorList();
+        result = false;
+    }
+    if (!m_online && result)
+        SetModifiedFlag(false);
+    return result;
+}
+
+bool CQuillonDoc::isOnline() const
+{
+    return m_online && m_frame && m_frame->activeViewIsDiagram();
+}
+
+bool CQuillonDoc::setTarget(std::unique_ptr<CTarget> target)
+{
+    if (!target)
+        return false;
+    storeTarget(std::move(target));
+    return true;
+}
+
+void CQuillonDoc::storeTarget(std::unique_ptr<CTarget> target)
+{
+    m_target = std::move(target);
+    emit targetChanged();
+}
+
+void CQuillonDoc::setOnlineFlag(int online)
+{
+    m_online = online ? 1 : 0;
+    emit stateChanged();
+}
+
+void CQuillonDoc::SetModifiedFlag(bool modified)
+{
+    m_modified = modified;
+    emit stateChanged();
+}
+
+void CQuillonDoc::setTitle(const QString& title)
+{
+    m_title = title;
+    emit titleChanged(title);
+}

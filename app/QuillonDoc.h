@@ -1,0 +1,78 @@
+#pragma once
+
+#include "drivelink/ConnectionDocument.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class CConnection;
+class CConnectionFrame;
+class CPolling;
+class CResourceLibrary;
+class CTarget;
+
+// The one document: it owns the current target (the connected drive or the parameter set of an
+// ".ap" file) and the online state, and opens and saves ".ap" files through the parameter
+// library. It keeps no program data of its own. States: empty (no target), offline program,
+// online (the flag is set only by the connection's switch). User-interface thread only.
+class CQuillonDoc : public QObject, public CConnectionDocument
+{
+    Q_OBJECT
+
+public:
+    CQuillonDoc(CPolling& polling, const CResourceLibrary& library, QObject* parent = nullptr);
+    ~CQuillonDoc() override;
+
+    // The connection and the frame the document works with; both outlive it.
+    void attach(CConnection* connection, CConnectionFrame* frame);
+
+    // The framework's overrides. New and Open call DeleteContents first; Open and Save return
+    // false on failure after telling the user why.
+    bool OnNewDocument();
+    void DeleteContents();
+    bool OnOpenDocument(const QString& path);
+    bool OnSaveDocument(const QString& path);
+
+    // True when the frame's active view is the diagram view and the online flag is set.
+    bool isOnline() const;
+    // Stores a non-null target (replacing the old one); null changes nothing and answers false.
+    bool setTarget(std::unique_ptr<CTarget> target);
+    // "Drive N/A": the title of a document without a file or drive.
+    QString noDriveTitle() const;
+
+    QString pathName() const { return m_pathName; }
+    QString title() const { return m_title; }
+
+    // CConnectionDocument
+    CTarget* target() const override { return m_target.get(); }
+    void storeTarget(std::unique_ptr<CTarget> target) override;
+    int onlineFlag() const override { return m_online; }
+    void setOnlineFlag(int online) override;
+    int allParametersUploaded() const override { return m_allUploaded; }
+    void setAllParametersUploaded(int uploaded) override { m_allUploaded = uploaded; }
+    bool IsModified() const override { return m_modified; }
+    void SetModifiedFlag(bool modified) override;
+    bool saveToCurrentPath() override { return OnSaveDocument(m_pathName); }
+    void setPathName(const QString& path) override { m_pathName = path; }
+    void setTitle(const QString& title) override;
+
+signals:
+    // The target was replaced or deleted: views drop their references into the old tree.
+    void targetChanged();
+    void titleChanged(const QString& title);
+    void stateChanged(); // the online flag or the modified flag
+
+private:
+    CPolling& m_polling;
+    const CResourceLibrary& m_library;
+    CConnection* m_connection = nullptr;
+    CConnectionFrame* m_frame = nullptr;
+    std::unique_ptr<CTarget> m_target;
+    int m_online = 0;
+    int m_allUploaded = 0;
+    bool m_modified = false;
+    QString m_pathName;
+    QString m_title;
+};

@@ -1,0 +1,93 @@
+#include "QuillonLinkHost.h"
+
+#include "MainFrame.h"
+#include "QuillonDoc.h"
+#include "ThreeWayQuestion.h"
+
+#include "panels/UserPrompts.h"
+#include "panels/WaitWindow.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include <QDialog>
+
+CQuillonLinkHost::CQuillonLinkHost(const CResourceLibrary& library,
+                                   const CDescriptionFile* description)
+    : m_library(library), m_description(description)
+{}
+
+CQuillonLinkHost::~CQuillonLinkHost() = default;
+
+bool CQuillonLinkHost::isOnline() const
+{
+    return m_frame && m_frame->isOnline();
+}
+
+void CQuillonLinkHost::setDocumentModified()
+{
+    if (m_frame && m_frame->document())
+        m_frame->document()->SetModifiedFlag(true);
+}
+
+QString CQuillonLinkHost::text(int stringId) const
+{
+    return m_library.string(stringId);
+}
+
+void CQuillonLinkHost::showWait(const QString& text)
+{
+    // One wait window at a time: the old one goes before the next is shown.
+    m_wait.reset();
+    m_wait = std::make_unique<CWaitWindow>(m_library, m_frame);
+    m_wait->show(text);
+}
+
+void CQuillonLinkHost::raiseWait()
+{
+    if (m_wait && m_wait->window())
+        m_wait->window()->raise();
+}
+
+void CQuillonLinkHost::closeWait()
+{
+    m_wait.reset(); // with it the busy cursor
+}
+
+void CQuillonLinkHost::message(const QString& text, Icon icon)
+{
+    CUserPrompts& prompts = CUserPrompts::current();
+    switch (icon) {
+    case Icon::Stop:
+        prompts.refusal(m_frame, text);
+        break;
+    case Icon::Exclamation:
+        prompts.invalidInput(m_frame, text);
+        break;
+    default:
+        prompts.information(m_frame, text);
+        break;
+    }
+}
+
+CDriveLinkHost::Answer CQuillonLinkHost::ask(const QString& text, bool withCancel)
+{
+    if (!withCancel)
+        return CUserPrompts::current().question(m_frame, text) == CUserPrompts::Answer::Yes
+                   ? Answer::Yes
+                   : Answer::No;
+    switch (CThreeWayQuestion::current().ask(
+        m_frame, m_library.string(ResourceId::ApplicationTitle), text)) {
+    case CThreeWayQuestion::Answer::Yes:
+        return Answer::Yes;
+    case CThreeWayQuestion::Answer::No:
+        return Answer::No;
+    case CThreeWayQuestion::Answer::Cancel:
+        break;
+    }
+    return Answer::Cancel;
+}
+
+void CQuillonLinkHost::showErrorList()
+{
+    ::showErrorList();
+}

@@ -1,0 +1,352 @@
+#include "Connection.h"
+
+#include "ConnectionDocument.h"
+#include "ConnectionFrame.h"
+#include "DriveLinkHost.h"
+#include "Polling.h"
+
+#include "model/Configuration.h"
+#include "model/SetName.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/DriveDatabase.h"
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/TargetDirector.h"
+#include "zdrcom32/CommunicationFacade.h"
+
+namespace {
+
+using Answer = CDriveLinkHost::Answer;
+using Icon = CDriveLinkHost::Icon;
+
+// The host's services; without a host (core tests) nothing is shown and questions answer No.
+QString text(int id)
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    return host ? host->text(id) : QString();
+}
+
+void showWait(const QString& message)
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->showWait(message);
+}
+
+void raiseWait()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->raiseWait();
+}
+
+void closeWait()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->closeWait();
+}
+
+void message(const QString& message, Icon icon)
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->message(message, icon);
+}
+
+Answer ask(const QString& question, bool withCancel)
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    return host ? host->ask(question, withCancel) : Answer::No;
+}
+
+void showErrorList()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->showErrorList();
+}
+
+QString driveNotAvailableTitle()
+{
+    return text(ResourceId::Drive) + QLatin1Char(' ') + text(ResourceId::NotAvailable);
+}
+
+QString groupLabel(CParameterSet* group)
+{
+    return group->GetIndex() + QStringLiteral(" - ") + group->GetName();
+}
+
+QString creatingText(CParameterSet* group)
+{
+    return text(ResourceId::CreatingGroup).replace(QLatin1String("REPLACE"), groupLabel(group));
+}
+
+// The children of a group, made under a wait window when they are not made yet. The upload's
+// own wait text comes back afterwards.
+const std::vector<CParameterSet*>* childrenOf(CParameterSet* group, const QString& restore)
+{
+    if (group->IsChildrenInitialized())
+        return group->GetChildren();
+    showWait(creatingText(group));
+    const std::vector<CParameterSet*>* children = group->GetChildren();
+    showWait(restore);
+    return children;
+}
+
+// Makes the value lists of a group's value-list parameters (the library hands out copies).
+void makeValueLists(CParameterSet* group, const std::vector<CParameterSet*>& children,
+                    const QString& restore)
+{
+    for (CParameterSet* child : children) {
+        if (child->IsGroup())
+            continue;
+        auto* parameter = static_cast<CParameter*>(child);
+        if (!parameter->IsValueList() || parameter->IsValueListInitialized())
+            continue;
+        showWait(creatingText(group));
+        parameter->GetValueList();
+        showWait(restore);
+    }
+}
+
+} // namespace
+
+CConnection::CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration)
+    : m_frame(frame), m_polling(polling), m_configuration(configuration)
+{}
+
+bool CConnection::isSupportedDrive(const CTarget* target)
+{
+    if (!target || !target->GetDriveInfo() || target->GetDriveInfo()->GetType() != 2)
+        return false;
+    const CDriveDatabase* database = target->GetDatabase();
+    return database && CDriveDatabase::families().contains(database->family) &&
+           database->modelCode == target->GetDriveInfo()->GetModelCode();
+}
+
+bool CConnection::isSameDrive(const CTarget* a, const CTarget* b)
+{
+    return a && b && a->GetDriveInfo()->GetType() == b->GetDriveInfo()->GetType() &&
+           a->GetDriveInfo()->GetModelCode() == b->GetDriveInfo()->GetModelCode();
+}
+
+bool CConnection::ensureBusConnection()
+{
+    if (CCommunicationFacade::IsPortOpened())
+        return true;
+    if (!m_configuration)
+        return false;
+    CDriveBuilder builder(m_configuration->GetWorkingDirectory());
+    CTargetDirector director(&builder);
+    showWait(text(ResourceId::Scanning));
+    director.SetSettings(m_configuration->GetActiveBusSettings());
+    const bool found = director.ScanBus();
+    closeWait();
+    return found;
+}
+
+void CConnection::replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target)
+{
+    m_polling.stopPolling();
+    m_polling.removePollingGroups();
+    if (document.target())
+        document.target()->StopMonitoring();
+    document.storeTarget(std::move(target));
+    m_polling.createPollingRoot(document.target());
+}
+
+bool CConnection::connectDrive(CConnectionDocument& document)
+{
+    if (!m_configuration)
+        return false;
+    CDriveBuilder builder(m_configuration->GetWorkingDirectory());
+    CTargetDirector director(&builder);
+    showWait(text(ResourceId::Scanning));
+    director.SetSettings(m_configuration->GetActiveBusSettings());
+    if (!director.ScanBus() || !director.Construct()) {
+        closeWait();
+        message(director.GetErrorMessage(), Icon::None);
+        return false;
+    }
+    closeWait();
+    std::unique_ptr<CTarget> target = builder.GetTarget();
+    if (!isSupportedDrive(target.get())) {
+        target.reset();
+        message(text(ResourceId::DriveNotSupported), Icon::Stop);
+        return false;
+    }
+    replaceTarget(document, std::move(target));
+    m_polling.startPolling();
+    return true;
+}
+
+void CConnection::markNoFile(CConnectionDocument& document)
+{
+    document.setPathName(QStringLiteral(" "));
+    document.setTitle(driveNotAvailableTitle());
+}
+
+bool CConnection::openRestoredTarget(CConnectionDocument& document, const QString& path)
+{
+    QString error;
+    std::unique_ptr<CParameterGroup> restored = CTarget::LoadRestoredParameterSet(path, &error);
+    if (!error.isEmpty()) {
+        if (m_frame.activeViewIsDiagram()) {
+            switchOnline(document, false, false);
+            m_frame.unbindProgram();
+        }
+        message(error, Icon::None);
+        markNoFile(document);
+        return false;
+    }
+    if (!restored)
+        return false;
+
+    const QString name = restored->GetName();
+    CDriveBuilder builder(driveTypeOfSetName(name), modelNumberOfSetName(name),
+                          m_configuration ? m_configuration->GetWorkingDirectory() : QString(),
+                          name);
+    CTargetDirector director(&builder);
+    restored.reset();
+    std::unique_ptr<CTarget> target = director.Construct() ? builder.GetTarget() : nullptr;
+    if (!target) {
+        const QString reason = director.GetErrorMessage();
+        message(reason.isEmpty() ? text(ResourceId::OpenFailed) : reason, Icon::None);
+        markNoFile(document);
+        return false;
+    }
+    target->GetRootGroup()->SetTarget(target.get());
+    if (!isSupportedDrive(target.get())) {
+        target.reset();
+        message(text(ResourceId::DriveNotSupported), Icon::Stop);
+        markNoFile(document);
+        return false;
+    }
+
+    if (!isSameDrive(document.target(), target.get()))
+        replaceTarget(document, std::move(target));
+    else
+        target.reset(); // the document's target of the same drive takes the file's values
+    m_polling.startPolling();
+
+    switchOnline(document, false, false);
+    QString loadError;
+    if (!document.target()->LoadValues(path, &loadError))
+        return false;
+    m_frame.fillParameterLists();
+    m_frame.bindProgram();
+    return true;
+}
+
+void CConnection::switchOnline(CConnectionDocument& document, bool online, bool ask)
+{
+    if (document.IsModified() &&
+        ::ask(text(ResourceId::OfflineProgramChanged), false) == Answer::Yes)
+        document.saveToCurrentPath();
+
+    const int wasOnline = document.onlineFlag();
+    document.setOnlineFlag(online ? 1 : 0);
+    m_frame.showParameterList(online);
+
+    if (online) {
+        if (!connectDrive(document)) {
+            document.setOnlineFlag(0);
+            m_frame.showParameterList(false);
+        } else if (document.target()) {
+            m_frame.startStatusMonitoring(document.target());
+            document.setTitle(document.target()->GetTitle());
+        }
+    } else {
+        bool cancelled = false;
+        if (wasOnline && ask) {
+            switch (::ask(text(ResourceId::EnteringOffline), true)) {
+            case Answer::No:
+                CParameterSet::SetOnline(false);
+                break;
+            case Answer::Yes:
+                m_frame.redrawFrame();
+                if (document.target()) {
+                    const bool uploaded = uploadAllParameters(document);
+                    document.setAllParametersUploaded(uploaded ? 1 : 0);
+                    if (!uploaded)
+                        showErrorList();
+                }
+                break;
+            case Answer::Cancel:
+                cancelled = true;
+                document.setOnlineFlag(wasOnline);
+                // The list belongs to the online document, which stays online.
+                m_frame.showParameterList(wasOnline != 0);
+                break;
+            }
+        }
+        if (!cancelled) {
+            m_polling.stopPolling();
+            if (document.target())
+                document.target()->StopMonitoring();
+        }
+    }
+
+    if (document.target())
+        document.target()->SetNotifySink(m_frame.notifySink());
+    CParameterSet::SetOnline(document.onlineFlag() != 0);
+    m_frame.enableStatus(document.onlineFlag() != 0);
+    document.SetModifiedFlag(false);
+}
+
+bool CConnection::uploadAllParameters(CConnectionDocument& document)
+{
+    CParameterGroup* root = document.target() ? document.target()->GetRootGroup() : nullptr;
+    if (!root)
+        return true;
+    const std::vector<CParameterSet*>* groups = root->GetChildren();
+    if (!groups)
+        return false;
+    if (groups->empty())
+        return true;
+
+    const QString uploading = text(ResourceId::UploadingParameters);
+    showWait(uploading);
+    bool ok = true;
+    for (CParameterSet* group : *groups) {
+        if (!ok)
+            break;
+        raiseWait();
+        if (!group->IsGroup())
+            continue;
+        // A group whose parameters are made only now is read as well: an upload that left
+        // them at their defaults would save defaults as the drive's values.
+        const std::vector<CParameterSet*>* children = childrenOf(group, uploading);
+        if (!children) {
+            ok = false;
+            continue;
+        }
+        if (!group->Read()) {
+            ok = false;
+            CErrorStorage::AddError(group->GetLastError(1));
+        }
+        makeValueLists(group, *children, uploading);
+        if (CErrorStorage::IsError()) {
+            CErrorStorage::AddError(text(ResourceId::UploadFailed));
+            showErrorList();
+            ok = false;
+        }
+    }
+    closeWait();
+    return ok;
+}
+
+void CConnection::onConnectionLost(CConnectionDocument* document)
+{
+    if (document) {
+        m_frame.enableStatus(false);
+        if (document->target())
+            document->target()->StopMonitoring();
+        m_polling.stopPolling();
+        switchOnline(*document, false, false);
+    }
+    if (m_frame.activeViewIsDiagram()) {
+        m_frame.refreshBlockLooks();
+        m_frame.redrawFrame();
+    }
+    message(text(ResourceId::ConnectionLost), Icon::None);
+}

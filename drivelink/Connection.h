@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class CConfiguration;
+class CConnectionDocument;
+class CConnectionFrame;
+class CPolling;
+class CTarget;
+
+// Gives the document its target and moves it between empty, offline and online: the bus scan,
+// the offline target of a program file, the online and offline switch with the user's consent,
+// the full upload and the reaction to a lost connection. Every step runs on the user-interface
+// thread, blocks it and tells the user through the wait window what it does (CDriveLinkHost).
+// The configuration may be null (then nothing connects); all references outlive this object.
+class CConnection
+{
+public:
+    CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration);
+
+    // True when the bus port is open or a scan with the configured settings found drives.
+    bool ensureBusConnection();
+    // Scans and builds the target of the drive found; true when the document holds a
+    // supported target afterwards. Failures show the library's message or the refusal.
+    bool connectDrive(CConnectionDocument& document);
+    // Builds the offline target of a program file (reusing the document's target of the same
+    // drive), switches offline, loads the values and binds the diagram.
+    bool openRestoredTarget(CConnectionDocument& document, const QString& path);
+    // Online: connects. Offline: asks whether to upload everything first when ask is set
+    // (Cancel keeps the document online). A modified program is offered for saving first.
+    void switchOnline(CConnectionDocument& document, bool online, bool ask);
+    // Reads every group of the target; true when every group was read.
+    bool uploadAllParameters(CConnectionDocument& document);
+    // The frame's handler of the lost connection: offline without questions, then the message.
+    void onConnectionLost(CConnectionDocument* document);
+
+    // A supported drive: kind 2 and the model code of the Taldor or Mirelt family.
+    static bool isSupportedDrive(const CTarget* target);
+    static bool isSameDrive(const CTarget* a, const CTarget* b);
+
+private:
+    void replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target);
+    void markNoFile(CConnectionDocument& document);
+
+    CConnectionFrame& m_frame;
+    CPolling& m_polling;
+    CConfiguration* m_configuration = nullptr;
+};

@@ -1,0 +1,490 @@
+#include "ParameterAccess.h"
+
+#include "DriveLinkHost.h"
+#include "ValueCheck.h"
+
+#include "model/DescriptionFile.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/NumberText.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+
+#include <limits>
+#include <map>
+
+namespace {
+
+// A resource string, or the English text when no host (or no bundle) gives one.
+QString linkText(int id, const char* english)
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    const QString text = host ? host->text(id) : QString();
+    return text.isEmpty() ? QString::fromUtf8(english) : text;
+}
+
+const CDescriptionFile* description()
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    return host ? host->descriptionFile() : nullptr;
+}
+
+void showWait(const QString& text)
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->showWait(text);
+}
+
+void closeWait()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->closeWait();
+}
+
+void warn(const QString& text)
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->message(text, CDriveLinkHost::Icon::Exclamation);
+}
+
+QString notFoundText(int id, const QString& registerText)
+{
+    return linkText(id, "Parameter REPLACE not found from drive.\n\n"
+                        "Unable to use the specified parameter.")
+        .replace(QLatin1String("REPLACE"), registerText);
+}
+
+QString groupIndexOf(const CParameter* parameter)
+{
+    return parameter->GetParent() ? parameter->GetParent()->GetIndex() : QString();
+}
+
+// The description file's name, or the parameter's own.
+QString candidateName(const CParameter* parameter, quint16 reg, const CandidateName& name)
+{
+    QString text;
+    if (name)
+        text = name(reg);
+    else if (const CDescriptionFile* file = description())
+        text = file->GetParameterName(reg);
+    return text.isEmpty() ? parameter->GetName() : text;
+}
+
+bool lookUp(CTarget* target, quint16 reg, CParameter** parameter)
+{
+    *parameter = nullptr;
+    return findDriveParameter(target, QString::number(reg), parameter) && *parameter;
+}
+
+} // namespace
+
+int wtoi(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+         ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > std::numeric_limits<int>::max())
+            value = std::numeric_limits<int>::max() + qint64(negative ? 1 : 0);
+    }
+    return int(negative ? -value : value);
+}
+
+bool isOnline()
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    return host && host->isOnline();
+}
+
+CParameterGroup* rootGroup(CTarget* target)
+{
+    return target ? target->GetRootGroup() : nullptr;
+}
+
+CParameter* findParameter(CParameterGroup* group, const QString& registerText)
+{
+    CParameter* parameter = CParameterGroup::FindChildByRegister(group, registerText);
+    if (!parameter)
+        CErrorStorage::AddError(notFoundText(ResourceId::ParameterNotFound, registerText));
+    return parameter;
+}
+
+bool findDriveParameter(CTarget* target, const QString& registerText, CParameter** parameter)
+{
+    *parameter = nullptr;
+    CParameterGroup* root = rootGroup(target);
+    if (!root)
+        return true;
+    *parameter = CParameterGroup::FindChildByRegister(root, registerText);
+    if (*parameter)
+        return true;
+    CErrorStorage::AddError(notFoundText(ResourceId::HeaderParameterNotFound, registerText));
+    return false;
+}
+
+CParameterGroup* findGroup(CTarget* target, const QString& groupIndex)
+{
+    CParameterGroup* root = rootGroup(target);
+    if (!root)
+        return nullptr;
+    const std::vector<CParameterSet*>* children = root->GetChildren();
+    if (!children)
+        return nullptr;
+    for (CParameterSet* child : *children)
+        if (child->IsGroup() && child->GetIndex() == groupIndex)
+            return static_cast<CParameterGroup*>(child);
+    return nullptr;
+}
+
+QString lastErrorText(const CParameterSet* set)
+{
+    return set ? set->GetLastError(0) : QString();
+}
+
+bool readParameter(CParameterSet* set, int force)
+{
+    if (!set)
+        return false;
+    if (!isOnline() && force != 1)
+        return true;
+    if (set->Read())
+        return true;
+    CErrorStorage::AddError(set->GetLastError(1));
+    return false;
+}
+
+bool writeParameter(CParameterSet* set, int force, int mode)
+{
+    if (!set)
+        return false;
+    if (mode != 0) {
+        if (!isOnline() && force == 0)
+            return true;
+    } else {
+        const bool readOnly = !set->IsGroup() && static_cast<CParameter*>(set)->IsReadOnly();
+        if (readOnly || (!isOnline() && force == 0))
+            return true;
+    }
+    if (set->Write())
+        return true;
+    CErrorStorage::AddError(set->GetLastError(0));
+    return false;
+}
+
+bool readValue(CParameter* parameter, int* value)
+{
+    const bool ok = readParameter(parameter, 0);
+    *value = ok ? parameter->GetValue() : 0;
+    return ok;
+}
+
+bool readGroup(CTarget* target, int group)
+{
+    if (!target)
+        return false;
+    if (!isOnline())
+        return true;
+    CParameterGroup* found = findGroup(target, QString::number(group));
+    if (!found) {
+        CErrorStorage::AddError(
+            QStringLiteral("Parameter group %1 not found from drive.").arg(group));
+        return false;
+    }
+    if (found->Read())
+        return true;
+    CErrorStorage::AddError(found->GetLastError(1));
+    return false;
+}
+
+bool readParameters(const std::vector<CParameter*>& list, int force)
+{
+    if (!isOnline() && force != 1)
+        return true;
+    bool ok = true;
+    for (CParameter* parameter : list)
+        if (!readParameter(parameter, force)) {
+            CErrorStorage::AddError(QString());
+            ok = false;
+        }
+    return ok;
+}
+
+bool writeParameters(const std::vector<CParameter*>& list, int force, int mode)
+{
+    if (!isOnline() && force != 1)
+        return true;
+    bool ok = true;
+    for (CParameter* parameter : list)
+        if (!writeParameter(parameter, force, mode)) {
+            CErrorStorage::AddError(QString());
+            ok = false;
+        }
+    return ok;
+}
+
+bool validateValueText(const CParameter* parameter, QString* text)
+{
+    if (!parameter)
+        return false;
+    if (parameter->IsValueList())
+        return true;
+    text->replace(QLatin1Char(','), QLatin1Char('.'));
+    const CValueCheck check = checkValueText(parameter, *text);
+    const QString number = groupIndexOf(parameter) + parameter->GetIndex();
+    QString message;
+    switch (check.verdict) {
+    case ValueVerdict::Accepted:
+        return true;
+    case ValueVerdict::InvalidU8:
+        message = linkText(ResourceId::InvalidValueU8, "IDS_ERROR_VALUE_INVALID_U8");
+        break;
+    case ValueVerdict::InvalidS16:
+        message = linkText(ResourceId::InvalidValueS16, "IDS_ERROR_VALUE_INVALID_S16");
+        break;
+    case ValueVerdict::InvalidU16:
+        message = linkText(ResourceId::InvalidValueU16, "IDS_ERROR_VALUE_INVALID_U16");
+        break;
+    case ValueVerdict::UnknownDataType:
+        message = linkText(ResourceId::UnknownDataType, "Unknown datatype!");
+        break;
+    default: // out of range, not a number, beyond 16 bits
+        message = linkText(ResourceId::InvalidValue,
+                           "Given value was invalid.\nPlease input valid value.");
+        message.replace(QLatin1String("REPLACE"), number);
+        break;
+    }
+    // A secret's value is never named in a message.
+    const QString shown =
+        parameter->IsSecret() ? QStringLiteral("****") : QString::number(qint64(check.value));
+    message.replace(QLatin1String("REPLACE_VALUE"), shown);
+    message.replace(QLatin1String("REPLACE_PARAM"), number);
+    warn(message);
+    return false;
+}
+
+bool setValueText(CParameter* parameter, const QString& text, bool numeric)
+{
+    QString checked = text;
+    if (!parameter || !validateValueText(parameter, &checked))
+        return false;
+    const quint16 old = parameter->GetValue();
+    bool set = false;
+    if (numeric || !parameter->IsValueList()) {
+        int value = wtoi(checked);
+        if (value < -32768 || value > 65535)
+            value &= 0xFFFF;
+        set = parameter->SetValue(value, false);
+    } else {
+        set = parameter->SetValue(checked);
+    }
+    if (!set) {
+        CErrorStorage::AddError(lastErrorText(parameter));
+        return false;
+    }
+    const bool written = writeParameter(parameter, 0, 1);
+    if (!written) {
+        parameter->SetValue(int(old), false);
+        CErrorStorage::AddError(lastErrorText(parameter));
+    } else if (!isOnline()) {
+        if (CDriveLinkHost* host = CDriveLinkHost::current())
+            host->setDocumentModified();
+    }
+    return written;
+}
+
+bool applyEditText(CParameter* parameter, const QString& editText)
+{
+    if (!parameter)
+        return false;
+    if (!parameter->IsValueList())
+        return setValueText(parameter, editText, false);
+    const QString reg = QString::number(parameter->GetRegister());
+    const CDescriptionFile* file = description();
+    bool set = false;
+    if (file && file->HasValueNames(reg)) {
+        int value = 0;
+        set = file->GetValueOfName(reg, editText, &value) ? parameter->SetValue(value, false)
+                                                          : parameter->SetStringValue(editText);
+    } else {
+        set = parameter->SetValue(editText);
+    }
+    if (set && parameter->Write())
+        return true;
+    CErrorStorage::AddError(lastErrorText(parameter));
+    return false;
+}
+
+QString valueText(const CParameter* parameter, const QString& registerText)
+{
+    if (!parameter)
+        return QString();
+    const CDescriptionFile* file = description();
+    if (file && file->HasValueNames(registerText)) {
+        bool found = false;
+        const QString name = file->GetValueName(registerText, parameter->GetValue(), &found);
+        if (found)
+            return name;
+        const QString text = parameter->GetStringValue();
+        return text.isEmpty() ? QString::number(parameter->GetValue()) : text;
+    }
+    return parameter->GetStringValue();
+}
+
+bool fillValueChooser(CParameter* parameter, CValueChooser* chooser)
+{
+    *chooser = CValueChooser();
+    if (!parameter) {
+        CErrorStorage::AddError(QStringLiteral("IDS_ERROR_PARAM_NOT_FOUND"));
+        return false;
+    }
+    const QString reg = QString::number(parameter->GetRegister());
+    const QString current = valueText(parameter, reg);
+    bool ok = true;
+    if (parameter->IsValueList()) {
+        if (parameter->IsValueListAndValueParameter()) {
+            warn(QStringLiteral("Partly value and partly value list\nThis feature is not tested"));
+            chooser->kind = CValueChooser::EditableList;
+        } else {
+            chooser->kind = CValueChooser::DropDownList;
+        }
+        std::map<int, QString> names;
+        const CDescriptionFile* file = description();
+        if (file && file->GetValueNames(reg, &names)) {
+            for (const auto& entry : names)
+                chooser->entries << entry.second;
+        } else {
+            for (const CValueListEntry& entry : parameter->GetValueList())
+                if (entry.text != QLatin1String("#excl#"))
+                    chooser->entries << entry.text;
+        }
+        chooser->selected = int(chooser->entries.indexOf(current));
+        if (chooser->selected < 0 && !current.isEmpty()) {
+            chooser->entries << current;
+            chooser->selected = int(chooser->entries.size()) - 1;
+        }
+        if (chooser->selected < 0) {
+            *chooser = CValueChooser();
+            CErrorStorage::AddError(QStringLiteral("- ") +
+                                    linkText(ResourceId::ValueListNotFound,
+                                             "Parameter REPLACE valuelist not found from drive.\n\n"
+                                             "Unable to use the specified parameter.")
+                                        .replace(QLatin1String("REPLACE"), reg) +
+                                    QStringLiteral("\n"));
+            ok = false;
+        }
+    } else {
+        chooser->kind = CValueChooser::Edit;
+        chooser->editText = current;
+    }
+    chooser->currentLabel = QStringLiteral("%1 %2").arg(current, parameter->GetUnit());
+    chooser->minimumLabel = dtoa(parameter->GetMinValue(), 2);
+    chooser->maximumLabel = dtoa(parameter->GetMaxValue(), 2);
+    return ok;
+}
+
+QString parameterRowText(const CParameter* parameter, const QString& name)
+{
+    return QStringLiteral("%1.%2 %3")
+        .arg(groupIndexOf(parameter), 2)
+        .arg(parameter->GetIndex(), name);
+}
+
+bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
+                       QVector<CParameterRow>* rows, std::vector<CParameter*>* out)
+{
+    showWait(linkText(ResourceId::UploadingParameterList, "Uploading parameter list..."));
+    out->clear();
+    bool ok = true;
+    if (!registers.isEmpty()) {
+        rows->clear();
+        for (quint16 reg : registers) {
+            CParameter* parameter = nullptr;
+            if (!lookUp(target, reg, &parameter)) {
+                ok = false;
+                continue;
+            }
+            out->push_back(parameter);
+            rows->append({parameterRowText(parameter, candidateName(parameter, reg, {})),
+                          valueText(parameter, QString::number(reg))});
+        }
+    }
+    closeWait();
+    return ok;
+}
+
+bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
+                         std::vector<CParameter*>* out, const CandidateName& name)
+{
+    if (registers.isEmpty())
+        return false;
+    rows->clear();
+    out->clear();
+    bool ok = true;
+    for (quint16 reg : registers) {
+        CParameter* parameter = nullptr;
+        if (!lookUp(target, reg, &parameter)) {
+            ok = false;
+            continue;
+        }
+        out->push_back(parameter);
+        rows->append(parameterRowText(parameter, candidateName(parameter, reg, name)));
+    }
+    return ok;
+}
+
+bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
+                          const CandidateName& name)
+{
+    rows->clear();
+    showWait(QString());
+    bool ok = true;
+    for (int i = 0; i < registers->size();) {
+        const quint16 reg = registers->at(i);
+        CParameter* parameter = nullptr;
+        if (!lookUp(target, reg, &parameter)) {
+            registers->removeAt(i);
+            ok = false;
+            continue;
+        }
+        CParameterGroup* group = parameter->GetParent();
+        if (group && !group->IsChildrenInitialized() && isOnline()) {
+            showWait(linkText(ResourceId::CreatingGroup, "Creating parameters for REPLACE group.")
+                         .replace(QLatin1String("REPLACE"),
+                                  group->GetIndex() + QStringLiteral(" - ") + group->GetName()));
+            group->GetChildren();
+            closeWait();
+        }
+        const QString unit = parameter->GetUnit();
+        rows->append(QStringLiteral("%1.%2 %3 %4")
+                         .arg(group ? group->GetIndex() : QStringLiteral("N/A"),
+                              parameter->GetIndex(), candidateName(parameter, reg, name),
+                              unit.isEmpty() ? QString() : QStringLiteral("[%1]").arg(unit)));
+        ++i;
+    }
+    closeWait();
+    return ok;
+}
+
+bool setGroupType(CTarget* target, const QString& groupIndex, int type)
+{
+    CParameterGroup* group = findGroup(target, groupIndex);
+    if (!group)
+        return false;
+    const std::vector<CParameterSet*>* children = group->GetChildren();
+    if (!children || children->empty())
+        return false;
+    for (CParameterSet* child : *children)
+        if (!child->IsGroup())
+            static_cast<CParameter*>(child)->SetType(type);
+    return true;
+}
