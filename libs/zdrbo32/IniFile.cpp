@@ -45,7 +45,8 @@ public:
     {
         m_ini.Reset();
         m_ini.SetUnicode(true);
-        m_ini.SetMultiKey(false);
+        // Keys that occur twice are kept as they are; a read takes the first, as Windows does.
+        m_ini.SetMultiKey(true);
         m_ini.SetSpaces(false);
         m_withSignature = false;
         m_trailer.clear();
@@ -161,7 +162,7 @@ bool CIniFile::SetValue(const QString& section, const QString& key, const QStrin
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();
-    m_contents->m_ini.SetValue(s.constData(), k.constData(), v.constData());
+    m_contents->m_ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
     return !writeThrough || writeKey(section, key, value);
 }
 
@@ -183,7 +184,7 @@ bool CIniFile::writeKey(const QString& section, const QString& key, const QStrin
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();
-    disk.m_ini.SetValue(s.constData(), k.constData(), v.constData());
+    disk.m_ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
     QSaveFile out(m_path);
     if (!out.open(QIODevice::WriteOnly) || out.write(disk.save()) < 0 || !out.commit()) {
         m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_path, out.errorString());

@@ -74,7 +74,7 @@ TEST(IniFile, WriteThroughKeepsTheSharedFile)
     writeAll(path, "; shared with the communication tool\n"
                    "[ParameterBrowser]\n; column widths\nWidth=120\n"
                    "[Startup]\nNewFileOnStartup=1\n"
-                   "[SPTool]\nMode=3\n; the last word\n");
+                   "[SPTool]\nMode=3\nMode=4\n; the last word\n");
     CIniFile ini;
     ini.SetPath(path);
     ASSERT_TRUE(ini.ReadFile());
@@ -88,6 +88,10 @@ TEST(IniFile, WriteThroughKeepsTheSharedFile)
           "NewFileOnStartup=1", "Mode=3", "Rate=5", "StartInOnlineMode=1", "Language=zdrger.dll",
           "; the last word", "; closing remark"})
         EXPECT_TRUE(text.contains(kept)) << kept;
+    EXPECT_TRUE(text.contains("Mode=4")); // a key written twice by its owner stays twice
+    EXPECT_EQ(ini.GetIntValue("SPTool", "Mode"), 3);
+    ASSERT_TRUE(ini.SetIntValue("Startup", "StartInOnlineMode", 1, true));
+    EXPECT_EQ(QString::fromUtf8(readAll(path)).count("StartInOnlineMode"), 1);
     // Two writes keep the comment after the last key once, at the end.
     EXPECT_EQ(text.count("; closing remark"), 1);
     EXPECT_TRUE(text.trimmed().endsWith("; closing remark")) << text.toStdString();
