@@ -214,11 +214,13 @@ int runDownload(CCliContext& context)
     if (!session.connect())
         return CCliContext::BadInput;
     COnlineTarget* target = session.target();
-    if (file->GetDatabase()->family != target->GetDatabase()->family)
-        return context.fail(QStringLiteral("%1 is a program of a %2 drive; the drive on the bus "
-                                           "is a %3 (%4); nothing written")
-                                .arg(path, file->GetDatabase()->family,
-                                     target->GetDatabase()->family, target->GetTitle()));
+    if (!file->GetDatabase() || file->GetDatabase()->family != target->GetDatabase()->family)
+        return context.fail(
+            QStringLiteral("%1 is a program of a %2 drive; the drive on the bus "
+                           "is a %3 (%4); nothing written")
+                .arg(path,
+                     file->GetDatabase() ? file->GetDatabase()->family : QStringLiteral("unknown"),
+                     target->GetDatabase()->family, target->GetTitle()));
     CErrorStorage::ClearErrorArray();
     CErrorStorage::ClearWarningArray();
     QString error;

@@ -135,6 +135,17 @@ TEST_F(CliOnlineTest, ScanOfAStoppedDriveFailsWithTheReason)
     EXPECT_TRUE(r.err.contains(sim.device().mid(4))) << r.describe();
 }
 
+// The device "sim" is the simulated drive inside quillon-cli, loaded with the sample program.
+TEST_F(CliOnlineTest, DeviceSimIsTheEmbeddedDrive)
+{
+    const CCliResult scan = cli({"scan", "--device", "sim"});
+    EXPECT_EQ(scan.exitCode, 0) << scan.describe();
+    EXPECT_TRUE(scan.out.startsWith("node\t1\nfamily\tTaldor\n")) << scan.describe();
+    const CCliResult program = cli({"program", "--online", "--device", "sim", "--text"});
+    EXPECT_EQ(program.exitCode, 0) << program.describe();
+    EXPECT_TRUE(program.out.contains("Block 1: COMPARE")) << program.describe();
+}
+
 struct OptionCase
 {
     QStringList arguments;
