@@ -11,6 +11,7 @@
 
 namespace {
 constexpr std::chrono::milliseconds kMotorStep(10);
+constexpr std::chrono::seconds kLongestCatchUp(10);
 // A program that fell far behind (a stopped debugger, a loaded machine) does not race.
 constexpr int kMostCyclesAtOnce = 10;
 } // namespace
@@ -146,6 +147,11 @@ CSimulatedDrive::Clock::time_point CSimulatedDrive::advanceTo(Clock::time_point 
     if (!m_started) {
         m_started = true;
         m_nextCycle = now;
+        m_nextMotorStep = now + kMotorStep;
+    }
+    // After a long pause (a stopped process) the motor takes one big step, not thousands.
+    if (now - m_nextMotorStep > kLongestCatchUp) {
+        m_model.advance(std::chrono::duration<double, std::milli>(now - m_nextMotorStep).count());
         m_nextMotorStep = now + kMotorStep;
     }
     while (m_nextMotorStep <= now) {
