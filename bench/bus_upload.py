@@ -28,7 +28,8 @@ import time
 MAX_READ = 125            # registers a read request may carry
 TCP_REQUEST = 12          # MBAP header 7, function 1, address 2, count 2
 TCP_ANSWER_FRAME = 9      # MBAP header 7, function 1, byte count 1 (+ 2 a register)
-RTU_FRAME = 13            # request 8 (node, function, address, count, CRC), answer 5 + 2 a register
+RTU_FRAME = 13            # request 8 (node, function, address, count, CRC); answer 5 (+ 2 a
+                          # register)
 GAP_CHARACTERS = 2 * 3.5  # the silences before the request and before the answer
 BITS_A_CHARACTER = 11
 
@@ -171,7 +172,8 @@ def mbpoll_read(port, ranges):
 
 
 def traffic(stats):
-    return (stats.get("framesReceived", 0), stats.get("bytesReceived", 0) + stats.get("bytesSent", 0),
+    return (stats.get("framesReceived", 0),
+            stats.get("bytesReceived", 0) + stats.get("bytesSent", 0),
             stats.get("requestsByFunction", {}).get("3", 0))
 
 
@@ -255,7 +257,8 @@ def main():
     print()
     print("(a) loopback Modbus TCP")
     table([
-        ["reader", "time [ms]", "requests", "reads (fn 3)", "bytes", "fewest reads", "fewest bytes"],
+        ["reader", "time [ms]", "requests", "reads (fn 3)", "bytes", "fewest reads",
+         "fewest bytes"],
         ["quillon-cli upload", "%.1f" % (cli_time * 1000), frames, cli_reads, cli_bytes, fewest,
          fewest_tcp_bytes],
         ["mbpoll, one run a range", "%.1f" % (mbpoll_time * 1000), mb_frames, mb_reads, mb_bytes,

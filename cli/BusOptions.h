@@ -30,8 +30,8 @@ public:
     const CBusSettings& settings() const { return m_settings; }
 
 private:
-    bool takeNumber(CCliContext& context, const QString& name, int minimum, int maximum, int* value,
-                    bool* given);
+    bool takeNumber(CCliContext& context, const QString& name, int minimum, int maximum,
+                    int* number, bool* given);
     static bool parseNodeRange(const QString& text, int* first, int* last);
 
     CBusSettings m_settings;
