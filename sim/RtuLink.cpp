@@ -48,6 +48,11 @@ CRtuLink::CRtuLink(CSimulatedDrive* drive, const CSimOptions& options)
                                           kShortestSilence))
 {}
 
+bool CRtuLink::isSupportedBaud(int baud)
+{
+    return speedOf(baud) != B0;
+}
+
 CRtuLink::~CRtuLink()
 {
     if (m_fd >= 0)

@@ -17,6 +17,8 @@ public:
 
     // Opens and sets up the device: raw, 8 data bits, the parity, stop bits and baud rate.
     bool open(QString* error);
+    // The standard rates 1200 … 230400 that a serial device is set to.
+    static bool isSupportedBaud(int baud);
 
     void addPollDescriptors(std::vector<pollfd>* descriptors) override;
     void service(const std::vector<pollfd>& ready, Clock::time_point now) override;

@@ -77,6 +77,11 @@ int main(int argc, char* argv[])
         fail(error + QStringLiteral(" (") + CSimOptions::usage() + QStringLiteral(")"));
         return 2;
     }
+    if (!options.device.isEmpty() && !CRtuLink::isSupportedBaud(options.baud)) {
+        fail(QStringLiteral("baud rate %1 is not one a serial device takes (1200 … 230400)")
+                 .arg(options.baud));
+        return 2;
+    }
     std::unique_ptr<CSimulatedDrive> drive =
         CSimulatedDrive::create(options.family, QCoreApplication::applicationDirPath(), &error);
     if (!drive) {

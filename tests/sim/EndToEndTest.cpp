@@ -365,6 +365,7 @@ TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
         {"--tcp", "127.0.0.1:0", "--rtu", "/dev/null"},
         {"--parity", "E"},
         {"--baud", "fast"},
+        {"--rtu", "/dev/null", "--baud", "12345"},
         {"--program", "/nonexistent/file.ap", "--tcp", "127.0.0.1:0"},
     };
     for (const QStringList& arguments : cases) {
