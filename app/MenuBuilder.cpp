@@ -75,12 +75,10 @@ bool CMenuBuilder::build(const CResourceLibrary& library, int menuId, int accele
             } else if (item.popup) {
                 fill(target->addMenu(item.label()), item.items);
             } else {
-                const QList<QKeySequence> shortcuts = keysOf.value(item.commandId);
-                // The key text after the tab is shown by Qt from the shortcut itself; a text
-                // without a bound key keeps its tab part so that nothing of it is lost.
-                QAction* action = makeAction(shortcuts.isEmpty() ? item.text : item.label(),
-                                             item.commandId, target);
-                action->setShortcuts(shortcuts);
+                // The text keeps its part after the tab: the menu shows that (the bundle's own
+                // words, "Strg+O" in German) instead of Qt's name of the bound key.
+                QAction* action = makeAction(item.text, item.commandId, target);
+                action->setShortcuts(keysOf.value(item.commandId));
                 action->setEnabled(!item.grayed);
                 target->addAction(action);
             }

@@ -20,7 +20,10 @@ QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon,
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
-    box.setEscapeButton(buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+    // Esc and the close box answer the way that changes nothing.
+    box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+                        : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                                              : QMessageBox::Ok);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -50,6 +53,16 @@ CUserPrompts::Answer CQtUserPrompts::question(QWidget* parent, const QString& te
     const auto button = messageBox(parent, QMessageBox::Question, title(), text,
                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+CUserPrompts::Answer CQtUserPrompts::questionWithCancel(QWidget* parent, const QString& text)
+{
+    const auto button =
+        messageBox(parent, QMessageBox::Question, title(), text,
+                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (button == QMessageBox::Yes)
+        return Answer::Yes;
+    return button == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 
 void CQtUserPrompts::refusal(QWidget* parent, const QString& text)
@@ -104,4 +117,9 @@ bool CQtUserPrompts::showHelpTopic(QWidget*, const QString& topic)
         m_helpWindow->setHelpFolder(m_helpFolder);
     }
     return m_helpWindow->showTopic(topic);
+}
+
+CHelpWindow* CQtUserPrompts::helpWindow() const
+{
+    return m_helpWindow.data();
 }

@@ -22,9 +22,10 @@ public:
     // The help folder of the current language (HelpTopic::helpFolder), set at start-up.
     void setHelpFile(const QString& folder);
     QString helpFile() const { return m_helpFolder; }
-    CHelpWindow* helpWindow() const { return m_helpWindow; } ///< nullptr before first help
+    CHelpWindow* helpWindow() const; ///< nullptr before the first help
 
     Answer question(QWidget* parent, const QString& text) override;
+    Answer questionWithCancel(QWidget* parent, const QString& text) override;
     void refusal(QWidget* parent, const QString& text) override;
     void invalidInput(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;

@@ -141,11 +141,12 @@ QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* pa
             image = m_library.bitmap(pictureId);
         } else {
             const QVector<QImage> sizes = m_library.iconImages(pictureId);
-            // The largest size that fits the control, else the first.
+            // The size nearest the control's smaller side: a 20 x 20 unit icon control shows
+            // the standard 32-pixel icon, as the dialog manager does.
             const QRect pixels = DialogUnits::toPixels(control.rect);
+            const int side = qMin(pixels.width(), pixels.height());
             for (const QImage& candidate : sizes)
-                if (image.isNull() ||
-                    (candidate.width() <= pixels.width() && candidate.width() > image.width()))
+                if (image.isNull() || qAbs(candidate.width() - side) < qAbs(image.width() - side))
                     image = candidate;
         }
         if (image.isNull()) {

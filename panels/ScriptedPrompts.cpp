@@ -34,9 +34,21 @@ void CScriptedPrompts::clear()
 CUserPrompts::Answer CScriptedPrompts::question(QWidget*, const QString& text)
 {
     m_prompts.append({Kind::Question, text, QString()});
+    const Answer answer = nextAnswer(Answer::No);
+    return answer == Answer::Cancel ? Answer::No : answer;
+}
+
+CUserPrompts::Answer CScriptedPrompts::questionWithCancel(QWidget*, const QString& text)
+{
+    m_prompts.append({Kind::QuestionWithCancel, text, QString()});
+    return nextAnswer(Answer::Cancel);
+}
+
+CUserPrompts::Answer CScriptedPrompts::nextAnswer(Answer unscripted)
+{
     if (m_answers.isEmpty()) {
         ++m_unscripted;
-        return Answer::No;
+        return unscripted;
     }
     return m_answers.takeFirst();
 }

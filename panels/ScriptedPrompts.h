@@ -10,9 +10,10 @@
 // Prompts for tests: answers from a script and records everything that was asked, in order.
 // Installs itself as CUserPrompts::current() for its lifetime and restores the one before.
 //
-// Questions take the next scripted answer; with none left the answer is No and the question
-// is noted in unscriptedQuestions(), so a test sees a question it did not expect. File dialogs
-// take the next scripted path in the same way (empty = cancelled). showErrorList records the
+// Questions take the next scripted answer (a Cancel given to a Yes/No question is No); with none
+// left the answer is No (Cancel where offered) and the question is counted in
+// unscriptedQuestions(), so a test sees a question it did not expect. File dialogs take the next
+// scripted path in the same way (none left: cancelled, and counted too). showErrorList records the
 // storage's error texts as one entry of shownErrorLists() and clears them, as the real list
 // does; showHelpTopic records the topic and reports whether a resolver, when set, accepts it.
 class CScriptedPrompts : public CUserPrompts
@@ -21,6 +22,7 @@ public:
     enum class Kind
     {
         Question,
+        QuestionWithCancel,
         Refusal,
         InvalidInput,
         Information,
@@ -55,6 +57,7 @@ public:
     void clear(); ///< forgets what was recorded (not the script)
 
     Answer question(QWidget* parent, const QString& text) override;
+    Answer questionWithCancel(QWidget* parent, const QString& text) override;
     void refusal(QWidget* parent, const QString& text) override;
     void invalidInput(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;
@@ -68,6 +71,7 @@ public:
 
 private:
     QString nextFile();
+    Answer nextAnswer(Answer unscripted);
 
     CUserPrompts* m_previous = nullptr;
     QVector<Answer> m_answers;

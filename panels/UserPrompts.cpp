@@ -14,6 +14,11 @@ public:
         qWarning().noquote() << "Unanswered question (no prompts installed):" << text;
         return Answer::No;
     }
+    Answer questionWithCancel(QWidget*, const QString& text) override
+    {
+        qWarning().noquote() << "Unanswered question (no prompts installed):" << text;
+        return Answer::Cancel;
+    }
     void refusal(QWidget*, const QString& text) override { drop(text); }
     void invalidInput(QWidget*, const QString& text) override { drop(text); }
     void information(QWidget*, const QString& text) override { drop(text); }

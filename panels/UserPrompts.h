@@ -17,13 +17,17 @@ public:
     enum class Answer
     {
         Yes,
-        No ///< also what a closed or unanswerable question yields: No always means cancel
+        No,    ///< what a closed or unanswered Yes/No question yields: No always means cancel
+        Cancel ///< only from questionWithCancel, also when it is closed or unanswered
     };
 
     virtual ~CUserPrompts() = default;
 
     // A question with Yes and No and a question-mark icon.
     virtual Answer question(QWidget* parent, const QString& text) = 0;
+    // A question with Yes, No and Cancel and a question-mark icon (the upload question before
+    // going offline, the offer to save a modified program before it is replaced).
+    virtual Answer questionWithCancel(QWidget* parent, const QString& text) = 0;
     // A refusal or failure: OK with a stop icon.
     virtual void refusal(QWidget* parent, const QString& text) = 0;
     // A typed value that was refused: OK with an exclamation icon; the dialog stays open.

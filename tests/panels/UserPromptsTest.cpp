@@ -17,6 +17,8 @@ private slots:
     {
         CUserPrompts& none = CUserPrompts::current();
         QCOMPARE(none.question(nullptr, QStringLiteral("Delete?")), CUserPrompts::Answer::No);
+        QCOMPARE(none.questionWithCancel(nullptr, QStringLiteral("Upload?")),
+                 CUserPrompts::Answer::Cancel);
         QVERIFY(none.openFileName(nullptr, "Open", QString(), "*.ap").isEmpty());
         QVERIFY(!none.showHelpTopic(nullptr, QStringLiteral("index.html")));
     }
@@ -38,20 +40,29 @@ private slots:
             QCOMPARE(prompts.unscriptedQuestions(), 0);
             QCOMPARE(current.question(nullptr, "q3"), CUserPrompts::Answer::No);
             QCOMPARE(prompts.unscriptedQuestions(), 1);
+            // Cancel is an answer of the three-way question only; unscripted it is Cancel.
+            prompts.answer(CUserPrompts::Answer::Cancel);
+            prompts.answer(CUserPrompts::Answer::Cancel);
+            QCOMPARE(current.question(nullptr, "q4"), CUserPrompts::Answer::No);
+            QCOMPARE(current.questionWithCancel(nullptr, "q5"), CUserPrompts::Answer::Cancel);
+            QCOMPARE(current.questionWithCancel(nullptr, "q6"), CUserPrompts::Answer::Cancel);
+            QCOMPARE(prompts.unscriptedQuestions(), 2);
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::QuestionWithCancel),
+                     (QStringList{"q5", "q6"}));
             current.refusal(nullptr, "stop");
             current.invalidInput(nullptr, "bad value");
             current.information(nullptr, "note");
             QCOMPARE(current.openFileName(nullptr, "Open", "/work", "Quillon Files (*.ap)"),
                      QStringLiteral("/tmp/a.ap"));
             QVERIFY(current.saveFileName(nullptr, "Save As", "x.ap", "*.ap").isEmpty());
-            QCOMPARE(prompts.unscriptedQuestions(), 2);
+            QCOMPARE(prompts.unscriptedQuestions(), 3);
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Question),
-                     (QStringList{"q1", "q2", "q3"}));
+                     (QStringList{"q1", "q2", "q3", "q4"}));
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal), QStringList{"stop"});
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::InvalidInput), QStringList{"bad value"});
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Information), QStringList{"note"});
-            QCOMPARE(prompts.prompts().size(), 8);
-            QCOMPARE(prompts.prompts().at(6).detail, QStringLiteral("/work\nQuillon Files (*.ap)"));
+            QCOMPARE(prompts.prompts().size(), 11);
+            QCOMPARE(prompts.prompts().at(9).detail, QStringLiteral("/work\nQuillon Files (*.ap)"));
             {
                 CWaitCursor outer;
                 CWaitCursor inner;
