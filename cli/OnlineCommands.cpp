@@ -129,6 +129,43 @@ std::vector<CParameter*> applicationParameters(CTarget* target)
     return result;
 }
 
+// The drive's refusals one line each, but a run of parameters that failed for the same reason
+// (a lost link fails all that follow) as one line "12.01 … 99.08: reason".
+QStringList foldRefusals(const QStringList& lines)
+{
+    QStringList folded;
+    QString first;
+    QString last;
+    QString reason;
+    const auto flush = [&]() {
+        if (first.isEmpty())
+            return;
+        folded << (first == last ? first : first + QStringLiteral(" … ") + last) +
+                      QStringLiteral(": ") + reason;
+        first.clear();
+    };
+    for (const QString& line : lines) {
+        const int colon = line.indexOf(QStringLiteral(": "));
+        const QString reg = colon > 0 ? line.left(colon) : QString();
+        int number = 0;
+        if (!CCliContext::parseRegister(reg, &number)) {
+            flush();
+            folded << line; // already a summary, or no single parameter's
+            continue;
+        }
+        const QString why = line.mid(colon + 2);
+        if (!first.isEmpty() && why == reason) {
+            last = reg;
+            continue;
+        }
+        flush();
+        first = last = reg;
+        reason = why;
+    }
+    flush();
+    return folded;
+}
+
 } // namespace
 
 int runScan(CCliContext& context)
@@ -247,7 +284,7 @@ int runDownload(CCliContext& context)
         context.err() << "Note: Download has changed the adaptive program to Edit mode."
                       << Qt::endl;
     if (!refused.isEmpty()) {
-        for (const QString& text : refused)
+        for (const QString& text : foldRefusals(refused))
             context.err() << "quillon-cli: " << text << Qt::endl;
         return context.fail(QStringLiteral("%1: the drive did not take every value; the values "
                                            "not named above were written")

@@ -412,4 +412,19 @@ TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
     EXPECT_EQ(dir.entryList(QDir::Files).filter(".ap").size(), 1) << "a temporary file is left";
 }
 
+// A link that drops while the program goes to the drive: exit 2, the reason named, no crash.
+TEST_F(CliOnlineTest, DownloadOverALinkThatDropsFails)
+{
+    for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        CSimProcess& sim = startSim({"--drop-after", "3"});
+        const CCliResult r = cli(QStringList{"download"} + bus(sim) + mode + QStringList{kSample});
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_TRUE(r.err.contains("did not take every value")) << r.describe();
+        EXPECT_TRUE(r.err.contains("no answer", Qt::CaseInsensitive) ||
+                    r.err.contains("connection", Qt::CaseInsensitive))
+            << r.describe();
+    }
+}
+
 } // namespace
