@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -144,6 +145,46 @@ TEST_F(CliOnlineTest, DeviceSimIsTheEmbeddedDrive)
     const CCliResult program = cli({"program", "--online", "--device", "sim", "--text"});
     EXPECT_EQ(program.exitCode, 0) << program.describe();
     EXPECT_TRUE(program.out.contains("Block 1: COMPARE")) << program.describe();
+}
+
+// Without bus options the section ActiveBusSettings of the czdr2.ini beside the program holds;
+// an option replaces only its own setting, and the configured language file chooses the
+// language of the messages. The program is copied to a folder of its own to have its own file.
+TEST_F(CliOnlineTest, BusSettingsComeFromTheConfigurationUnlessAnOptionIsGiven)
+{
+    CSimProcess& sim = startSim({"--node", "3"});
+    const QString program = path("quillon-cli");
+    ASSERT_TRUE(QFile::copy(QUILLON_BIN_DIR "/quillon-cli", program));
+    QFile ini(path("czdr2.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Text));
+    ini.write(QStringLiteral("[Resource]\nLanguage=zdrger.dll\n[ActiveBusSettings]\n"
+                             "BaudRate=9600\nByteSize=8\nCommPort=1\nFlowControl=0\nParity=0\n"
+                             "StopBits=2\nTimeOut=200\nFirstNode=4\nLastNode=6\nRetries=0\n"
+                             "PramixSeries=0\nDevice=%1\n")
+                  .arg(sim.device())
+                  .toUtf8());
+    ini.close();
+
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return std::make_pair(
+            process.exitCode(),
+            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
+    };
+    // The configured nodes 4 … 6 miss the drive at node 3; the message is German.
+    const auto configured = run({"scan"});
+    EXPECT_EQ(configured.first, 2) << configured.second.toStdString();
+    EXPECT_TRUE(configured.second.contains("Kein Antrieb hat auf"))
+        << configured.second.toStdString();
+    EXPECT_TRUE(configured.second.contains("4 … 6")) << configured.second.toStdString();
+
+    // Only the nodes change: the device is still the configured one.
+    const auto overridden = run({"scan", "--node-range", "1-3"});
+    EXPECT_EQ(overridden.first, 0) << overridden.second.toStdString();
+    EXPECT_TRUE(overridden.second.startsWith("node\t3\n")) << overridden.second.toStdString();
 }
 
 struct OptionCase
