@@ -34,12 +34,12 @@ bool CMenuBuilder::build(const CResourceLibrary& library, int menuId, int accele
     const QVector<MenuItem> menu = library.menu(menuId);
     const QVector<Accelerator> keys = library.accelerators(acceleratorId);
     if (menu.isEmpty() || keys.isEmpty()) {
+        const bool noMenu = menu.isEmpty();
+        const QString what = noMenu ? QStringLiteral("menu") : QStringLiteral("accelerator table");
         if (errorText)
-            *errorText =
-                QStringLiteral("The resource bundle %1 has no %2 %3.")
-                    .arg(library.bundlePath(), menu.isEmpty() ? QStringLiteral("menu")
-                                                              : QStringLiteral("accelerator table"))
-                    .arg(menu.isEmpty() ? menuId : acceleratorId);
+            *errorText = QStringLiteral("The resource bundle %1 has no %2 %3.")
+                             .arg(library.bundlePath(), what)
+                             .arg(noMenu ? menuId : acceleratorId);
         return false;
     }
 

@@ -120,7 +120,7 @@ bool CDialogBuilder::build(int templateId, QWidget* parent, QString* errorText)
 }
 
 QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* parent,
-                                       QString* errorText) const
+                                       QString* error) const
 {
     QWidget* widget = nullptr;
     switch (control.kind) {
@@ -150,11 +150,11 @@ QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* pa
                     image = candidate;
         }
         if (image.isNull()) {
-            if (errorText)
-                *errorText = QStringLiteral("The resource bundle %1 has no %2 %3.")
-                                 .arg(m_library.bundlePath(),
-                                      isBitmap ? QStringLiteral("bitmap") : QStringLiteral("icon"))
-                                 .arg(pictureId);
+            if (error)
+                *error = QStringLiteral("The resource bundle %1 has no %2 %3.")
+                             .arg(m_library.bundlePath(),
+                                  isBitmap ? QStringLiteral("bitmap") : QStringLiteral("icon"))
+                             .arg(pictureId);
             return nullptr;
         }
         widget = pictureLabel(image, control, parent);

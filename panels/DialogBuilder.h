@@ -51,7 +51,7 @@ public:
     static QFont fontOf(const DialogTemplate& dialog);
 
 private:
-    QWidget* createControl(const DialogControl& control, QWidget* parent, QString* errorText) const;
+    QWidget* createControl(const DialogControl& control, QWidget* parent, QString* error) const;
 
     const CResourceLibrary& m_library;
     DialogTemplate m_template;

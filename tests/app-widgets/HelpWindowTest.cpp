@@ -56,7 +56,8 @@ private slots:
         CHelpWindow window;
         window.setHelpFolder(englishFolder());
         QString error;
-        QVERIFY(!window.showTopic(QStringLiteral("../TaldorQuillonHelpGerman/index.html"), &error));
+        const QString outside = QStringLiteral("../TaldorQuillonHelpGerman/index.html");
+        QVERIFY(!window.showTopic(outside, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!window.isVisible());
         QVERIFY(window.currentPage().isEmpty());

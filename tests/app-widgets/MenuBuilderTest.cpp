@@ -104,8 +104,8 @@ private slots:
         QMainWindow german;
         CMenuBuilder englishBuilder;
         CMenuBuilder germanBuilder;
-        QVERIFY(englishBuilder.build(WidgetTest::bundle(0), 128, 128, english.menuBar(), &english));
-        QVERIFY(germanBuilder.build(WidgetTest::bundle(1), 128, 128, german.menuBar(), &german));
+        QVERIFY(englishBuilder.build(WidgetTest::bundle(0), 128, 128, english.menuBar(), nullptr));
+        QVERIFY(germanBuilder.build(WidgetTest::bundle(1), 128, 128, german.menuBar(), nullptr));
         QList<int> ids = englishBuilder.commandIds();
         QList<int> germanIds = germanBuilder.commandIds();
         std::sort(ids.begin(), ids.end());
@@ -131,7 +131,12 @@ private slots:
         {
             Qt::Key key;
             int command;
-        } keys[] = {{Qt::Key_O, 57601}, {Qt::Key_S, 57603}, {Qt::Key_P, 32783}, {Qt::Key_C, 32771}};
+        } keys[] = {
+            {Qt::Key_O, 57601},
+            {Qt::Key_S, 57603},
+            {Qt::Key_P, 32783},
+            {Qt::Key_C, 32771},
+        };
         for (const auto& k : keys) {
             commands.clear();
             QTest::keyClick(window.centralWidget(), k.key, Qt::ControlModifier);
@@ -164,7 +169,7 @@ private slots:
             window.menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(),
             4);
         QString error;
-        QVERIFY(!builder.build(WidgetTest::bundle(0), 129, 128, window.menuBar(), &window, &error));
+        QVERIFY(!builder.build(WidgetTest::bundle(0), 129, 128, window.menuBar(), {}, &error));
         QVERIFY(error.contains(QLatin1String("129")));
         QCOMPARE(window.menuBar()->actions().size(), 4); // unchanged
     }

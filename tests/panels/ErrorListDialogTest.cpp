@@ -61,7 +61,7 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, caption);
         CErrorStorage::AddError(QStringLiteral("Parameter 84.05 not found from drive."));
-        CErrorStorage::AddError(QStringLiteral("Write of 85.01 failed:\nvalue out of range"));
+        CErrorStorage::AddError(QStringLiteral("Write of 85.01 failed:\nout of range"));
         CErrorStorage::AddWarning(QStringLiteral("a library warning"));
         CErrorListDialog dialog(WidgetTest::bundle(language), CErrorListDialog::ErrorMode);
         QVERIFY(CErrorStorage::IsError()); // nothing taken before it opens
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), caption);
         QVERIFY(caption != QLatin1String("WARNINGS REPORTED"));
         QCOMPARE(dialog.text(), QStringLiteral("- Parameter 84.05 not found from drive.\n\n"
-                                               "- Write of 85.01 failed:\nvalue out of range\n\n"));
+                                               "- Write of 85.01 failed:\nout of range\n\n"));
         QVERIFY(!CErrorStorage::IsError());
         QCOMPARE(CErrorStorage::GetWarningArray(), QStringList{"a library warning"});
         auto* edit = dialog.findChild<QPlainTextEdit*>(QStringLiteral("control1060"));

@@ -50,19 +50,19 @@ private slots:
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::QuestionWithCancel),
                      (QStringList{"q5", "q6"}));
             current.refusal(nullptr, "stop");
-            current.invalidInput(nullptr, "bad value");
-            current.information(nullptr, "note");
-            QCOMPARE(current.openFileName(nullptr, "Open", "/work", "Quillon Files (*.ap)"),
+            current.invalidInput(nullptr, "bad");
+            current.information(nullptr, "i");
+            QCOMPARE(current.openFileName(nullptr, "Open", "/work", "Quillon (*.ap)"),
                      QStringLiteral("/tmp/a.ap"));
             QVERIFY(current.saveFileName(nullptr, "Save As", "x.ap", "*.ap").isEmpty());
             QCOMPARE(prompts.unscriptedQuestions(), 3);
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Question),
                      (QStringList{"q1", "q2", "q3", "q4"}));
             QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal), QStringList{"stop"});
-            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::InvalidInput), QStringList{"bad value"});
-            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Information), QStringList{"note"});
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::InvalidInput), QStringList{"bad"});
+            QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Information), QStringList{"i"});
             QCOMPARE(prompts.prompts().size(), 11);
-            QCOMPARE(prompts.prompts().at(9).detail, QStringLiteral("/work\nQuillon Files (*.ap)"));
+            QCOMPARE(prompts.prompts().at(9).detail, QStringLiteral("/work\nQuillon (*.ap)"));
             {
                 CWaitCursor outer;
                 CWaitCursor inner;
