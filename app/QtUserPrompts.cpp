@@ -102,10 +102,14 @@ void CQtUserPrompts::setWaitCursor(bool on)
 
 void CQtUserPrompts::showErrorList(QWidget* parent)
 {
-    if (!CErrorStorage::IsError())
+    // An action that ends while the list is up (from its event loop) leaves its errors in the
+    // storage for the next list instead of stacking a second one.
+    if (!CErrorStorage::IsError() || m_errorListShown)
         return;
+    m_errorListShown = true;
     CErrorListDialog dialog(m_library, CErrorListDialog::ErrorMode, parent);
     dialog.exec();
+    m_errorListShown = false;
 }
 
 bool CQtUserPrompts::showHelpTopic(QWidget*, const QString& topic)

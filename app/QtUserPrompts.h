@@ -43,4 +43,5 @@ private:
     const CResourceLibrary& m_library;
     QString m_helpFolder;
     QPointer<CHelpWindow> m_helpWindow;
+    bool m_errorListShown = false;
 };

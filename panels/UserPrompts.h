@@ -49,7 +49,8 @@ public:
 
     // The end of a user action: when CErrorStorage holds errors, shows them all in the error
     // list (mode 100) over parent (nullptr: no parent) and empties the storage's error texts;
-    // warnings stay. With no errors nothing happens.
+    // warnings stay. With no errors nothing happens, and while a list is up a second one is not
+    // stacked on it: the errors wait in the storage for the next call.
     virtual void showErrorList(QWidget* parent) = 0;
 
     // Opens a page of the help folder of the current language in the program's help window:

@@ -29,6 +29,7 @@ void CWaitWindow::show(const QString& text)
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setWindowModality(Qt::NonModal);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
     CDialogBuilder builder(m_library);
     QString error;
     QLabel* label = nullptr;

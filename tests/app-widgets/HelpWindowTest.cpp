@@ -48,6 +48,12 @@ private slots:
         QVERIFY(!window.browser()->toPlainText().trimmed().isEmpty());
         QVERIFY(!window.windowTitle().isEmpty());
         QCOMPARE(window.windowTitle(), window.browser()->documentTitle());
+        QVERIFY(!window.testAttribute(Qt::WA_QuitOnClose)); // never keeps the program running
+        if (page == QLatin1String("ParameterList.htm")) {
+            window.resize(760, 600);
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(!WidgetTest::savePicture(&window, QStringLiteral("help-window")).isEmpty());
+        }
     }
 
     // A refused topic opens nothing and leaves the page shown before.

@@ -144,10 +144,21 @@ private slots:
             auto* dialog = qobject_cast<CErrorListDialog*>(modal);
             QVERIFY(dialog);
             text = dialog->text();
+            // An action ending while the list is up adds no second list; its error waits.
+            CErrorStorage::AddError(QStringLiteral("C"));
+            prompts.showErrorList(nullptr);
+            QCOMPARE(QApplication::activeModalWidget(), dialog);
             QTest::mouseClick(dialog->findChild<QPushButton*>("control1062"), Qt::LeftButton);
         });
         prompts.showErrorList(nullptr);
         QCOMPARE(text, QStringLiteral("- A\n\n- B\n\n"));
+        QCOMPARE(CErrorStorage::GetErrorArray(), QStringList{"C"});
+        whenModal([&](QWidget* modal) {
+            text = static_cast<CErrorListDialog*>(modal)->text();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        prompts.showErrorList(nullptr);
+        QCOMPARE(text, QStringLiteral("- C\n\n"));
         QVERIFY(!CErrorStorage::IsError());
     }
 
