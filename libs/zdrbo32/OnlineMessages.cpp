@@ -1,6 +1,6 @@
 #include "OnlineMessages.h"
 
-#include "zdrcom32/BusMessages.h"
+#include "LibraryMessages.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ QString COnlineMessages::text(Text id)
     if (id < 0 || id >= TextCount)
         return QString();
     const CTextPair& pair = kTexts[id];
-    return QString::fromUtf8(CBusMessages::language() == 1 ? pair.german : pair.english);
+    return QString::fromUtf8(CLibraryMessages::isGerman() ? pair.german : pair.english);
 }
 
 QString COnlineMessages::registerText(int registerNumber)

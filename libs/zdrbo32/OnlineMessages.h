@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The texts of the parameter library's online half, in English and German; the language is
-// the bus library's (chosen by the language file name, see CBusMessages).
+// The texts of the parameter library's online half, in English and German, in the parameter
+// library's language (CTarget::SetResourceHandle, which sets the bus library's as well).
 class COnlineMessages
 {
 public:

@@ -7,6 +7,9 @@
 #include "ParameterGroup.h"
 #include "ProgramFile.h"
 
+#include "zdrcom32/BusMessages.h"
+#include "zdrcom32/CommunicationFacade.h"
+
 CTarget::CTarget(std::shared_ptr<const CDriveDatabase> database, const CDriveInfo& info,
                  const QString& setName)
     : m_database(std::move(database)), m_info(info),
@@ -125,6 +128,7 @@ bool CTarget::SaveRestoredParameterSet(CParameterGroup* root, const QString& pat
 
 void CTarget::SetResourceHandle(const QString& languageFile)
 {
-    CLibraryMessages::setGerman(
-        languageFile.compare(QLatin1String("zdrger.dll"), Qt::CaseInsensitive) == 0);
+    // Both libraries speak one language: the bus texts end up inside the parameter texts.
+    CCommunicationFacade::SetResourceHandle(languageFile);
+    CLibraryMessages::setGerman(CBusMessages::languageOfFile(languageFile) == 1);
 }

@@ -1,6 +1,7 @@
 #include "zdrbo32/DriveIdentity.h"
 #include "zdrbo32/OnlineMessages.h"
-#include "zdrcom32/CommunicationFacade.h"
+#include "zdrbo32/Target.h"
+#include "zdrcom32/BusMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,12 @@ TEST(OnlineMessagesTest, RegisterTexts)
         EXPECT_EQ(COnlineMessages::registerText(c.reg), c.text);
 }
 
-TEST(OnlineMessagesTest, EveryTextInBothLanguagesFollowsTheBusLanguage)
+TEST(OnlineMessagesTest, EveryTextInBothLanguagesAndOneLanguageForBothLibraries)
 {
     for (int id = 0; id < COnlineMessages::TextCount; ++id) {
-        CCommunicationFacade::SetResourceHandle("zdreng.dll");
+        CTarget::SetResourceHandle("zdreng.dll");
         const QString english = COnlineMessages::text(COnlineMessages::Text(id));
-        CCommunicationFacade::SetResourceHandle("ZDRGER.DLL");
+        CTarget::SetResourceHandle("ZDRGER.DLL");
         const QString german = COnlineMessages::text(COnlineMessages::Text(id));
         EXPECT_FALSE(english.isEmpty()) << id;
         EXPECT_FALSE(german.isEmpty()) << id;
@@ -62,7 +63,9 @@ TEST(OnlineMessagesTest, EveryTextInBothLanguagesFollowsTheBusLanguage)
     }
     EXPECT_EQ(COnlineMessages::text(COnlineMessages::NoDriveAnswered),
               "Kein Antrieb hat auf %1 geantwortet (Knoten %2 … %3)");
-    CCommunicationFacade::SetResourceHandle("zdreng.dll");
+    EXPECT_EQ(CBusMessages::language(), 1);
+    CTarget::SetResourceHandle("zdreng.dll");
+    EXPECT_EQ(CBusMessages::language(), 0);
 }
 
 } // namespace
