@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 CWaitWindow::CWaitWindow(const CResourceLibrary& library, QWidget* mainWindow)
     : m_library(library), m_mainWindow(mainWindow), m_waitCursor(std::make_unique<CWaitCursor>())
@@ -69,6 +71,21 @@ void CWaitWindow::setText(const QString& text)
         // The caller goes on with bus work on this thread at once; paint the text now.
         m_window->repaint();
     }
+}
+
+bool CWaitWindow::waitUntilShown(int timeoutMs)
+{
+    if (!m_window)
+        return false;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QWindow* handle = m_window->windowHandle();
+    while (handle && !handle->isExposed() && elapsed.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    if (!m_window || !handle || !handle->isExposed())
+        return false;
+    m_window->repaint();
+    return true;
 }
 
 void CWaitWindow::close()

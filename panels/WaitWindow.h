@@ -38,6 +38,13 @@ public:
     // Texts longer than 150 characters keep their first 150.
     void setText(const QString& text);
     QString text() const { return m_text; }
+    // show() runs no event loop, so nothing else of the program runs in between. On a window
+    // system that maps windows asynchronously the text then appears only once the event loop
+    // runs again. A caller at a safe point (before its bus work starts, with no state that a
+    // posted event may change under it) can wait here until the window is on the screen and
+    // painted: runs the event loop without user input for at most timeoutMs. Returns whether
+    // the window is shown.
+    bool waitUntilShown(int timeoutMs = 500);
     // Destroys the window; the object can show again.
     void close();
 

@@ -89,6 +89,7 @@ private slots:
     void oneWindowAtATime()
     {
         CWaitWindow wait(WidgetTest::bundle(0));
+        QVERIFY(!wait.waitUntilShown()); // nothing to wait for before a show
         wait.show(QStringLiteral("Uploading Constants..."));
         wait.close();
         QVERIFY(shownWaitWindows().isEmpty());
@@ -129,7 +130,7 @@ private slots:
                                  "every value list of the drive database. This takes a few "
                                  "seconds on a slow line; the rest is cut off here and never "
                                  "shown"));
-        QVERIFY(QTest::qWaitForWindowExposed(wait.window()));
+        QVERIFY(wait.waitUntilShown());
         QVERIFY(!WidgetTest::savePicture(wait.window(), QStringLiteral("wait-window")).isEmpty());
     }
 };
