@@ -11,6 +11,47 @@
 
 namespace {
 
+// The widget class each control kind becomes.
+const char* widgetClass(const DialogControl& control)
+{
+    switch (control.kind) {
+    case ControlKind::StaticText:
+    case ControlKind::StaticBitmap:
+    case ControlKind::StaticIcon:
+        return "QLabel";
+    case ControlKind::Frame:
+        return "QFrame";
+    case ControlKind::GroupBox:
+        return "QGroupBox";
+    case ControlKind::PushButton:
+        return "QPushButton";
+    case ControlKind::Edit:
+        return control.hasStyle(QStringLiteral("ES_MULTILINE")) ? "QPlainTextEdit" : "QLineEdit";
+    case ControlKind::ListBox:
+        return "QListWidget";
+    case ControlKind::ComboBox:
+        return "QComboBox";
+    case ControlKind::ListView:
+        return "QTreeWidget";
+    case ControlKind::CheckBox:
+        return "QCheckBox";
+    case ControlKind::RadioButton:
+        return "QRadioButton";
+    case ControlKind::SpinButton:
+        return "QSpinBox";
+    case ControlKind::Custom:
+        return "QWidget";
+    }
+    return "";
+}
+
+Qt::Alignment horizontalAlignment(const DialogControl& control)
+{
+    if (control.hasStyle(QStringLiteral("SS_CENTER")))
+        return Qt::AlignHCenter;
+    return control.hasStyle(QStringLiteral("SS_RIGHT")) ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 class CDialogBuilderTest : public QObject
 {
     Q_OBJECT
@@ -44,6 +85,10 @@ private slots:
             const QString where = QStringLiteral("control %1 (#%2)").arg(control.id).arg(i);
             QVERIFY2(widget->parentWidget() == &parent, qPrintable(where));
             QCOMPARE(widget->property("controlId").toInt(), control.id);
+            QCOMPARE(widget->metaObject()->className(), widgetClass(control));
+            if (control.kind == ControlKind::StaticText)
+                QCOMPARE(qobject_cast<QLabel*>(widget)->alignment() & Qt::AlignHorizontal_Mask,
+                         horizontalAlignment(control));
             if (control.kind != ControlKind::ComboBox)
                 QCOMPARE(widget->geometry(), DialogUnits::toPixels(control.rect));
             QCOMPARE(widget->isHidden(), control.isHidden());
