@@ -86,8 +86,11 @@ private slots:
         QCOMPARE(window.currentPage(), canonicalPage("index.html"));
         emit window.browser()->anchorClicked(QUrl(QStringLiteral("timelevel.htm")));
         QCOMPARE(window.currentPage(), canonicalPage("timelevel.htm"));
-        window.browser()->backward();
+        // Alt+Left goes back, Alt+Right forward again, through pages resolved before.
+        QTest::keyClick(window.browser(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(window.currentPage(), canonicalPage("index.html"));
+        QTest::keyClick(window.browser(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(window.currentPage(), canonicalPage("timelevel.htm"));
     }
 
     // Pictures and style sheets load from the folder only.
