@@ -1,0 +1,96 @@
+#include "panels/DiagramLabel.h"
+
+#include "resources/DialogControl.h"
+#include "resources/DialogUnits.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+
+CDiagramLabel::CDiagramLabel(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("CDiagramLabel"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+    setMouseTracking(false);
+    setNormal();
+    setFontHeight(m_fontHeight);
+}
+
+void CDiagramLabel::createFrom(const DialogControl& control, const QPoint& offset)
+{
+    if (control.hasStyle(QStringLiteral("SS_CENTER")))
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    else if (control.hasStyle(QStringLiteral("SS_RIGHT")))
+        setAlignment(Qt::AlignRight | Qt::AlignTop);
+    else
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setText(control.text);
+    setGeometry(DialogUnits::toPixels(control.rect).translated(offset));
+    setVisible(!control.isHidden());
+}
+
+void CDiagramLabel::setHitRect(int left, int top, int right, int bottom)
+{
+    m_hitRect = QRect(left, top, right - left, bottom - top);
+}
+
+void CDiagramLabel::setNormal()
+{
+    m_colourMode = Normal;
+    m_brush = QBrush(Qt::white);
+    applyColours();
+}
+
+void CDiagramLabel::setInverted()
+{
+    m_colourMode = Inverted;
+    m_brush = QBrush(Qt::black);
+    applyColours();
+}
+
+QColor CDiagramLabel::textColour() const
+{
+    return m_colourMode == Inverted ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void CDiagramLabel::applyColours()
+{
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::WindowText, textColour());
+        colours.setBrush(group, QPalette::Window, m_brush);
+    }
+    setPalette(colours);
+    // The owner relies on the new look being on screen before it goes on (stepping marks).
+    if (isVisible())
+        repaint();
+}
+
+void CDiagramLabel::setFontHeight(int h)
+{
+    m_fontHeight = h;
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    // A positive height asks for the cell (ascent plus descent), not the em: take the largest
+    // pixel size whose line fits, so descenders stay inside a label as high as the cell.
+    int pixels = qMax(1, h);
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > h) {
+        --pixels;
+        font.setPixelSize(pixels);
+    }
+    setFont(font);
+}
+
+void CDiagramLabel::setPicture(const QImage& image)
+{
+    setScaledContents(true);
+    setPixmap(QPixmap::fromImage(image));
+}
