@@ -8,22 +8,39 @@
 #include <zdrbo32/ErrorStorage.h>
 
 #include <QApplication>
+#include <QDebug>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
+
+// Widgets exist on the user-interface thread only. A prompt asked from another thread is not
+// shown (that would crash): it is logged and answered the way that changes nothing.
+bool onUserInterfaceThread(const QString& what)
+{
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        return true;
+    qWarning().noquote() << "Not shown, asked outside the user-interface thread:" << what;
+    return false;
+}
 
 QMessageBox::StandardButton messageBox(QWidget* parent, QMessageBox::Icon icon,
                                        const QString& title, const QString& text,
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton)
 {
+    // Esc and the close box answer the way that changes nothing.
+    const QMessageBox::StandardButton neutral =
+        buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
+        : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
+                                              : QMessageBox::Ok;
+    if (!onUserInterfaceThread(text))
+        return neutral;
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
-    // Esc and the close box answer the way that changes nothing.
-    box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                        : buttons.testFlag(QMessageBox::No)   ? QMessageBox::No
-                                                              : QMessageBox::Ok);
+    box.setEscapeButton(neutral);
     return QMessageBox::StandardButton(box.exec());
 }
 
@@ -83,17 +100,23 @@ void CQtUserPrompts::information(QWidget* parent, const QString& text)
 QString CQtUserPrompts::openFileName(QWidget* parent, const QString& caption,
                                      const QString& directory, const QString& filter)
 {
+    if (!onUserInterfaceThread(caption))
+        return QString();
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
 QString CQtUserPrompts::saveFileName(QWidget* parent, const QString& caption,
                                      const QString& fileName, const QString& filter)
 {
+    if (!onUserInterfaceThread(caption))
+        return QString();
     return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
 }
 
 void CQtUserPrompts::setWaitCursor(bool on)
 {
+    if (!onUserInterfaceThread(QStringLiteral("busy cursor")))
+        return;
     if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (QApplication::overrideCursor())
@@ -104,8 +127,9 @@ void CQtUserPrompts::showErrorList(QWidget* parent)
 {
     // An action that ends while the list is up (from its event loop) leaves its errors in the
     // storage for the next list instead of stacking a second one.
-    if (!CErrorStorage::IsError() || m_errorListShown)
-        return;
+    if (!CErrorStorage::IsError() || m_errorListShown ||
+        !onUserInterfaceThread(QStringLiteral("error list")))
+        return; // the errors stay for the next list
     m_errorListShown = true;
     CErrorListDialog dialog(m_library, CErrorListDialog::ErrorMode, parent);
     dialog.exec();
@@ -114,6 +138,8 @@ void CQtUserPrompts::showErrorList(QWidget* parent)
 
 bool CQtUserPrompts::showHelpTopic(QWidget*, const QString& topic)
 {
+    if (!onUserInterfaceThread(QStringLiteral("help topic ") + topic))
+        return false;
     // One help window for the whole program, with no parent: it stays open beside the dialog
     // that asked for it.
     if (!m_helpWindow) {

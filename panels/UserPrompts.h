@@ -10,7 +10,8 @@ class QWidget;
 // what was asked. Every widget layer (panels/, diagram/, app/) reaches it with current().
 //
 // Texts arrive finished (placeholders replaced, already translated); the implementation adds
-// the window title and the icon that the kind of message calls for. User-interface thread only.
+// the window title and the icon that the kind of message calls for. User-interface thread only:
+// the program's prompts show nothing when asked from another thread and answer No or Cancel.
 class CUserPrompts
 {
 public:

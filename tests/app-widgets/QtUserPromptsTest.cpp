@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -195,6 +196,35 @@ private slots:
         QVERIFY(prompts.showHelpTopic(nullptr, QString()));
         QCOMPARE(prompts.helpWindow()->currentPage(),
                  QFileInfo(folder + QStringLiteral("/index.html")).canonicalFilePath());
+    }
+
+    // Asked from another thread, nothing is shown (no crash) and nothing changes.
+    void promptsFromAnotherThreadShowNothing()
+    {
+        CQtUserPrompts prompts(WidgetTest::bundle(0));
+        CErrorStorage::AddError(QStringLiteral("from the polling thread"));
+        CUserPrompts::Answer yesNo = CUserPrompts::Answer::Yes;
+        CUserPrompts::Answer threeWay = CUserPrompts::Answer::Yes;
+        QString file = QStringLiteral("unchanged");
+        bool help = true;
+        std::thread other([&] {
+            yesNo = prompts.question(nullptr, QStringLiteral("Delete?"));
+            threeWay = prompts.questionWithCancel(nullptr, QStringLiteral("Upload?"));
+            prompts.refusal(nullptr, QStringLiteral("refused"));
+            file = prompts.openFileName(nullptr, "Open", QString(), "*.ap");
+            prompts.setWaitCursor(true);
+            prompts.showErrorList(nullptr);
+            help = prompts.showHelpTopic(nullptr, QString());
+        });
+        other.join();
+        QCOMPARE(yesNo, CUserPrompts::Answer::No);
+        QCOMPARE(threeWay, CUserPrompts::Answer::Cancel);
+        QVERIFY(file.isEmpty());
+        QVERIFY(!help);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(CErrorStorage::GetErrorArray(), QStringList{"from the polling thread"});
+        QVERIFY(!prompts.helpWindow());
+        CErrorStorage::ClearErrorArray();
     }
 
     void waitCursorNests()
