@@ -1,0 +1,174 @@
+#include "AppTests.h"
+#include "SimProcess.h"
+
+#include "app/DocumentManager.h"
+#include "app/MainFrame.h"
+#include "app/QuillonDoc.h"
+#include "diagram/QuillonView.h"
+#include "drivelink/Connection.h"
+#include "drivelink/Polling.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+using Kind = CScriptedPrompts::Kind;
+using Answer = CThreeWayQuestion::Answer;
+
+namespace {
+
+CAppFixture::Settings onlineOn(const QString& device)
+{
+    CAppFixture::Settings settings;
+    settings.startOnline = 1;
+    settings.device = device;
+    return settings;
+}
+
+} // namespace
+
+void CConnectionTest::offlineWithEachAnswer_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("online");   // the online flag afterwards
+    QTest::addColumn<int>("uploaded"); // the all-parameters-uploaded flag afterwards
+    QTest::newRow("yes uploads everything") << int(Answer::Yes) << 0 << 1;
+    QTest::newRow("no reads nothing") << int(Answer::No) << 0 << 0;
+    QTest::newRow("cancel stays online") << int(Answer::Cancel) << 1 << 0;
+}
+
+void CConnectionTest::offlineWithEachAnswer()
+{
+    QFETCH(int, answer);
+    QFETCH(int, online);
+    QFETCH(int, uploaded);
+
+    QVERIFY(start(onlineOn(QStringLiteral("sim"))));
+    CQuillonDoc* document = app().document();
+    CMainFrame* frame = app().mainFrame();
+    QCOMPARE(document->onlineFlag(), 1);
+    QVERIFY(app().polling().isRunning());
+
+    threeWay().answer(Answer(answer));
+    frame->runCommand(CMainFrame::DriveOffline);
+    QCOMPARE(threeWay().questions(), QStringList{text(ResourceId::EnteringOffline)});
+    QCOMPARE(document->onlineFlag(), online);
+    QCOMPARE(document->allParametersUploaded(), uploaded);
+    QCOMPARE(app().polling().isRunning(), online == 1);
+    QCOMPARE(CParameterSet::IsOnline(), online == 1);
+    QCOMPARE(!frame->view()->parameterList()->isHidden(), online == 1);
+    QCOMPARE(frame->action(CMainFrame::DriveOnline)->isEnabled(), online == 0);
+    QCOMPARE(frame->action(CMainFrame::DriveOffline)->isEnabled(), online == 1);
+    QVERIFY(document->target()); // offline keeps the last drive's parameters
+    QVERIFY(prompts().shownErrorLists().isEmpty());
+}
+
+void CConnectionTest::onlineWithoutDriveKeepsOnlineAvailable()
+{
+    // A port where nothing listens: the scan fails with the library's message.
+    QVERIFY(start(onlineOn(QStringLiteral("tcp:127.0.0.1:1"))));
+    CQuillonDoc* document = app().document();
+    QCOMPARE(document->onlineFlag(), 0);
+    QCOMPARE(prompts().texts(Kind::Information).size(), 1);
+    QVERIFY(!prompts().texts(Kind::Information).first().isEmpty());
+    QCOMPARE(prompts().texts(Kind::OpenFile).size(), 1); // then File Open is offered
+    QVERIFY(app().mainFrame()->action(CMainFrame::DriveOnline)->isEnabled());
+    QVERIFY(app().mainFrame()->view()->parameterList()->isHidden());
+}
+
+void CConnectionTest::saveOnline()
+{
+    QVERIFY(start(onlineOn(QStringLiteral("sim"))));
+    CQuillonDoc* document = app().document();
+    const QString path = fixture().path(QStringLiteral("uploaded.ap"));
+    prompts().answerFile(path);
+    app().mainFrame()->runCommand(CMainFrame::FileSaveAs);
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(document->allParametersUploaded(), 1);
+    QVERIFY(prompts().texts(Kind::Question).isEmpty());
+    QCOMPARE(document->title(), document->target()->GetTitle()); // online: the drive's name
+
+    // The saved program opens offline again with the drive's program.
+    const quint16 type = CParameterGroup::FindChildByRegister(document->target()->GetRootGroup(),
+                                                              QStringLiteral("8404"))
+                             ->GetValue();
+    std::unique_ptr<CParameterGroup> saved;
+    QString error;
+    saved = CTarget::LoadRestoredParameterSet(path, &error);
+    QVERIFY2(saved, qPrintable(error));
+    QCOMPARE(CParameterGroup::FindChildByRegister(saved.get(), QStringLiteral("8404"))->GetValue(),
+             type);
+}
+
+void CConnectionTest::saveOnlineAfterIncompleteUploadAsks()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({}, &error), qPrintable(error));
+    QVERIFY(start(onlineOn(sim.device())));
+    CQuillonDoc* document = app().document();
+    QCOMPARE(document->onlineFlag(), 1);
+    sim.kill();
+
+    const QString path = fixture().path(QStringLiteral("partial.ap"));
+    prompts().answer(CUserPrompts::Answer::No);
+    QVERIFY(!document->OnSaveDocument(path));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(document->allParametersUploaded(), 0);
+    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::SaveNotUploaded)});
+    QVERIFY(!prompts().shownErrorLists().isEmpty());
+    QVERIFY(prompts().shownErrorLists().first().contains(text(ResourceId::UploadFailed)));
+}
+
+void CConnectionTest::connectionLossSwitchesOffline()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({}, &error), qPrintable(error));
+    QVERIFY(start(onlineOn(sim.device())));
+    CQuillonDoc* document = app().document();
+    QCOMPARE(document->onlineFlag(), 1);
+    prompts().clear();
+
+    sim.stop();
+    // The status monitoring notices the dead link and posts the loss to the frame.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        prompts().texts(Kind::Information).contains(text(ResourceId::ConnectionLost)), 30000);
+    QCOMPARE(document->onlineFlag(), 0);
+    QVERIFY(!app().polling().isRunning());
+    QVERIFY(threeWay().questions().isEmpty()); // no questions on a lost connection
+    QVERIFY(app().mainFrame()->action(CMainFrame::DriveOnline)->isEnabled());
+    QVERIFY(app().mainFrame()->view()->parameterList()->isHidden());
+}
+
+void CConnectionTest::sameDriveTargetIsReused()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    CTarget* first = app().document()->target();
+    QVERIFY(first);
+    // Open replaces the document's target (Close runs first); a restored set of the same drive
+    // given to a document that still has its target keeps that target and takes the values.
+    CQuillonDoc* document = app().document();
+    const quint16 before =
+        CParameterGroup::FindChildByRegister(first->GetRootGroup(), QStringLiteral("8404"))
+            ->GetValue();
+    const QString same = fixture().copySample(QStringLiteral("pi-speed-trim.ap"));
+    QVERIFY(app().mainFrame()->connection().openRestoredTarget(*document, same));
+    QCOMPARE(document->target(), first);
+    QCOMPARE(document->onlineFlag(), 0);
+    QVERIFY(CParameterGroup::FindChildByRegister(first->GetRootGroup(), QStringLiteral("8404"))
+                ->GetValue() != before);
+
+    // Another drive (a Mirelt program) replaces it.
+    const QString other = fixture().copySample(QStringLiteral("fan-control.ap"));
+    QVERIFY(app().mainFrame()->connection().openRestoredTarget(*document, other));
+    QVERIFY(document->target() != first);
+    QVERIFY(CConnection::isSupportedDrive(document->target()));
+    QVERIFY(app().polling().hasPollingRoot());
+}

@@ -1,0 +1,218 @@
+#include "AppTests.h"
+
+#include "app/DocumentManager.h"
+#include "app/MainFrame.h"
+#include "app/QuillonDoc.h"
+#include "drivelink/Connection.h"
+#include "drivelink/ParameterAccess.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+using Kind = CScriptedPrompts::Kind;
+using Answer = CThreeWayQuestion::Answer;
+
+namespace {
+
+CParameter* parameter(CQuillonDoc* document, int reg)
+{
+    return CParameterGroup::FindChildByRegister(document->target()->GetRootGroup(),
+                                                QString::number(reg));
+}
+
+} // namespace
+
+void CDocumentTest::opensGoodFileAndRefusesDamagedOne_data()
+{
+    QTest::addColumn<QByteArray>("damage"); // empty: the sample as it is
+    QTest::addColumn<QString>("message");   // a part of the message shown
+
+    QTest::newRow("good") << QByteArray() << QString();
+    QTest::newRow("not a program file") << QByteArray("hello\n") << QStringLiteral("line 1");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("damaged.ap");
+}
+
+void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
+{
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, message);
+    QVERIFY(start({}));
+    QString path = fixture().copySample();
+    if (!message.isEmpty()) {
+        path = fixture().path(QStringLiteral("damaged.ap"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damage);
+    }
+    prompts().clear();
+    prompts().answerFile(path);
+    app().mainFrame()->runCommand(CMainFrame::FileOpen);
+
+    CQuillonDoc* document = app().document();
+    if (message.isEmpty()) {
+        QVERIFY(document->target());
+        QCOMPARE(document->onlineFlag(), 0);
+        QVERIFY(!document->IsModified());
+        QCOMPARE(document->title(), QStringLiteral("brake-release.ap"));
+        QVERIFY(prompts().texts(Kind::Information).isEmpty());
+        // The program's values are in the offline target: block 1's type is not empty.
+        QVERIFY(parameter(document, 8404)->GetValue() != 0);
+    } else {
+        QVERIFY(!document->target());
+        QCOMPARE(document->title(), QStringLiteral("Drive N/A"));
+        const QStringList shown = prompts().texts(Kind::Information);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+        QVERIFY(!app().mainFrame()->action(CMainFrame::FileSave)->isEnabled());
+    }
+}
+
+void CDocumentTest::sameFileIsNotOpenedAgain()
+{
+    QVERIFY(start({}));
+    const QString path = fixture().copySample();
+    QVERIFY(app().openFile(path));
+    CTarget* target = app().document()->target();
+    QVERIFY(setValueText(parameter(app().document(), 8501), QStringLiteral("77"), false));
+    prompts().clear();
+    prompts().answerFile(path);
+    app().fileOpen();
+    QCOMPARE(app().document()->target(), target);
+    QVERIFY(app().document()->IsModified()); // no reload, no prompt
+    QVERIFY(threeWay().questions().isEmpty());
+}
+
+void CDocumentTest::saveOfflineClearsModified()
+{
+    QVERIFY(start({}));
+    const QString path = fixture().copySample();
+    QVERIFY(app().openFile(path));
+    CQuillonDoc* document = app().document();
+    QVERIFY(setValueText(parameter(document, 8501), QStringLiteral("1234"), false));
+    QVERIFY(document->IsModified());
+    app().mainFrame()->runCommand(CMainFrame::FileSave);
+    QVERIFY(!document->IsModified());
+    QVERIFY(prompts().shownErrorLists().isEmpty());
+
+    // The file holds the new value: opened again it restores 1234.
+    app().document()->OnNewDocument();
+    QVERIFY(app().openFile(path));
+    QCOMPARE(parameter(app().document(), 8501)->GetValue(), quint16(1234));
+
+    // Save As to a name without extension adds ".ap" and takes the new path and title.
+    prompts().answerFile(fixture().path(QStringLiteral("copy")));
+    app().mainFrame()->runCommand(CMainFrame::FileSaveAs);
+    QVERIFY(QFile::exists(fixture().path(QStringLiteral("copy.ap"))));
+    QCOMPARE(app().document()->title(), QStringLiteral("copy.ap"));
+}
+
+void CDocumentTest::saveAsWithoutTargetWritesNothing()
+{
+    QVERIFY(start({}));
+    QVERIFY(!app().document()->target());
+    // Save As is disabled without a target; the framework's save still counts it as saved.
+    QVERIFY(!app().mainFrame()->action(CMainFrame::FileSaveAs)->isEnabled());
+    prompts().answerFile(fixture().path(QStringLiteral("nothing.ap")));
+    QVERIFY(app().documentManager()->doSaveAs());
+    QVERIFY(!QFile::exists(fixture().path(QStringLiteral("nothing.ap"))));
+    QCOMPARE(app().document()->title(), QStringLiteral("Drive N/A"));
+}
+
+void CDocumentTest::modifiedPromptsOnNewOpenAndClose_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("goesOn");   // the action happens
+    QTest::addColumn<bool>("modified"); // the document is still modified afterwards
+    for (const char* action : {"new", "open", "close"}) {
+        QTest::addRow("%s cancel", action) << action << int(Answer::Cancel) << false << true;
+        QTest::addRow("%s no", action) << action << int(Answer::No) << true << false;
+        QTest::addRow("%s yes", action) << action << int(Answer::Yes) << true << false;
+    }
+}
+
+void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
+{
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, modified);
+
+    QVERIFY(start({}));
+    const QString path = fixture().copySample();
+    const QString other = fixture().copySample(QStringLiteral("fan-control.ap"));
+    QVERIFY(app().openFile(path));
+    CQuillonDoc* document = app().document();
+    QVERIFY(setValueText(parameter(document, 8501), QStringLiteral("4321"), false));
+    threeWay().answer(Answer(answer));
+    app().mainFrame()->show();
+
+    bool happened = false;
+    if (action == QLatin1String("new")) {
+        happened = app().documentManager()->newDocument();
+        QCOMPARE(document->target() == nullptr, goesOn);
+    } else if (action == QLatin1String("open")) {
+        happened = app().openFile(other);
+        QCOMPARE(document->pathName() == other, goesOn);
+    } else {
+        happened = app().mainFrame()->close();
+        QCOMPARE(app().mainFrame()->isVisible(), !goesOn);
+    }
+    QCOMPARE(happened, goesOn);
+    QCOMPARE(threeWay().questions(),
+             QStringList{QStringLiteral("Save changes to brake-release.ap?")});
+    if (action != QLatin1String("close"))
+        QCOMPARE(document->IsModified(), modified);
+
+    // Yes saved the change to the first file.
+    app().shutDown();
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(path));
+    QCOMPARE(parameter(app().document(), 8501)->GetValue() == 4321, answer == int(Answer::Yes));
+}
+
+void CDocumentTest::recentFilesAreGreyedWhileOnline()
+{
+    QVERIFY(start({}));
+    const QString first = fixture().copySample();
+    const QString second = fixture().copySample(QStringLiteral("fan-control.ap"));
+    QVERIFY(app().openFile(first));
+    QVERIFY(app().openFile(second));
+    QCOMPARE(app().documentManager()->recentFiles().mid(0, 2), (QStringList{second, first}));
+
+    QMenu* file = nullptr;
+    for (QAction* top : app().mainFrame()->menuBar()->actions())
+        if (top->menu() &&
+            top->menu()->actions().contains(app().mainFrame()->action(CMainFrame::FileRecent)))
+            file = top->menu();
+    auto entries = [&] {
+        QList<QAction*> found;
+        for (QAction* item : file->actions())
+            if (item->text().startsWith(QLatin1Char('&')) &&
+                item->data().toInt() >= CMainFrame::FileRecent &&
+                item->data().toInt() < CMainFrame::FileRecent + 4)
+                found << item;
+        return found;
+    };
+    QVERIFY(file);
+    app().mainFrame()->updateRecentFiles();
+    QList<QAction*> items = entries();
+    QVERIFY(items.size() >= 2);
+    QVERIFY(items.first()->text().startsWith(QStringLiteral("&1 ")));
+    QVERIFY(items.first()->text().endsWith(QStringLiteral("fan-control.ap")));
+    QVERIFY(items.first()->isEnabled());
+
+    app().mainFrame()->runCommand(CMainFrame::DriveOnline);
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    app().mainFrame()->updateRecentFiles();
+    for (QAction* item : entries())
+        QVERIFY(!item->isEnabled());
+}

@@ -1,0 +1,153 @@
+#include "AppTests.h"
+
+#include "app/DocumentManager.h"
+#include "app/MainFrame.h"
+#include "app/QuillonDoc.h"
+#include "diagram/QuillonView.h"
+#include "drivelink/Polling.h"
+#include "model/Configuration.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/Target.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
+
+using Kind = CScriptedPrompts::Kind;
+
+void CStartUpTest::withoutConfigurationGoesOnlineToTheEmbeddedDrive()
+{
+    // A new user: no czdr2.ini; the working directory defaults to the current one.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(QUILLON_BIN_DIR));
+    const bool started = app().startUp(fixture().options());
+    QDir::setCurrent(previous);
+    QVERIFY(started);
+
+    const QStringList notes = prompts().texts(Kind::Information);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY(notes.first().endsWith(text(ResourceId::ConfigurationMissing)));
+
+    QSettings written(fixture().path(QStringLiteral("czdr2.ini")), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Startup/StartInOnlineMode")).toInt(), 1);
+    QCOMPARE(written.value(QStringLiteral("ActiveBusSettings/Device")).toString(),
+             QStringLiteral("sim"));
+    QCOMPARE(written.value(QStringLiteral("Resource/Language")).toString(),
+             QStringLiteral("zdreng.dll"));
+
+    CQuillonDoc* document = app().document();
+    QVERIFY(document->target());
+    QCOMPARE(document->onlineFlag(), 1);
+    QCOMPARE(document->title(), document->target()->GetTitle());
+    // Online, the view lists the displayed parameters with their values.
+    QTreeWidget* list = app().mainFrame()->view()->parameterList();
+    QVERIFY(!list->isHidden());
+    QVERIFY(list->topLevelItemCount() > 0);
+    QVERIFY(prompts().texts(Kind::OpenFile).isEmpty());
+    QCOMPARE(prompts().unscriptedQuestions(), 0);
+    QVERIFY(prompts().shownErrorLists().isEmpty());
+}
+
+void CStartUpTest::offlineStartOffersFileOpen()
+{
+    CAppFixture::Settings settings;
+    settings.startOnline = 0;
+    QVERIFY(start(settings));
+    QCOMPARE(prompts().prompts().size(), 1);
+    QCOMPARE(prompts().prompts().first().kind, Kind::OpenFile);
+    QVERIFY(prompts().prompts().first().detail.contains(QStringLiteral("*.ap")));
+    QVERIFY(!app().document()->target());
+    QCOMPARE(app().document()->title(), QStringLiteral("Drive N/A"));
+    QCOMPARE(app().mainFrame()->windowTitle(), QStringLiteral("Drive N/A - Quillon for DC Drives"));
+    // The description file has no UPDATE line for some categories: they take 3000 ms, and the
+    // view's list follows the block values.
+    QCOMPARE(app().polling().interval(4), app().polling().interval(1));
+    QVERIFY(app().polling().interval(1) > 0);
+}
+
+void CStartUpTest::languageAndVariant_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("descriptionFile");
+    QTest::addColumn<QString>("help");
+    QTest::addColumn<QString>("noDrive");
+
+    QTest::newRow("English Taldor") << "zdreng.dll"
+                                    << "TaldorQuillon" << 0 << "TaldorQuillon.txt"
+                                    << "TaldorQuillonHelpEnglish"
+                                    << "Drive N/A";
+    QTest::newRow("German in capitals") << "ZDRGER.DLL"
+                                        << "TaldorQuillon" << 1 << "TaldorQuillon.txt"
+                                        << "TaldorQuillonHelpGerman"
+                                        << "";
+    QTest::newRow("Mirelt by name") << "zdreng.dll"
+                                    << "MireltQuillon" << 0 << "MireltQuillon.txt"
+                                    << "TaldorQuillonHelpEnglish"
+                                    << "Drive N/A";
+    QTest::newRow("Mirelt inside a longer name") << "zdrger.dll"
+                                                 << "oldMireltQuillon2" << 1 << "MireltQuillon.txt"
+                                                 << "TaldorQuillonHelpGerman"
+                                                 << "";
+    QTest::newRow("unknown language file") << "zdrfra.dll"
+                                           << "quillon" << 0 << "TaldorQuillon.txt"
+                                           << "TaldorQuillonHelpEnglish"
+                                           << "Drive N/A";
+}
+
+void CStartUpTest::languageAndVariant()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, program);
+    QFETCH(int, index);
+    QFETCH(QString, descriptionFile);
+    QFETCH(QString, help);
+    QFETCH(QString, noDrive);
+
+    CAppFixture::Settings settings;
+    settings.language = language;
+    QVERIFY(start(settings, program));
+    QCOMPARE(app().languageIndex(), index);
+    QCOMPARE(app().resources().locale(), index == 1 ? QStringLiteral("de") : QStringLiteral("en"));
+    QCOMPARE(QFileInfo(app().descriptionPath()).fileName(), descriptionFile);
+    QCOMPARE(app().descriptionFile().GetLanguageIndex(), index);
+    QCOMPARE(QFileInfo(app().helpFile()).fileName(), help);
+    if (!noDrive.isEmpty())
+        QCOMPARE(app().document()->title(), noDrive);
+    else
+        QVERIFY(app().document()->title() != QStringLiteral("Drive N/A"));
+}
+
+void CStartUpTest::missingDescriptionFileEndsStartUp()
+{
+    CAppFixture::Settings settings;
+    settings.workingDirectory = fixture().path(QStringLiteral("nowhere"));
+    QVERIFY(!start(settings));
+    const QStringList refusals = prompts().texts(Kind::Refusal);
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first(), QStringLiteral("Failed to open file: ") +
+                                   fixture().path(QStringLiteral("nowhere/TaldorQuillon.txt")));
+    QVERIFY(!app().mainFrame());
+}
+
+void CStartUpTest::commandLineFileIsOpened()
+{
+    const QString sample = fixture().copySample();
+    fixture().writeConfiguration({});
+    CStartOptions options = fixture().options();
+    options.arguments = QStringList{QStringLiteral("-style"), sample};
+    QVERIFY(app().startUp(options));
+    QVERIFY(app().document()->target());
+    QCOMPARE(app().document()->pathName(), sample);
+    QCOMPARE(app().document()->title(), QStringLiteral("brake-release.ap"));
+    QCOMPARE(app().documentManager()->recentFiles().value(0), sample);
+
+    // A command-line file that cannot be opened ends the start-up.
+    app().shutDown();
+    options.arguments = QStringList{fixture().path(QStringLiteral("missing.ap"))};
+    QVERIFY(!app().startUp(options));
+}
