@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <vector>
+
+class CDataStorageCtrl;
+class CDescriptionFile;
+class CDiagramLabel;
+class CPanelHost;
+class CParameter;
+class CResourceLibrary;
+class CTarget;
+struct ConnectionPick;
+struct DialogControl;
+struct DialogTemplate;
+
+// What a side panel is given by the form that holds it. The library and the pick outlive the
+// panel; host and description file may be null (no view, no description file).
+struct CPanelContext
+{
+    const CResourceLibrary* library = nullptr;
+    const CDescriptionFile* description = nullptr;
+    ConnectionPick* pick = nullptr; ///< null: the application's ConnectionPick::shared()
+    CPanelHost* host = nullptr;
+    CDataStorageCtrl* dataStorage = nullptr; ///< the form's data storage panel, when another
+};
+
+// The common ground of the constants, data storage and header panels: a composite of
+// CDiagramLabel children copied from a hidden layout template whose background label's top is
+// the vertical origin; the rows that Ctrl- and Alt-clicks select; the tooltip that shows the
+// text of the label under the mouse; the online refresh event. The panel paints nothing itself.
+class CLabelPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CLabelPanel(const CPanelContext& context, const QString& className, QWidget* parent);
+    ~CLabelPanel() override;
+
+    void setHost(CPanelHost* host) { m_context.host = host; }
+    void setDataStoragePanel(CDataStorageCtrl* panel) { m_context.dataStorage = panel; }
+    void setDescriptionFile(const CDescriptionFile* file) { m_context.description = file; }
+
+    void bind(CTarget* target) { m_target = target; }
+    CTarget* target() const { return m_target; }
+    void setParameterNumbers(const QStringList& numbers);
+    QStringList parameterNumbers() const { return m_numbers; }
+    // The resolved parameters in row order; null where a number was not found.
+    const std::vector<CParameter*>& parameters() const { return m_parameters; }
+    // Appends the references in row order, null ones included.
+    void collectParameters(std::vector<CParameter*>* list) const;
+
+    // The text the tooltip shows at a panel point: the last label of the tooltip order that is
+    // visible and whose hit rectangle holds the point; empty when none.
+    QString toolTipTextAt(const QPoint& point) const;
+    // Every label in creation order.
+    const QVector<CDiagramLabel*>& labels() const { return m_labels; }
+    // False, with the reason, when the layout template could not be built at construction.
+    bool isBuilt() const { return m_built; }
+    QString buildError() const { return m_buildError; }
+
+protected:
+    // Online refresh (the event of the polling): runs this, errors end in the error list.
+    virtual bool refreshPolledValues() = 0;
+
+    // Loads the layout template; false with m_buildError when the bundle lacks it.
+    bool loadLayout(int templateId, DialogTemplate* layout);
+    // Creates the label of a template control: role, the template's text and x edges, top and
+    // bottom relative to the origin (the background label's top, in pixels), the bottom one
+    // pixel higher when shrinkBottom; that rectangle is the hit rectangle; pictures stretched.
+    CDiagramLabel* addLabel(const DialogTemplate& layout, int controlId, int role,
+                            bool shrinkBottom);
+    void setOrigin(int pixels) { m_origin = pixels; }
+    void setToolTipOrder(const QVector<CDiagramLabel*>& order) { m_toolTipOrder = order; }
+    // The row backgrounds that presses and releases test, row 1 first.
+    void setRows(const QVector<CDiagramLabel*>& rows);
+
+    // Looks up every number under the root of the bound target; each one missing adds string
+    // 21516 naming it to the error storage. True only when all were found; without a target all
+    // references are cleared and the answer is false.
+    bool resolveByRegister();
+    bool allBound() const;
+    std::vector<CParameter*>& mutableParameters() { return m_parameters; }
+    // Handles the press and release over the rows: Ctrl opens the row (first matching row only),
+    // the connection pick (Alt) picks every matching row.
+    virtual void openRow(int row) = 0;
+    virtual void pickRow(int row) = 0;
+    // The shared pick step: the pick's source becomes the row's parameter in the view, the
+    // output pins show it; an error list when the view refused.
+    void pickSourceParameter(CParameter* parameter);
+    // Whether the connection pick is active for this mouse event: Alt held or the pick's flag.
+    bool pickActive(const QMouseEvent* event) const;
+    ConnectionPick& pick() const;
+    // The error list over this panel when the error storage holds errors.
+    void showErrorsIfAny();
+    const CPanelContext& context() const { return m_context; }
+    QString text(int stringId) const;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    CPanelContext m_context;
+    CTarget* m_target = nullptr;
+    QStringList m_numbers;
+    std::vector<CParameter*> m_parameters;
+    QVector<CDiagramLabel*> m_labels;
+    QVector<CDiagramLabel*> m_toolTipOrder;
+    QVector<CDiagramLabel*> m_rows;
+    QVector<bool> m_pressed;
+    int m_origin = 0;
+    bool m_built = true;
+    QString m_buildError;
+};

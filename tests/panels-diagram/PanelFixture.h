@@ -1,0 +1,94 @@
+#pragma once
+
+#include "panels/LabelPanel.h"
+#include "panels/PanelHost.h"
+
+#include "drivelink/DriveLinkHost.h"
+#include "model/ConnectionPick.h"
+#include "model/DescriptionFile.h"
+#include "zdrbo32/Target.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDiagramLabel;
+class QWidget;
+
+// The drive link's view of the application in these tests: an online flag the test sets, a
+// count of documents marked modified, the Taldor description file.
+class CTestLinkHost : public CDriveLinkHost
+{
+public:
+    CTestLinkHost();
+    ~CTestLinkHost() override;
+
+    bool online = false;
+    int modifiedMarks = 0;
+    CDescriptionFile description;
+
+    bool isOnline() const override { return online; }
+    void setDocumentModified() override { ++modifiedMarks; }
+    QString text(int stringId) const override;
+    const CDescriptionFile* descriptionFile() const override { return &description; }
+    void showWait(const QString&) override {}
+    void raiseWait() override {}
+    void closeWait() override {}
+    void message(const QString& text, Icon) override { messages << text; }
+    Answer ask(const QString&, bool) override { return Answer::No; }
+    void showErrorList() override {}
+
+    QStringList messages;
+};
+
+// The view's side of the panels: records what the panels ask of it.
+class CRecordingHost : public CPanelHost
+{
+public:
+    bool validation = true;
+    std::vector<CParameter*> pickSources;
+    int outputPinRefreshes = 0;
+    QStringList calls; ///< refresh names in call order
+    QVector<int> registeredCategories;
+    std::vector<CParameter*> registered;
+
+    bool validatePick() override { return validation; }
+    bool setPickSource(CParameter* parameter) override;
+    void refreshOutputPins() override { ++outputPinRefreshes; }
+    bool refreshBlockValues() override { return record("refreshBlockValues"); }
+    bool refreshBlocks() override { return record("refreshBlocks"); }
+    bool refreshOutputs() override { return record("refreshOutputs"); }
+    bool refreshOutputConnections() override { return record("refreshOutputConnections"); }
+    bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
+                          int category) override;
+
+private:
+    bool record(const char* name)
+    {
+        calls << QString::fromLatin1(name);
+        return true;
+    }
+};
+
+namespace PanelFixture {
+
+// The sample program as an offline target (null, with the reason logged, when it fails).
+std::unique_ptr<CTarget> openSample(const QString& name);
+// The sample with its header group left out, written to dir.
+QString sampleWithoutHeader(const QString& name, const QTemporaryDir& dir);
+CParameter* parameter(CTarget* target, int reg);
+
+// The centre of a label's hit rectangle, in the owner's coordinates.
+QPoint centreOf(const CDiagramLabel* label);
+// A press and release with the modifiers at two owner points (real mouse events).
+void pressRelease(QWidget* owner, const QPoint& press, const QPoint& release,
+                  Qt::KeyboardModifiers modifiers);
+// Runs action on the dialog once its modal loop runs; the action closes it.
+void whenShown(QDialog* dialog, std::function<void(QDialog*)> action);
+
+} // namespace PanelFixture
