@@ -15,6 +15,7 @@
 #include "resources/ResourceLibrary.h"
 
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
 #include "zdrbo32/Target.h"
 
 #include <QAction>
@@ -121,8 +122,7 @@ void CMainFrame::routeCommands()
     m_handlers.insert(FileExit, [this] { close(); });
     m_handlers.insert(DriveOnline, [this] { onOnline(); });
     m_handlers.insert(DriveOffline, [this] { onOffline(); });
-    m_handlers.insert(HelpContents,
-                      [this] { CUserPrompts::current().showHelpTopic(this, QString()); });
+    m_handlers.insert(HelpContents, [this] { showHelpContents(); });
     // Print, copy as bitmap, transfer and the AP control commands get their handlers with the
     // diagram, transfer and control work; until then they are routed to nothing.
 }
@@ -226,6 +226,16 @@ void CMainFrame::updateRecentFiles()
     }
 }
 
+bool CMainFrame::showHelpContents()
+{
+    return showHelpTopic(QString());
+}
+
+bool CMainFrame::showHelpTopic(const QString& topic)
+{
+    return CUserPrompts::current().showHelpTopic(this, topic);
+}
+
 void CMainFrame::setSteppingModes(int cycle, int step)
 {
     m_cycleMode = cycle;
@@ -291,10 +301,21 @@ void CMainFrame::fillParameterLists()
 
 void CMainFrame::bindProgram()
 {
-    // The program's blocks, outputs and panels are bound by the diagram controls.
+    // The caption row shows the time level 83.04; the blocks, outputs and panels are bound by
+    // the diagram controls.
+    if (!m_view || !m_document)
+        return;
+    CParameter* timeLevel = nullptr;
+    if (findDriveParameter(m_document->target(), QStringLiteral("8304"), &timeLevel) && timeLevel)
+        readParameter(timeLevel, 0);
+    m_view->setTimeLevelParameter(timeLevel);
 }
 
-void CMainFrame::unbindProgram() {}
+void CMainFrame::unbindProgram()
+{
+    if (m_view)
+        m_view->setTimeLevelParameter(nullptr);
+}
 
 void CMainFrame::refreshBlockLooks() {}
 

@@ -92,6 +92,13 @@ public:
     // Runs a command as the menu would (nothing when it is disabled).
     void runCommand(int commandId);
 
+    // Help: the folder of the language's pages (start-up), its contents and one topic
+    // ("ParameterList.htm"); a topic outside the folder is refused by the prompts.
+    void setHelpFile(const QString& path) { m_helpFile = path; }
+    QString helpFile() const { return m_helpFile; }
+    bool showHelpContents();
+    bool showHelpTopic(const QString& topic);
+
     // The stepping state of the AP control commands.
     int cycleMode() const { return m_cycleMode; }
     int stepMode() const { return m_stepMode; }
@@ -137,6 +144,7 @@ private:
     QHash<int, std::function<void()>> m_handlers;
     QList<QAction*> m_recentActions;
     QString m_recentPlaceholderText;
+    QString m_helpFile;
     int m_cycleMode = 0;
     int m_stepMode = 0;
     int m_cycleRequested = 0;

@@ -24,6 +24,7 @@
 #include "zdrcom32/CommunicationFacade.h"
 
 #include <QFileInfo>
+#include <QScreen>
 
 namespace {
 constexpr int kDefaultInterval = 3000;
@@ -125,9 +126,17 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     m_helpFile = HelpTopic::helpFolder(options.programsFolder, m_languageIndex);
     if (m_prompts)
         m_prompts->setHelpFile(m_helpFile);
+    m_frame->setHelpFile(m_helpFile);
 
     // 12., 13. The window, then the start-up connection or File Open.
     if (options.showWindow) {
+        // Without a window manager (Xvfb) maximizing is not honoured: the frame then takes
+        // the screen's free area, as far as its maximum size allows.
+        if (const QScreen* screen = m_frame->screen()) {
+            const QRect free = screen->availableGeometry();
+            m_frame->setGeometry(
+                QRect(free.topLeft(), m_frame->maximumSize().boundedTo(free.size())));
+        }
         m_frame->showMaximized();
         m_frame->update();
     }

@@ -18,9 +18,11 @@ bool CStatusPanel::build(QString* errorText)
     if (!builder->build(TemplateId, this, errorText))
         return false;
     m_builder = std::move(builder);
-    setFixedHeight(height());
+    m_templateSize = size();
+    setFixedHeight(m_templateSize.height());
     setMinimumWidth(0);
     setMaximumWidth(QWIDGETSIZE_MAX);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (QLabel* label = textLabel())
         m_initialText = label->text();
     enableStatus(false);

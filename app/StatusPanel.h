@@ -28,9 +28,12 @@ public:
     // Enables or disables the text and resets it to "Status:".
     void enableStatus(bool enable);
     QLabel* textLabel() const;
+    // The template's size: the bar is as high as template 103 and at most as wide.
+    QSize sizeHint() const override { return m_templateSize; }
 
 private:
     const CResourceLibrary& m_library;
     std::unique_ptr<CDialogBuilder> m_builder;
     QString m_initialText;
+    QSize m_templateSize;
 };

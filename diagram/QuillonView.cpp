@@ -8,8 +8,10 @@
 
 #include "zdrbo32/Parameter.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 CQuillonView::CQuillonView(const CResourceLibrary& library, QWidget* parent)
@@ -60,12 +62,28 @@ void CQuillonView::firstUpdate()
     }
     if (QLabel* caption = label(CaptionId)) {
         caption->setText(m_library.string(ResourceId::TimeLevel));
+        // Label font height 12: the height of the character cell, as the platform's fonts
+        // measure it, not the em size.
         QFont font = caption->font();
-        font.setPixelSize(12);
+        int pixels = 12;
+        do {
+            font.setPixelSize(pixels--);
+        } while (QFontMetrics(font).height() > 12 && pixels > 6);
         caption->setFont(font);
     }
     setTimeLevelParameter(nullptr);
     m_form->update();
+}
+
+void CQuillonView::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    // The form opens at its top-left corner, where the panels and the list are.
+    if (!m_shown) {
+        m_shown = true;
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+    }
 }
 
 void CQuillonView::setSources(std::function<CTarget*()> target, const CDescriptionFile* description)
@@ -97,9 +115,18 @@ bool CQuillonView::fillParameterList()
     if (!list || !m_description)
         return false;
     QVector<CParameterRow> rows;
-    const bool ok =
+    bool ok =
         ::fillParameterRows(m_target ? m_target() : nullptr,
                             m_description->GetDisplayedParameters(), &rows, &m_listParameters);
+    // Online the rows show what the drive holds now, not the values of an earlier read; the
+    // polling keeps them current afterwards.
+    if (isOnline() && !m_listParameters.empty()) {
+        ok = readParameters(m_listParameters, 0) && ok;
+        for (int i = 0; i < rows.size() && i < int(m_listParameters.size()); ++i) {
+            const CParameter* parameter = m_listParameters.at(i);
+            rows[i].value = valueText(parameter, QString::number(parameter->GetRegister()));
+        }
+    }
     putRows(list, rows);
     return ok;
 }

@@ -64,6 +64,9 @@ public:
     // Puts the rows built by the access layer into the list widget.
     static void putRows(QTreeWidget* list, const QVector<CParameterRow>& rows);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void firstUpdate();
 
@@ -74,4 +77,5 @@ private:
     const CDescriptionFile* m_description = nullptr;
     std::vector<CParameter*> m_listParameters;
     CParameter* m_timeLevel = nullptr;
+    bool m_shown = false;
 };

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows the bundled sample program.
+# Installs what is missing, builds, and starts the editor. Without a czdr2.ini beside the
+# program it writes the defaults and goes online to the embedded simulated drive, which runs a
+# bundled sample program. Under the current display, or under Xvfb when DISPLAY is not set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 cd "$root/build/bin"
-exec ./quillon-cli program samples/brake-release.ap --text
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./TaldorQuillon "$@"
+fi
+echo "DISPLAY is not set: starting the editor under Xvfb (xvfb-run)." >&2
+exec xvfb-run -a -s "-screen 0 1280x1024x24" ./TaldorQuillon "$@"

@@ -101,4 +101,6 @@ private slots:
     void enabling();
     void windowLimitsAndStatusPanel();
     void connectionLostEventIsHandled();
+    void closeWhileOnlineStopsPollingBeforeTheQuestion();
+    void helpContents();
 };

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -127,4 +128,30 @@ void CCommandsTest::connectionLostEventIsHandled()
     QCOMPARE(prompts().texts(Kind::Information), QStringList{text(ResourceId::ConnectionLost)});
     QVERIFY(threeWay().questions().isEmpty());
     QVERIFY(!app().mainFrame()->statusPanel()->textLabel()->isEnabled());
+}
+
+void CCommandsTest::closeWhileOnlineStopsPollingBeforeTheQuestion()
+{
+    CAppFixture::Settings settings;
+    settings.startOnline = 1;
+    QVERIFY(start(settings));
+    CQuillonDoc* document = app().document();
+    QVERIFY(app().polling().isRunning());
+    document->SetModifiedFlag(true);
+    bool pollingAtQuestion = true;
+    threeWay().onAsk([&] { pollingAtQuestion = app().polling().isRunning(); });
+    threeWay().answer(Answer::Cancel);
+    app().mainFrame()->show();
+    QVERIFY(!app().mainFrame()->close()); // cancelled: the window stays
+    QCOMPARE(threeWay().questions().size(), 1);
+    QVERIFY(!pollingAtQuestion);
+}
+
+void CCommandsTest::helpContents()
+{
+    QVERIFY(start({}));
+    app().mainFrame()->runCommand(CMainFrame::HelpContents);
+    QCOMPARE(prompts().helpTopics(), QStringList{QString()});
+    QCOMPARE(QFileInfo(app().mainFrame()->helpFile()).fileName(),
+             QStringLiteral("TaldorQuillonHelpEnglish"));
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 // Answers the Yes/No/Cancel questions from a script and records them; installs itself for its
 // lifetime. With no answer left it answers Cancel and counts the question as unscripted.
 class CScriptedThreeWay : public CThreeWayQuestion
@@ -14,12 +16,16 @@ public:
     ~CScriptedThreeWay() override { setCurrent(nullptr); }
 
     void answer(Answer next) { m_answers.append(next); }
+    // Runs when a question is asked, before it is answered.
+    void onAsk(std::function<void()> hook) { m_hook = std::move(hook); }
     const QStringList& questions() const { return m_questions; }
     int unscripted() const { return m_unscripted; }
 
     Answer ask(QWidget*, const QString&, const QString& text) override
     {
         m_questions.append(text);
+        if (m_hook)
+            m_hook();
         if (m_answers.isEmpty()) {
             ++m_unscripted;
             return Answer::Cancel;
@@ -31,4 +37,5 @@ private:
     QVector<Answer> m_answers;
     QStringList m_questions;
     int m_unscripted = 0;
+    std::function<void()> m_hook;
 };

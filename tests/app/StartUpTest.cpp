@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
@@ -46,6 +47,15 @@ void CStartUpTest::withoutConfigurationGoesOnlineToTheEmbeddedDrive()
     QTreeWidget* list = app().mainFrame()->view()->parameterList();
     QVERIFY(!list->isHidden());
     QVERIFY(list->topLevelItemCount() > 0);
+    // The caption row shows the drive's time level with its number.
+    QCOMPARE(app().mainFrame()->view()->label(CQuillonView::TimeLevelNumberId)->text(),
+             QStringLiteral("83.04"));
+    QVERIFY(app()
+                .mainFrame()
+                ->view()
+                ->label(CQuillonView::TimeLevelValueId)
+                ->text()
+                .startsWith(QStringLiteral("= ")));
     QVERIFY(prompts().texts(Kind::OpenFile).isEmpty());
     QCOMPARE(prompts().unscriptedQuestions(), 0);
     QVERIFY(prompts().shownErrorLists().isEmpty());
