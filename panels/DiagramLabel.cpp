@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 CDiagramLabel::CDiagramLabel(QWidget* parent) : QLabel(parent)
@@ -93,4 +94,29 @@ void CDiagramLabel::setPicture(const QImage& image)
 {
     setScaledContents(true);
     setPixmap(QPixmap::fromImage(image));
+}
+
+void CDiagramLabel::setElideRight(bool elide)
+{
+    m_elideRight = elide;
+    update();
+}
+
+bool CDiagramLabel::textFits() const
+{
+    return text().isEmpty() ||
+           QFontMetrics(font()).horizontalAdvance(text()) <= contentsRect().width();
+}
+
+void CDiagramLabel::paintEvent(QPaintEvent* event)
+{
+    if (!m_elideRight || textFits() || !pixmap().isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setPen(textColour());
+    const QRect area = contentsRect();
+    painter.drawText(area, int(alignment()),
+                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width()));
 }

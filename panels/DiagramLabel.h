@@ -82,6 +82,16 @@ public:
 
     void setShown(bool flag) { setVisible(flag); }
 
+    // A text wider than the label ends in "…" instead of a cut glyph; text() and the tooltip
+    // keep the whole text. Off by default.
+    void setElideRight(bool elide);
+    bool elidesRight() const { return m_elideRight; }
+    // Whether the text, as drawn, fits the label's width.
+    bool textFits() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void applyColours();
 
@@ -90,4 +100,5 @@ private:
     int m_colourMode = Normal;
     QBrush m_brush;
     int m_fontHeight = kDefaultFontHeight;
+    bool m_elideRight = false;
 };

@@ -55,8 +55,11 @@ CHeaderDataCtrl::CHeaderDataCtrl(const CPanelContext& context, QWidget* parent)
     }
     for (const QVector<int>& ids : kTextIds) {
         QVector<CDiagramLabel*> lines;
-        for (int id : ids)
+        for (int id : ids) {
+            // The fields are free text; one longer than its line ends visibly, in "…".
             lines.append(addLabel(layout, id, CDiagramLabel::PlainText, true));
+            lines.last()->setElideRight(true);
+        }
         m_texts.append(lines);
         order << lines;
     }
