@@ -193,6 +193,8 @@ bool CQuillonApp::createWindows()
     m_document->attach(&m_frame->connection(), m_frame.get());
     m_manager = std::make_unique<CDocumentManager>(*m_document, m_library, m_languageIndex);
     m_manager->setWindow(m_frame.get());
+    CDocumentManager* manager = m_manager.get();
+    m_document->setSaver([manager] { return manager->doFileSave(); });
     m_frame->setDocument(m_document.get(), m_manager.get());
     m_host->setFrame(m_frame.get());
     connect(m_frame.get(), &CMainFrame::applicationCommand, this,

@@ -3,6 +3,7 @@
 #include "drivelink/Connection.h"
 #include "drivelink/ConnectionFrame.h"
 #include "drivelink/Polling.h"
+#include "model/SetName.h"
 #include "panels/UserPrompts.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
@@ -100,6 +101,21 @@ bool CQuillonDoc::OnSaveDocument(const QString& path)
     if (!m_online && result)
         SetModifiedFlag(false);
     return result;
+}
+
+bool CQuillonDoc::saveToCurrentPath()
+{
+    return m_saver ? m_saver() : OnSaveDocument(m_pathName);
+}
+
+int CQuillonDoc::driveType(const QString& setName)
+{
+    return driveTypeOfSetName(setName);
+}
+
+int CQuillonDoc::modelNumber(const QString& setName)
+{
+    return modelNumberOfSetName(setName);
 }
 
 bool CQuillonDoc::isOnline() const

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CConnection;
@@ -27,6 +28,14 @@ public:
 
     // The connection and the frame the document works with; both outlive it.
     void attach(CConnection* connection, CConnectionFrame* frame);
+    // How the program is saved when the connection offers it (the framework's File Save: to
+    // the document's path, or Save As without one). Unset: OnSaveDocument to the path.
+    void setSaver(std::function<bool()> saver) { m_saver = std::move(saver); }
+
+    // What a restored set's name says: drive type 1 "AC", 2 "DC" (any case), else -1; the
+    // model number from the first digit on, -1 without one.
+    static int driveType(const QString& setName);
+    static int modelNumber(const QString& setName);
 
     // The framework's overrides. New and Open call DeleteContents first; Open and Save return
     // false on failure after telling the user why.
@@ -54,7 +63,7 @@ public:
     void setAllParametersUploaded(int uploaded) override { m_allUploaded = uploaded; }
     bool IsModified() const override { return m_modified; }
     void SetModifiedFlag(bool modified) override;
-    bool saveToCurrentPath() override { return OnSaveDocument(m_pathName); }
+    bool saveToCurrentPath() override;
     void setPathName(const QString& path) override { m_pathName = path; }
     void setTitle(const QString& title) override;
 
@@ -69,6 +78,7 @@ private:
     const CResourceLibrary& m_library;
     CConnection* m_connection = nullptr;
     CConnectionFrame* m_frame = nullptr;
+    std::function<bool()> m_saver;
     std::unique_ptr<CTarget> m_target;
     int m_online = 0;
     int m_allUploaded = 0;

@@ -62,6 +62,8 @@ private slots:
     void modifiedPromptsOnNewOpenAndClose_data();
     void modifiedPromptsOnNewOpenAndClose();
     void recentFilesAreGreyedWhileOnline();
+    void setNames_data();
+    void setNames();
 };
 
 class CParameterAccessTest : public CAppTestBase
@@ -89,6 +91,8 @@ private slots:
     void saveOnlineAfterIncompleteUploadAsks();
     void connectionLossSwitchesOffline();
     void sameDriveTargetIsReused();
+    void modifiedProgramIsOfferedBeforeOnline_data();
+    void modifiedProgramIsOfferedBeforeOnline();
 };
 
 class CCommandsTest : public CAppTestBase

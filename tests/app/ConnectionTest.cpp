@@ -6,6 +6,7 @@
 #include "app/QuillonDoc.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/Connection.h"
+#include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
 #include "resources/ResourceIds.h"
 
@@ -171,4 +172,42 @@ void CConnectionTest::sameDriveTargetIsReused()
     QVERIFY(document->target() != first);
     QVERIFY(CConnection::isSupportedDrive(document->target()));
     QVERIFY(app().polling().hasPollingRoot());
+}
+
+void CConnectionTest::modifiedProgramIsOfferedBeforeOnline_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("yes saves the offline program") << true;
+    QTest::newRow("no drops the change") << false;
+}
+
+void CConnectionTest::modifiedProgramIsOfferedBeforeOnline()
+{
+    QFETCH(bool, save);
+    QVERIFY(start(onlineOn(QStringLiteral("sim"))));
+    const QString path = fixture().copySample();
+    threeWay().answer(Answer::No); // leaving the drive: no upload
+    app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+    QVERIFY(app().openFile(path));
+    CQuillonDoc* document = app().document();
+    CParameter* constant = CParameterGroup::FindChildByRegister(document->target()->GetRootGroup(),
+                                                                QStringLiteral("8510"));
+    QVERIFY(setValueText(constant, QStringLiteral("999"), false));
+    QVERIFY(document->IsModified());
+
+    prompts().clear();
+    prompts().answer(save ? CUserPrompts::Answer::Yes : CUserPrompts::Answer::No);
+    app().mainFrame()->runCommand(CMainFrame::DriveOnline);
+    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::OfflineProgramChanged)});
+    QCOMPARE(document->onlineFlag(), 1);
+    QVERIFY(!document->IsModified());
+
+    std::unique_ptr<CParameterGroup> saved;
+    QString error;
+    saved = CTarget::LoadRestoredParameterSet(path, &error);
+    QVERIFY2(saved, qPrintable(error));
+    QCOMPARE(
+        CParameterGroup::FindChildByRegister(saved.get(), QStringLiteral("8510"))->GetValue() ==
+            999,
+        save);
 }

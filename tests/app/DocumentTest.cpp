@@ -38,6 +38,7 @@ void CDocumentTest::opensGoodFileAndRefusesDamagedOne_data()
     QTest::newRow("good") << QByteArray() << QString();
     QTest::newRow("not a program file") << QByteArray("hello\n") << QStringLiteral("line 1");
     QTest::newRow("empty") << QByteArray("") << QStringLiteral("damaged.ap");
+    QTest::newRow("AC drive") << QByteArray("AC") << QStringLiteral("kind 1");
 }
 
 void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
@@ -47,10 +48,16 @@ void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
     QVERIFY(start({}));
     QString path = fixture().copySample();
     if (!message.isEmpty()) {
+        QByteArray content = damage;
+        if (damage == "AC") { // the sample of a drive kind the editor does not support
+            QFile sample(path);
+            QVERIFY(sample.open(QIODevice::ReadOnly));
+            content = sample.readAll().replace("set\tDC400", "set\tAC400");
+        }
         path = fixture().path(QStringLiteral("damaged.ap"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(damage);
+        file.write(content);
     }
     prompts().clear();
     prompts().answerFile(path);
@@ -68,7 +75,7 @@ void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
     } else {
         QVERIFY(!document->target());
         QCOMPARE(document->title(), QStringLiteral("Drive N/A"));
-        const QStringList shown = prompts().texts(Kind::Information);
+        QStringList shown = prompts().texts(Kind::Information) + prompts().texts(Kind::Refusal);
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
         QVERIFY(!app().mainFrame()->action(CMainFrame::FileSave)->isEnabled());
@@ -215,4 +222,25 @@ void CDocumentTest::recentFilesAreGreyedWhileOnline()
     app().mainFrame()->updateRecentFiles();
     for (QAction* item : entries())
         QVERIFY(!item->isEnabled());
+}
+
+void CDocumentTest::setNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("model");
+    QTest::newRow("DC 42") << "DC 42" << 2 << 42;
+    QTest::newRow("lower case dc") << "dc400 Taldor TD400" << 2 << 400;
+    QTest::newRow("ac") << "ac7" << 1 << 7;
+    QTest::newRow("no kind, no digit") << "XY" << -1 << -1;
+    QTest::newRow("empty") << "" << -1 << -1;
+}
+
+void CDocumentTest::setNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(int, model);
+    QCOMPARE(CQuillonDoc::driveType(name), type);
+    QCOMPARE(CQuillonDoc::modelNumber(name), model);
 }
