@@ -1,0 +1,14 @@
+#pragma once
+
+class CResourceLibrary;
+class CTarget;
+class QWidget;
+
+// The caller's side of the block operation check (opcheck::validateOperation): a refusal is
+// shown with a stop icon (its message, or "Unspecified error while validating block
+// operation"), a warning is asked as a Yes/No question. True when the operation may run.
+// library may be null (the English texts are used).
+bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library, CTarget* target,
+                           int code);
+// The output control's row-1 check: offline always allowed, online as above.
+bool confirmOutputOperation(QWidget* parent, const CResourceLibrary* library, CTarget* target);

@@ -1,0 +1,315 @@
+#include "diagram/BlockOutCtrl.h"
+
+#include "diagram/BlockCtrl.h"
+#include "diagram/BlockEditValidation.h"
+#include "diagram/OutputUsersDialog.h"
+
+#include "drivelink/OutputUsers.h"
+#include "drivelink/ParameterAccess.h"
+#include "model/ApModel.h"
+#include "model/DescriptionFile.h"
+#include "panels/DiagramLabel.h"
+#include "panels/UserPrompts.h"
+#include "resources/DialogUnits.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+
+#include <QMouseEvent>
+
+CBlockOutCtrl::CBlockOutCtrl(const CDiagramContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("CBlockOutCtrl"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+    setMouseTracking(true);
+    resize(DialogUnits::toPixels(QSize(99, 19)));
+    buildLabels();
+}
+
+CBlockOutCtrl::~CBlockOutCtrl() = default;
+
+void CBlockOutCtrl::buildLabels()
+{
+    if (!m_context.library)
+        return;
+    const DialogTemplate layout = m_context.library->dialogTemplate(ResourceId::OutputLayout);
+    if (layout.isNull())
+        return;
+    resize(DialogUnits::toPixels(layout.size));
+    const DialogControl* origin = layout.control(Row1Id);
+    const int originTop = origin ? DialogUnits::toPixels(origin->rect).top() : 0;
+    for (const DialogControl& control : layout.controls) {
+        auto* label = new CDiagramLabel(this);
+        int role = CDiagramLabel::PlainText;
+        if (control.id == Row1Id)
+            role = CDiagramLabel::PanelBackground;
+        else if (control.id == Row2Id)
+            role = CDiagramLabel::RowBackground;
+        else if (control.id == NameId)
+            role = CDiagramLabel::OutputLabel;
+        else if (control.id == CaptionId)
+            role = CDiagramLabel::OutputLabel2;
+        label->setRole(role);
+        label->createFrom(control);
+        QRect rect = DialogUnits::toPixels(control.rect).translated(0, -originTop);
+        if (role == CDiagramLabel::PlainText)
+            rect.setHeight(rect.height() - 1);
+        label->setGeometry(rect);
+        label->setHitRect(rect.left(), rect.top(), rect.left() + rect.width(),
+                          rect.top() + rect.height());
+        if (control.kind == ControlKind::StaticBitmap && control.bitmapId != 0)
+            label->setPicture(m_context.library->bitmap(control.bitmapId));
+        label->show();
+        m_labels.insert(control.id, label);
+    }
+}
+
+CDiagramLabel* CBlockOutCtrl::label(int controlId) const
+{
+    return m_labels.value(controlId, nullptr);
+}
+
+void CBlockOutCtrl::bindOutput(CTarget* target)
+{
+    m_target = target;
+}
+
+void CBlockOutCtrl::setOutputNumbers(const QString& signal, const QString& output)
+{
+    m_signalNumber = signal;
+    m_outputNumber = output;
+}
+
+bool CBlockOutCtrl::resolveOutput()
+{
+    m_signal = nullptr;
+    m_output = nullptr;
+    if (!m_target)
+        return false;
+    const bool signalFound = findDriveParameter(m_target, m_signalNumber, &m_signal) && m_signal;
+    const bool outputFound = findDriveParameter(m_target, m_outputNumber, &m_output) && m_output;
+    return signalFound && outputFound;
+}
+
+bool CBlockOutCtrl::setLabel(int id, const QString& text, bool ok)
+{
+    CDiagramLabel* target = label(id);
+    if (!target)
+        return false;
+    target->setText(ok ? text : QString());
+    return ok;
+}
+
+QString CBlockOutCtrl::numberText(const CParameter* parameter) const
+{
+    if (!parameter || !parameter->GetParent())
+        return QString();
+    return apmodel::displayText(parameter->GetParent()->GetIndex(), parameter->GetIndex());
+}
+
+bool CBlockOutCtrl::refreshName()
+{
+    return setLabel(NameId, m_signal ? m_signal->GetName() : QString(), m_signal != nullptr);
+}
+
+bool CBlockOutCtrl::refreshNumber()
+{
+    return setLabel(NumberId, numberText(m_signal), m_signal != nullptr);
+}
+
+bool CBlockOutCtrl::refreshValue()
+{
+    if (!m_signal)
+        return setLabel(ValueId, QString(), false);
+    if (!readParameter(m_signal, 0)) {
+        CUserPrompts::current().showErrorList(this);
+        setLabel(ValueId, QString(), false);
+        return false;
+    }
+    return setLabel(ValueId, m_signal->GetStringValue(), true);
+}
+
+bool CBlockOutCtrl::refreshSignalCaption()
+{
+    if (!m_signal)
+        return setLabel(CaptionId, QString(), false);
+    QString name = m_signal->GetName();
+    name.remove(QLatin1Char(' '));
+    const QString signal = m_context.library && m_context.library->hasString(ResourceId::Signal)
+                               ? m_context.library->string(ResourceId::Signal)
+                               : QStringLiteral("Signal");
+    return setLabel(CaptionId, name + signal, true);
+}
+
+bool CBlockOutCtrl::refreshUserCount()
+{
+    if (!m_output)
+        return setLabel(UserCountId, QString(), false);
+    QVector<COutputUser> users;
+    if (!collectOutputUsers(m_target, m_context.description, m_output->GetRegister(), &users))
+        return setLabel(UserCountId, QString(), false);
+    int count = 0;
+    for (const COutputUser& user : users)
+        count += user.pointsToOutput ? 1 : 0;
+    return setLabel(UserCountId, QString::number(count), true);
+}
+
+bool CBlockOutCtrl::refreshAll()
+{
+    bool ok = refreshName();
+    ok = refreshNumber() && ok;
+    ok = refreshValue() && ok;
+    ok = refreshSignalCaption() && ok;
+    return refreshUserCount() && ok;
+}
+
+QString CBlockOutCtrl::connectionValueText() const
+{
+    const CDiagramLabel* value = label(ValueId);
+    return value ? value->text() : QString();
+}
+
+QString CBlockOutCtrl::userCountText() const
+{
+    const CDiagramLabel* count = label(UserCountId);
+    return count ? count->text() : QString();
+}
+
+bool CBlockOutCtrl::isConnected() const
+{
+    return wtoi(connectionValueText()) > 0 || wtoi(userCountText()) > 0;
+}
+
+QPoint CBlockOutCtrl::connectionPoint() const
+{
+    const CDiagramLabel* caption = label(CaptionId);
+    if (!caption)
+        return QPoint();
+    const QPoint local = caption->hitRect().topLeft() - QPoint(0, 4);
+    QWidget* form = m_context.host ? m_context.host->diagramForm() : nullptr;
+    if (form && form->isAncestorOf(this))
+        return mapTo(form, local);
+    return local + pos();
+}
+
+bool CBlockOutCtrl::collectParameters(std::vector<CParameter*>* list) const
+{
+    const CDescriptionFile* description = m_context.description;
+    if (!description)
+        return false;
+    QList<quint16> registers;
+    QList<quint16> destinations;
+    description->GetOutputSignalPointers(&registers);
+    description->GetOutputDestinations(&destinations);
+    registers += destinations;
+    bool ok = true;
+    for (quint16 reg : registers) {
+        CParameter* parameter = nullptr;
+        if (findDriveParameter(m_target, QString::number(reg), &parameter) && parameter)
+            list->push_back(parameter);
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+// --- gestures ------------------------------------------------------------------------------
+
+void CBlockOutCtrl::editDestination()
+{
+    if (!m_signal || !confirmOutputOperation(this, m_context.library, m_target))
+        return;
+    CDiagramHost* host = m_context.host;
+    // The connection dialog in output mode arrives with the dialogs; until then this ends here.
+    const CDiagramHost::DialogResult result =
+        host ? host->openOutputConnectionDialog(*this) : CDiagramHost::DialogResult::NotOpened;
+    if (result == CDiagramHost::DialogResult::NotOpened)
+        return;
+    bool ok = refreshValue();
+    if (result == CDiagramHost::DialogResult::Accepted) {
+        ok = host->refreshDataStorage() && ok;
+        for (int n = 1; n <= apmodel::kBlockCount; ++n)
+            if (CBlockCtrl* block = host->blockControl(n))
+                ok = block->refreshValues() && ok;
+    }
+    if (!ok)
+        CUserPrompts::current().showErrorList(this);
+    if (result == CDiagramHost::DialogResult::Accepted)
+        host->refreshBlocks();
+}
+
+void CBlockOutCtrl::editConnectionList()
+{
+    CDiagramHost* host = m_context.host;
+    if (!m_output || (host && !host->blockControl(m_number)))
+        return;
+    COutputUsersDialog dialog(m_context, m_target, m_output, window());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    bool ok = true;
+    if (host)
+        ok = accepted ? host->refreshAfterConnectionList() : host->refreshOutputConnections();
+    else
+        ok = refreshAll();
+    if (!ok)
+        CUserPrompts::current().showErrorList(this);
+}
+
+int CBlockOutCtrl::rowAt(const QPoint& point) const
+{
+    // The rows share one pixel line; it belongs to row 2, whose frame is drawn over it.
+    const CDiagramLabel* row2 = label(Row2Id);
+    if (row2 && row2->hits(point))
+        return 2;
+    const CDiagramLabel* row1 = label(Row1Id);
+    if (row1 && row1->hits(point))
+        return 1;
+    return 0;
+}
+
+void CBlockOutCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier))
+        return;
+    const int row = rowAt(event->position().toPoint());
+    m_row1Pressed = row == 1;
+    m_row2Pressed = row == 2;
+}
+
+void CBlockOutCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool row1 = m_row1Pressed;
+    const bool row2 = m_row2Pressed;
+    m_row1Pressed = m_row2Pressed = false;
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return;
+    const int row = rowAt(event->position().toPoint());
+    if (row == 1 && row1)
+        editDestination();
+    else if (row == 2 && row2)
+        editConnectionList();
+}
+
+QString CBlockOutCtrl::tooltipText(const QPoint& point) const
+{
+    QString text;
+    for (int id : {int(NameId), int(NumberId), int(ValueId), int(CaptionId), int(UserCountId)}) {
+        const CDiagramLabel* candidate = label(id);
+        if (candidate && !candidate->isHidden() && withEdges(candidate->hitRect()).contains(point))
+            text = candidate->text();
+    }
+    return text;
+}
+
+void CBlockOutCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    setToolTip(tooltipText(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}

@@ -1,0 +1,49 @@
+#include "OperationValidation.h"
+
+#include "ParameterAccess.h"
+
+#include "model/ApModel.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+
+namespace opcheck {
+
+namespace {
+
+CParameter* lookUp(CTarget* target, const QString& registerText)
+{
+    return CParameterGroup::FindChildByRegister(rootGroup(target), registerText);
+}
+
+bool validCode(int code)
+{
+    return (code >= PickOutput && code <= PickInput1 + 2) ||
+           (code >= ChangeType && code <= ConnectInput3);
+}
+
+} // namespace
+
+Verdict validateOperation(CTarget* target, int code)
+{
+    CParameter* mode = lookUp(target, QStringLiteral("8301"));
+    if (!mode)
+        return {false, ResourceId::ModeNotFound};
+    int value = 0;
+    if (!readValue(mode, &value))
+        return {false, ResourceId::ModeNotReadable};
+    if (isOnline() && value != apmodel::ModeEdit)
+        return {false, ResourceId::NotInEditState};
+    if (!validCode(code))
+        return {false, 0};
+    if (code == InsertAfter || code == InsertBefore) {
+        const CParameter* type16 =
+            lookUp(target, apmodel::blockParameterNumbers(apmodel::kBlockCount).value(0));
+        if (type16 && type16->GetValue() != 0)
+            return {true, ResourceId::InsertErasesBlock16};
+    }
+    return {true, 0};
+}
+
+} // namespace opcheck

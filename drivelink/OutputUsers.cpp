@@ -1,0 +1,53 @@
+#include "OutputUsers.h"
+
+#include "ParameterAccess.h"
+
+#include "model/ApModel.h"
+#include "model/DescriptionFile.h"
+
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+
+bool blockInputOfRegister(int registerNumber, int* block, int* input)
+{
+    const int offset = registerNumber - apmodel::kTypeRegister;
+    if (offset < 0 || offset >= apmodel::kBlockCount * apmodel::kBlockRegisterStride)
+        return false;
+    const int role = offset % apmodel::kBlockRegisterStride;
+    if (role < apmodel::RoleInput1 || role > apmodel::RoleInput3)
+        return false;
+    *block = offset / apmodel::kBlockRegisterStride + 1;
+    *input = role;
+    return true;
+}
+
+bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, int outputRegister,
+                        QVector<COutputUser>* users)
+{
+    users->clear();
+    QList<quint16> registers;
+    if (!description || !description->GetOutputSignalPointers(&registers))
+        return false;
+    CParameterGroup* root = rootGroup(target);
+    bool ok = true;
+    for (quint16 reg : registers) {
+        CParameter* parameter = findParameter(root, QString::number(reg));
+        if (!parameter) {
+            ok = false;
+            continue;
+        }
+        COutputUser user;
+        user.parameter = parameter;
+        const int value = qint16(parameter->GetValue());
+        user.pointsToOutput =
+            outputRegister != 0 && (value == outputRegister || value == -outputRegister);
+        if (blockInputOfRegister(reg, &user.block, &user.input)) {
+            const CParameter* attribute = CParameterGroup::FindChildByRegister(
+                root, QString::number(reg - user.input + apmodel::RoleAttribute));
+            if (attribute && apmodel::constantFlag(attribute->GetValue(), user.input))
+                user.pointsToOutput = false;
+        }
+        users->append(user);
+    }
+    return ok;
+}

@@ -1,0 +1,454 @@
+#include "ControlsFixture.h"
+
+#include "diagram/BlockCtrl.h"
+#include "diagram/BlockOutCtrl.h"
+#include "drivelink/OperationValidation.h"
+#include "drivelink/ParameterAccess.h"
+#include "model/ApModel.h"
+#include "panels/DiagramLabel.h"
+#include "panels/ScriptedPrompts.h"
+#include "resources/ResourceIds.h"
+#include "tests/panels/WidgetTestSupport.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/Target.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+constexpr int kAdd = 1; // whole-value inputs
+constexpr int kAnd = 8; // bit inputs
+
+// Block n's registers: type + role.
+int reg(int n, int role)
+{
+    return apmodel::blockRegisters(n).value(role);
+}
+
+void setBlock(CTarget* target, int n, int type, int attribute, int in1, int in2 = 0, int in3 = 0)
+{
+    setValue(target, reg(n, apmodel::RoleType), type);
+    setValue(target, reg(n, apmodel::RoleAttribute), attribute);
+    setValue(target, reg(n, apmodel::RoleInput1), in1);
+    setValue(target, reg(n, apmodel::RoleInput2), in2);
+    setValue(target, reg(n, apmodel::RoleInput3), in3);
+}
+
+int value(CTarget* target, int registerNumber)
+{
+    const CParameter* parameter = parameterOf(target, registerNumber);
+    return parameter ? int(parameter->GetValue()) : -1;
+}
+
+int visibleLabels(const CBlockCtrl* block)
+{
+    int count = 0;
+    for (const QObject* child : block->children())
+        if (const auto* label = qobject_cast<const CDiagramLabel*>(child))
+            count += label->isHidden() ? 0 : 1;
+    return count;
+}
+
+void click(QWidget* widget, Qt::KeyboardModifiers modifiers, const QPoint& point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, modifiers, point);
+}
+
+} // namespace
+
+class CBlockCtrlTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        CErrorStorage::ClearErrorArray();
+        m_target = openSample();
+        QVERIFY(m_target);
+        clearProgram(m_target.get());
+        setValue(m_target.get(), 8301, apmodel::ModeEdit);
+        m_diagram = std::make_unique<CTestDiagram>();
+        m_link.modifiedMarks = 0;
+    }
+    void cleanup()
+    {
+        m_diagram.reset();
+        m_target.reset();
+        m_link.online = false;
+        CErrorStorage::ClearErrorArray();
+    }
+
+    // The pointer text of input 1 in each kind of connection, with the look and type texts.
+    void texts_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("attribute");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole constant") << kAdd << 0x1000 << 1500 << "C1500";
+        QTest::newRow("bit constant, bit set") << kAnd << 0x1003 << 8 << "C1.3";
+        QTest::newRow("bit constant, bit clear") << kAnd << 0x1003 << 4 << "C0.3";
+        QTest::newRow("pointer") << kAdd << 0 << 8409 << "84.09";
+        QTest::newRow("inverted pointer") << kAdd << 0 << -8409 << "-84.09";
+        QTest::newRow("inverted pointer with bit") << kAnd << 0x0005 << -8409 << "-84.09.5";
+        QTest::newRow("pointer to a missing parameter") << kAdd << 0 << 9999 << "9999";
+        QTest::newRow("not connected") << kAdd << 0 << 0 << "";
+        QTest::newRow("empty block") << 0 << 0x1000 << 1500 << "";
+    }
+    void texts()
+    {
+        QFETCH(int, type);
+        QFETCH(int, attribute);
+        QFETCH(int, input);
+        QFETCH(QString, text);
+        setBlock(m_target.get(), 2, type, attribute, input);
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* block = m_diagram->block(2);
+
+        const CDiagramLabel* pointer = block->label(CBlockCtrl::PointerTextIds[0]);
+        QCOMPARE(pointer->text(), text);
+        QCOMPARE(!pointer->isHidden(), !text.isEmpty());
+        QCOMPARE(block->label(CBlockCtrl::HeadingId)->text(), QStringLiteral("Block 2"));
+        QCOMPARE(block->label(CBlockCtrl::TypeNumberId)->text(), QStringLiteral("84.10"));
+        QCOMPARE(block->label(CBlockCtrl::TypeNameId)->text(),
+                 parameterOf(m_target.get(), 8410)->GetStringValue());
+        if (type == 0) {
+            QCOMPARE(block->look(), CBlockCtrl::Look::Empty);
+            QCOMPARE(visibleLabels(block), 1); // the yellow-framed body alone
+            QVERIFY(block->label(CBlockCtrl::OutputNumberId)->isHidden());
+        } else {
+            QCOMPARE(block->look(), CBlockCtrl::Look::Normal);
+            QCOMPARE(block->label(CBlockCtrl::OutputNumberId)->text(), QStringLiteral("84.15"));
+            QCOMPARE(block->pinImage(1),
+                     text.isEmpty() ? int(ResourceId::PinOpen) : int(ResourceId::PinConnected));
+            QVERIFY(block->label(CBlockCtrl::PointerTextIds[1])->isHidden());
+        }
+    }
+
+    // Online only: the block marked by 83.06 is red, the block the drive steps is inverted.
+    void looks_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("stepping");
+        QTest::addColumn<int>("breakpoint");
+        QTest::addColumn<int>("stepBlock");
+        QTest::addColumn<int>("look");
+        const int normal = int(CBlockCtrl::Look::Normal);
+        const int marked = int(CBlockCtrl::Look::Breakpoint);
+        const int stepped = int(CBlockCtrl::Look::Stepping);
+        QTest::newRow("offline breakpoint") << false << false << 2 << 0 << normal;
+        QTest::newRow("breakpoint") << true << false << 2 << 0 << marked;
+        QTest::newRow("other breakpoint") << true << false << 3 << 0 << normal;
+        QTest::newRow("stepped") << true << true << 0 << 2 << stepped;
+        QTest::newRow("stepping elsewhere") << true << true << 2 << 3 << marked;
+        QTest::newRow("no step requested") << true << false << 0 << 2 << normal;
+    }
+    void looks()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, stepping);
+        QFETCH(int, breakpoint);
+        QFETCH(int, stepBlock);
+        QFETCH(int, look);
+        setBlock(m_target.get(), 2, kAdd, 0, 8409);
+        setValue(m_target.get(), 8306, breakpoint);
+        setValue(m_target.get(), 8403, stepBlock);
+        m_link.online = online;
+        m_diagram->stepping = stepping;
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* block = m_diagram->block(2);
+        QCOMPARE(int(block->look()), look);
+        const int mode = look == int(CBlockCtrl::Look::Stepping) ? CDiagramLabel::Inverted
+                                                                 : CDiagramLabel::Normal;
+        for (int id : {int(CBlockCtrl::HeadingId), int(CBlockCtrl::TypeNameId),
+                       int(CBlockCtrl::TypeNumberId), int(CBlockCtrl::OutputCaptionId)})
+            QCOMPARE(block->label(id)->colourMode(), mode);
+        QCOMPARE(block->label(CBlockCtrl::PointerTextIds[0])->colourMode(),
+                 int(CDiagramLabel::Normal));
+    }
+
+    // Shift-clicks show and hide the online values and keep the value display flag.
+    void shiftShowsValues()
+    {
+        setBlock(m_target.get(), 1, kAdd, 0, 0);
+        setBlock(m_target.get(), 2, kAdd, 0x2000, 8409, 77); // input 2 is a constant
+        setBlock(m_target.get(), 3, kAnd, 0x0002, 8409);     // bit 2 of block 1's output
+        setValue(m_target.get(), 8409, 1234 & 0xFFFF);
+        setValue(m_target.get(), 8415, 42);
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* block = m_diagram->block(2);
+        const QPoint in1 = centreOf(block, CBlockCtrl::InputPinIds[0]);
+        const CDiagramLabel* value1 = block->label(CBlockCtrl::InputValueIds[0]);
+
+        click(block, Qt::ShiftModifier, in1);
+        QVERIFY(!value1->isHidden());
+        QCOMPARE(value1->text(), QStringLiteral(" 1234"));
+        QVERIFY(m_diagram->valueDisplay().valueDisplay(2));
+
+        click(block, Qt::ShiftModifier, centreOf(block, CBlockCtrl::OutputPinId));
+        QCOMPARE(block->label(CBlockCtrl::OutputValueId)->text(), QStringLiteral(" 42"));
+        QVERIFY(block->isValueShown(CBlockCtrl::OutputPin));
+
+        click(block, Qt::ShiftModifier, centreOf(block, CBlockCtrl::InputPinIds[1]));
+        QVERIFY(!block->isValueShown(2)); // a constant shows no value
+
+        // The polling's refresh event re-reads the values.
+        setValue(m_target.get(), 8409, 99);
+        QCoreApplication::postEvent(block, new QEvent(QEvent::Type(CBlockCtrl::RefreshEvent)));
+        QTRY_COMPARE(value1->text(), QStringLiteral(" 99"));
+
+        click(block, Qt::ShiftModifier, in1);
+        click(block, Qt::ShiftModifier, centreOf(block, CBlockCtrl::OutputPinId));
+        QVERIFY(value1->isHidden());
+        QVERIFY(!m_diagram->valueDisplay().valueDisplay(2));
+
+        // A bit input shows the bit; a Shift press released without Shift does nothing.
+        setValue(m_target.get(), 8409, 4);
+        CBlockCtrl* bits = m_diagram->block(3);
+        QTest::mousePress(bits, Qt::LeftButton, Qt::ShiftModifier,
+                          centreOf(bits, CBlockCtrl::InputPinIds[0]));
+        QTest::mouseRelease(bits, Qt::LeftButton, Qt::NoModifier,
+                            centreOf(bits, CBlockCtrl::InputPinIds[0]));
+        QVERIFY(!bits->isValueShown(1));
+        click(bits, Qt::ShiftModifier, centreOf(bits, CBlockCtrl::InputPinIds[0]));
+        QCOMPARE(bits->label(CBlockCtrl::InputValueIds[0])->text(), QStringLiteral(" 1"));
+        QCOMPARE(m_diagram->valueDisplay().parameters(3).size(), size_t(4));
+
+        // The empty look hides every value and clears the flag.
+        setValue(m_target.get(), reg(3, apmodel::RoleType), 0);
+        QVERIFY(bits->refreshLook());
+        QVERIFY(!bits->isValueShown(1));
+        QVERIFY(!m_diagram->valueDisplay().valueDisplay(3));
+    }
+
+    // The output pin rules: used with consumers, used by empty blocks only, connected output
+    // control, picked source, nothing.
+    void pinImages()
+    {
+        setBlock(m_target.get(), 1, kAdd, 0, 0);
+        setBlock(m_target.get(), 2, kAdd, 0, 8409);
+        setBlock(m_target.get(), 3, kAdd, 0, 0);
+        setBlock(m_target.get(), 4, 0, 0, 8421); // empty, but pointing to block 3
+        setBlock(m_target.get(), 5, kAdd, 0, 0);
+        setValue(m_target.get(), 8605, 1202); // output signal with a destination
+        setBlock(m_target.get(), 6, kAdd, 0, 0);
+        setValue(m_target.get(), 8606, quint16(-1202)); // inverted: not connected by itself
+        setBlock(m_target.get(), 7, kAdd, 0, 0);
+        setBlock(m_target.get(), 8, kAdd, 0x1000, 8427); // a constant equal to block 4's output
+        m_diagram->bindAll(m_target.get());
+        m_diagram->pick().pickSourceBlock(7);
+        m_diagram->block(1)->refreshOutputPins();
+
+        // Block 3 feeds only an empty block, but that input still counts as a user of its
+        // output control, which makes the pin the used one.
+        const QVector<int> expected{ResourceId::OutputPinUsed, ResourceId::PinOpen,
+                                    ResourceId::OutputPinUsed, ResourceId::PinOpen,
+                                    ResourceId::OutputPinUsed, ResourceId::PinOpen,
+                                    ResourceId::PinConnected,  ResourceId::PinOpen};
+        for (int n = 1; n <= expected.size(); ++n)
+            QVERIFY2(m_diagram->block(n)->pinImage(CBlockCtrl::OutputPin) == expected[n - 1],
+                     qPrintable(QStringLiteral("block %1").arg(n)));
+        QVERIFY(m_diagram->output(5)->isConnected());
+        QCOMPARE(m_diagram->output(3)->userCountText(), QStringLiteral("1"));
+        QVERIFY(!m_diagram->output(6)->isConnected());
+        // The used pin grows by its stem; the open one keeps the pin's height.
+        QCOMPARE(m_diagram->block(1)->label(CBlockCtrl::OutputPinId)->height(),
+                 m_diagram->block(2)->label(CBlockCtrl::OutputPinId)->height() + 5);
+
+        CBlockCtrl* block = m_diagram->block(2);
+        QCOMPARE(block->pinImage(1), int(ResourceId::PinConnected));
+        QCOMPARE(block->pinImage(2), int(ResourceId::PinOpen));
+        m_diagram->pick().pickTarget(2, 2);
+        block->refreshInputPins();
+        QCOMPARE(block->pinImage(2), int(ResourceId::PinConnected));
+        QCOMPARE(block->inputSource(1), 1);
+        QCOMPARE(m_diagram->block(8)->inputSource(1), apmodel::kNoSourceBlock);
+    }
+
+    // Alt-click a source and a target, connect, Esc, and Alt-click to disconnect.
+    void altClickWiring()
+    {
+        setBlock(m_target.get(), 1, kAdd, 0, 0);
+        setBlock(m_target.get(), 2, kAdd, 0x2070, 0, 0); // input 2 a constant, bit 7
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* source = m_diagram->block(1);
+        CBlockCtrl* target = m_diagram->block(2);
+        ConnectionPick& pick = m_diagram->pick();
+
+        click(source, Qt::AltModifier, centreOf(source, CBlockCtrl::OutputPinId));
+        QCOMPARE(pick.sourceBlock, 1);
+        QCOMPARE(m_diagram->pickSource(), parameterOf(m_target.get(), 8409));
+        QCOMPARE(source->pinImage(CBlockCtrl::OutputPin), int(ResourceId::PinConnected));
+
+        click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[1]));
+        QCOMPARE(pick.targetBlock, 2);
+        QCOMPARE(pick.targetInput, 2);
+        QCOMPARE(value(m_target.get(), 8412), 0); // picking writes nothing
+
+        // What the view does on the Alt release.
+        QVERIFY(target->connectInput(2, m_diagram->pickSource()));
+        QCOMPARE(value(m_target.get(), 8412), 8409);
+        QCOMPARE(value(m_target.get(), 8414), 0x0070);
+        QVERIFY(m_link.modifiedMarks >= 2);
+
+        // Esc on the control resets the pick.
+        QTest::keyRelease(target, Qt::Key_Escape);
+        QCOMPARE(pick.sourceBlock, ConnectionPick::kIdleBlock);
+        QCOMPARE(pick.targetBlock, ConnectionPick::kIdleBlock);
+
+        // Without a source an Alt-click disconnects a connected input and leaves others alone.
+        click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[1]));
+        QCOMPARE(value(m_target.get(), 8412), 0);
+        QCOMPARE(m_diagram->redraws, 1);
+        QCOMPARE(m_diagram->dataStorageCalls, 1);
+        QCOMPARE(m_diagram->outputConnectionCalls, 1);
+        QVERIFY(target->label(CBlockCtrl::PointerTextIds[1])->isHidden());
+        QCOMPARE(target->pinImage(2), int(ResourceId::PinOpen));
+        click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[2]));
+        QCOMPARE(m_diagram->redraws, 1);
+        QVERIFY(CErrorStorage::GetErrorArray().isEmpty());
+    }
+
+    // Ctrl-clicks validate and reach the dialog hooks; a Ctrl press released without Ctrl and
+    // a plain click do nothing.
+    void ctrlGestures()
+    {
+        setBlock(m_target.get(), 2, kAdd, 0, 8409);
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* block = m_diagram->block(2);
+        const QPoint pin = centreOf(block, CBlockCtrl::InputPinIds[0]);
+        QTest::mousePress(block, Qt::LeftButton, Qt::ControlModifier, pin);
+        QTest::mouseRelease(block, Qt::LeftButton, Qt::NoModifier, pin);
+        click(block, Qt::NoModifier, pin);
+        QCOMPARE(m_diagram->inputDialogs, 0);
+
+        click(block, Qt::ControlModifier, pin);
+        QCOMPARE(m_diagram->inputDialogs, 1);
+        QCOMPARE(m_diagram->refreshBlocksCalls, 0); // no dialog yet: nothing after validation
+        m_diagram->dialogResult = CDiagramHost::DialogResult::Accepted;
+        click(block, Qt::ControlModifier, pin);
+        QCOMPARE(m_diagram->refreshBlocksCalls, 1);
+
+        click(block, Qt::ControlModifier, centreOf(block, CBlockCtrl::TypeNameId));
+        QCOMPARE(m_diagram->blockDialogs, 1);
+        QCOMPARE(m_diagram->inputDialogs, 2);
+    }
+
+    // Online, every pick and Ctrl gesture is refused unless 83.01 reads 2 (edit).
+    void refusalsOnline_data()
+    {
+        QTest::addColumn<int>("modifier");
+        QTest::addColumn<int>("labelId");
+        QTest::newRow("Alt on the output pin")
+            << int(Qt::AltModifier) << int(CBlockCtrl::OutputPinId);
+        QTest::newRow("Alt on input pin 1") << int(Qt::AltModifier) << CBlockCtrl::InputPinIds[0];
+        QTest::newRow("Ctrl on input pin 3")
+            << int(Qt::ControlModifier) << CBlockCtrl::InputPinIds[2];
+        QTest::newRow("Ctrl on the body")
+            << int(Qt::ControlModifier) << int(CBlockCtrl::TypeNameId);
+    }
+    void refusalsOnline()
+    {
+        QFETCH(int, modifier);
+        QFETCH(int, labelId);
+        setBlock(m_target.get(), 2, kAdd, 0, 8409);
+        setValue(m_target.get(), 8301, apmodel::ModeStart);
+        m_link.online = true;
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* block = m_diagram->block(2);
+        m_diagram->pick().pickActive = 1;
+        CScriptedPrompts prompts;
+        click(block, Qt::KeyboardModifiers(modifier), centreOf(block, labelId));
+        QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal),
+                 QStringList{testLibrary().string(ResourceId::NotInEditState)});
+        QCOMPARE(m_diagram->pick().pickActive, 0);
+        QCOMPARE(m_diagram->pick().sourceBlock, ConnectionPick::kIdleBlock);
+        QCOMPARE(value(m_target.get(), 8411), 8409);
+        QCOMPARE(m_diagram->inputDialogs + m_diagram->blockDialogs, 0);
+
+        setValue(m_target.get(), 8301, apmodel::ModeEdit);
+        prompts.clear();
+        click(block, Qt::KeyboardModifiers(modifier), centreOf(block, labelId));
+        QVERIFY(prompts.texts(CScriptedPrompts::Kind::Refusal).isEmpty());
+    }
+
+    // The validation's verdicts beside the edit state.
+    void validationVerdicts()
+    {
+        QCOMPARE(opcheck::validateOperation(nullptr, opcheck::PickOutput).messageId,
+                 int(ResourceId::ModeNotFound));
+        QVERIFY(!opcheck::validateOperation(nullptr, opcheck::PickOutput).allowed);
+        const opcheck::Verdict plain =
+            opcheck::validateOperation(m_target.get(), opcheck::InsertBefore);
+        QVERIFY(plain.allowed);
+        QCOMPARE(plain.messageId, 0);
+        setValue(m_target.get(), 8494, kAdd);
+        const opcheck::Verdict asked =
+            opcheck::validateOperation(m_target.get(), opcheck::InsertAfter);
+        QVERIFY(asked.allowed);
+        QCOMPARE(asked.messageId, int(ResourceId::InsertErasesBlock16));
+        QVERIFY(!opcheck::validateOperation(m_target.get(), 21).allowed);
+    }
+
+    // The offline moves change local values only and follow the pointers.
+    void offlineMoves()
+    {
+        setBlock(m_target.get(), 1, kAdd, 0x1000, 8415, -8415, 8499); // input 1 a constant
+        setBlock(m_target.get(), 2, kAnd, 0x0123, 8409);
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* first = m_diagram->block(1);
+        CBlockCtrl* second = m_diagram->block(2);
+        const quint16 actual = parameterOf(m_target.get(), 8416)->GetActualValue();
+
+        QVERIFY(m_diagram->block(3)->copyFrom(*second));
+        QCOMPARE(value(m_target.get(), 8416), kAnd);
+        QCOMPARE(value(m_target.get(), 8417), 8409);
+        QCOMPARE(value(m_target.get(), 8420), 0x0123);
+        QCOMPARE(parameterOf(m_target.get(), 8416)->GetActualValue(), actual);
+
+        QVERIFY(first->shiftPointers({8415, 8499}, CBlockCtrl::Shift::Up));
+        QCOMPARE(value(m_target.get(), 8405), 8415);                  // constant: never adjusted
+        QCOMPARE(qint16(value(m_target.get(), 8406)), qint16(-8421)); // keeps its sign
+        QCOMPARE(value(m_target.get(), 8407), 0);                     // block 16's output is lost
+        QVERIFY(first->shiftPointers({8421}, CBlockCtrl::Shift::Down));
+        QCOMPARE(qint16(value(m_target.get(), 8406)), qint16(-8415));
+
+        QVERIFY(second->clearAll());
+        for (int r : apmodel::blockRegisters(2))
+            QCOMPARE(value(m_target.get(), r), 0);
+        QCOMPARE(m_link.modifiedMarks, 0); // nothing went through a write
+    }
+
+    // Tooltips name the label under the mouse; pin points are in the diagram's coordinates.
+    void tooltipsAndPinPoints()
+    {
+        setBlock(m_target.get(), 6, kAdd, 0, 8409);
+        m_diagram->bindAll(m_target.get());
+        CBlockCtrl* block = m_diagram->block(6);
+        QCOMPARE(block->tooltipText(centreOf(block, CBlockCtrl::PointerTextIds[0])),
+                 QStringLiteral("84.09"));
+        QCOMPARE(block->tooltipText(centreOf(block, CBlockCtrl::HeadingId)),
+                 QStringLiteral("Block 6"));
+        QCOMPARE(block->tooltipText(QPoint(0, 0)), QString());
+        const QRect pin = block->label(CBlockCtrl::InputPinIds[0])->hitRect();
+        QCOMPARE(block->pinPoint(1), block->pos() + pin.topLeft());
+        const QRect out = block->label(CBlockCtrl::OutputPinId)->hitRect();
+        QCOMPARE(block->pinPoint(4), block->pos() + QPoint(out.left() + out.width(), out.top()));
+        QCOMPARE(block->pinPoint(5), QPoint());
+    }
+
+private:
+    CTestLinkHost m_link;
+    std::unique_ptr<CTarget> m_target;
+    std::unique_ptr<CTestDiagram> m_diagram;
+};
+
+namespace {
+const bool s_registered = WidgetTest::add<CBlockCtrlTest>();
+}
+
+#include "BlockCtrlTest.moc"
