@@ -232,6 +232,20 @@ private slots:
         QCOMPARE(m_pick.sourceConstant, 9);
     }
 
+    void anUnboundRowIsPickedButTheViewRefusesItsSource()
+    {
+        CScriptedPrompts prompts;
+        m_panel->setParameterNumbers(apmodel::constantRegisters()); // references cleared
+        m_pick.pickSourceStorage(2);
+        QTest::mouseClick(m_panel.get(), Qt::LeftButton, Qt::AltModifier,
+                          centreOf(m_panel->rowBackground(6)));
+        QCOMPARE(m_pick.sourceConstant, 6);
+        QCOMPARE(m_pick.sourceStorage, 13);
+        QCOMPARE(m_host.pickSources, std::vector<CParameter*>{nullptr});
+        QCOMPARE(m_host.outputPinRefreshes, 1);
+        QVERIFY(prompts.shownErrorLists().isEmpty()); // the storage holds no error
+    }
+
     void aRefusedValidationEndsThePick()
     {
         CScriptedPrompts prompts;

@@ -11,6 +11,7 @@
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -249,6 +250,60 @@ private slots:
         }
         QCOMPARE(CErrorStorage::GetErrorArray().size(), 1);
         QVERIFY(CErrorStorage::GetErrorArray().first().contains(QStringLiteral("1999")));
+    }
+
+    void pointersTheDriveLacksAreReportedButNotOnEveryPoll()
+    {
+        // The description file with two data storage pointers the drive does not have.
+        QTemporaryDir dir;
+        QFile original(QStringLiteral(QUILLON_BIN_DIR "/TaldorQuillon.txt"));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        const QString extra = QStringLiteral("DS\t1298\tGhost A\tGeist A\r\n"
+                                             "DS\t1299\tGhost B\tGeist B\r\n");
+        bytes.append(reinterpret_cast<const char*>(extra.utf16()), extra.size() * 2);
+        QFile changed(dir.filePath(QStringLiteral("TaldorQuillon.txt")));
+        QVERIFY(changed.open(QIODevice::WriteOnly));
+        changed.write(bytes);
+        changed.close();
+        CDescriptionFile description;
+        QVERIFY(description.Load(changed.fileName()));
+        CPanelContext context;
+        context.library = &WidgetTest::bundle(0);
+        context.description = &description;
+        context.host = &m_host;
+        m_panel = std::make_unique<CDataStorageCtrl>(context);
+        m_panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        m_panel->bind(m_target.get());
+        m_panel->setParameterNumbers(apmodel::dataStorageRegisters());
+        QVERIFY(m_panel->resolveParameters());
+
+        QVERIFY(m_panel->refreshValues()); // all twelve bound: the rows show
+        const QStringList reported = CErrorStorage::GetErrorArray();
+        QCOMPARE(reported.size(), 2);
+        QVERIFY(reported.at(0).contains(QStringLiteral("1298")));
+        QVERIFY(reported.at(1).contains(QStringLiteral("1299")));
+        CErrorStorage::ClearErrorArray();
+        QEvent polled(kPolledValuesRefreshed);
+        for (int poll = 0; poll < 3; ++poll)
+            QCoreApplication::sendEvent(m_panel.get(), &polled);
+        QVERIFY(!CErrorStorage::IsError());
+
+        // The dialog offers the pointers that are there and shows the misses over itself.
+        CScriptedPrompts prompts;
+        int offered = 0;
+        editRow(1, [&](CDataStorageDialog* dialog) {
+            QVERIFY(!dialog->filled());
+            offered = dialog->list()->topLevelItemCount();
+            QTRY_COMPARE(prompts.shownErrorLists().size(), 1);
+            dialog->reject();
+        });
+        QCOMPARE(offered, 12);
+        QCOMPARE(prompts.shownErrorLists().first().size(), 2);
+        std::vector<CParameter*> collected;
+        QVERIFY(!m_panel->collectParameters(&collected));
+        QCOMPARE(int(collected.size()), 12 + 12);
     }
 
     void thePolledRefreshShowsNewValues()

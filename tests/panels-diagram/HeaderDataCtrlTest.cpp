@@ -191,7 +191,7 @@ private slots:
 
     void offlineWithoutHeaderTheWholePanelIsBlank()
     {
-        open(sampleWithoutHeader(QStringLiteral("brake-release.ap"), m_dir));
+        open(sampleWithoutGroup(QStringLiteral("brake-release.ap"), QStringLiteral("600"), m_dir));
         // An error of an earlier binding step is still shown at the end of the action.
         CErrorStorage::AddError(QStringLiteral("Parameter 8507 not found"));
         QVERIFY(bindPanel());
@@ -207,7 +207,7 @@ private slots:
 
     void onlineBindingCreatesTheHeaderGroup()
     {
-        open(sampleWithoutHeader(QStringLiteral("brake-release.ap"), m_dir));
+        open(sampleWithoutGroup(QStringLiteral("brake-release.ap"), QStringLiteral("600"), m_dir));
         m_link->online = true;
         QVERIFY(bindPanel());
         CParameterGroup* group = headerblock::findGroup(m_target->GetRootGroup());

@@ -12,8 +12,9 @@
 #include <QTextStream>
 #include <QTimer>
 
-CTestLinkHost::CTestLinkHost()
+CTestLinkHost::CTestLinkHost(int languageIndex)
 {
+    description.SetLanguageIndex(languageIndex);
     description.Load(QStringLiteral(QUILLON_BIN_DIR "/TaldorQuillon.txt"));
     CDriveLinkHost::install(this);
 }
@@ -56,19 +57,19 @@ std::unique_ptr<CTarget> openSample(const QString& name)
     return target;
 }
 
-QString sampleWithoutHeader(const QString& name, const QTemporaryDir& dir)
+QString sampleWithoutGroup(const QString& name, const QString& group, const QTemporaryDir& dir)
 {
     QFile in(QStringLiteral(QUILLON_BIN_DIR "/samples/") + name);
     in.open(QIODevice::ReadOnly | QIODevice::Text);
     QStringList kept;
     int records = 0;
-    bool inHeader = false;
+    bool inLeftOut = false;
     for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("group\t")))
-            inHeader = line.startsWith(QLatin1String("group\t600\t"));
+            inLeftOut = line.startsWith(QStringLiteral("group\t%1\t").arg(group));
         if (line.startsWith(QLatin1String("end\t")) || line.isEmpty())
             continue;
-        if (inHeader)
+        if (inLeftOut)
             continue;
         if (line.startsWith(QLatin1String("p\t")) || line.startsWith(QLatin1String("x\t")))
             ++records;

@@ -25,7 +25,7 @@ class QWidget;
 class CTestLinkHost : public CDriveLinkHost
 {
 public:
-    CTestLinkHost();
+    explicit CTestLinkHost(int languageIndex = 0);
     ~CTestLinkHost() override;
 
     bool online = false;
@@ -79,8 +79,8 @@ namespace PanelFixture {
 
 // The sample program as an offline target (null, with the reason logged, when it fails).
 std::unique_ptr<CTarget> openSample(const QString& name);
-// The sample with its header group left out, written to dir.
-QString sampleWithoutHeader(const QString& name, const QTemporaryDir& dir);
+// The sample with one of its groups left out ("600" the header), written to dir.
+QString sampleWithoutGroup(const QString& name, const QString& group, const QTemporaryDir& dir);
 CParameter* parameter(CTarget* target, int reg);
 
 // The centre of a label's hit rectangle, in the owner's coordinates.

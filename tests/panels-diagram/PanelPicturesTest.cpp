@@ -47,15 +47,18 @@ private slots:
     void panelsOfTheSamples_data()
     {
         QTest::addColumn<QString>("sample");
-        QTest::newRow("brake-release") << "brake-release";
-        QTest::newRow("fan-control") << "fan-control";
-        QTest::newRow("pi-speed-trim") << "pi-speed-trim";
+        QTest::addColumn<int>("language");
+        QTest::newRow("brake-release") << "brake-release" << 0;
+        QTest::newRow("fan-control") << "fan-control" << 0;
+        QTest::newRow("pi-speed-trim") << "pi-speed-trim" << 0;
+        QTest::newRow("brake-release German") << "brake-release" << 1;
     }
     void panelsOfTheSamples()
     {
         QFETCH(QString, sample);
+        QFETCH(int, language);
         CErrorStorage::ClearErrorArray();
-        CTestLinkHost link;
+        CTestLinkHost link(language);
         std::unique_ptr<CTarget> target = openSample(sample + QStringLiteral(".ap"));
         QVERIFY(target);
         // The widest values the rows must hold, and a connection in the data storage panel.
@@ -63,7 +66,7 @@ private slots:
         parameter(target.get(), 1912)->SetValue(-32768, false);
         parameter(target.get(), 1202)->SetValue(-1911, false);
         CPanelContext context;
-        context.library = &WidgetTest::bundle(0);
+        context.library = &WidgetTest::bundle(language);
         context.description = &link.description;
         CConstantsCtrl constants(context);
         CDataStorageCtrl storage(context);
@@ -85,8 +88,9 @@ private slots:
               static_cast<CLabelPanel*>(&header)}) {
             panel->show();
             QVERIFY(QTest::qWaitForWindowExposed(panel));
-            QVERIFY(!WidgetTest::savePicture(panel, sample + QLatin1Char('-') + panel->objectName())
-                         .isEmpty());
+            const QString name = sample + QLatin1Char('-') + panel->objectName() +
+                                 (language == 1 ? QStringLiteral("-de") : QString());
+            QVERIFY(!WidgetTest::savePicture(panel, name).isEmpty());
             const QStringList clipped = clippedTexts(*panel);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
         }
