@@ -11,11 +11,13 @@
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace PanelFixture;
 
@@ -258,6 +260,17 @@ private slots:
         QCOMPARE(m_pick.sourceConstant, 11);
         QVERIFY(m_host.pickSources.empty());
         QCOMPARE(prompts.shownErrorLists().size(), 1);
+    }
+
+    void theTooltipShowsTheLabelUnderTheMouse()
+    {
+        const QPoint point = centreOf(m_panel->valueLabel(3));
+        QHelpEvent help(QEvent::ToolTip, point, m_panel->mapToGlobal(point));
+        QCoreApplication::sendEvent(m_panel.get(), &help);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("500"));
+        QHelpEvent outside(QEvent::ToolTip, {1, 1}, m_panel->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(m_panel.get(), &outside); // the title bar: no text
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void thePolledRefreshShowsNewValues()

@@ -48,8 +48,8 @@ namespace PanelFixture {
 std::unique_ptr<CTarget> openSample(const QString& name)
 {
     QString error;
-    const QString path =
-        name.contains(QLatin1Char('/')) ? name : QStringLiteral(QUILLON_BIN_DIR "/samples/") + name;
+    const QString samples = QStringLiteral(QUILLON_BIN_DIR "/samples/");
+    const QString path = name.contains(QLatin1Char('/')) ? name : samples + name;
     std::unique_ptr<CTarget> target =
         openOfflineTarget(path, QStringLiteral(QUILLON_BIN_DIR), &error);
     if (!target)
