@@ -128,8 +128,16 @@ void CBlockCtrl::buildLabels()
         label->createFrom(control);
         QRect rect = DialogUnits::toPixels(control.rect).translated(0, -originTop);
         if (role == CDiagramLabel::PlainText || role == CDiagramLabel::BlockHeading ||
-            role == CDiagramLabel::OnlineValue)
+            role == CDiagramLabel::OnlineValue) {
             rect.setHeight(rect.height() - 4);
+            // The shorter label keeps the font's cell: centred, the cell's blank leading and
+            // descent are cut instead of the bottom of the letters.
+            label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        }
+        // Numbers in the narrow labels (pointer texts such as "-84.09.5", the type and output
+        // numbers, five-digit values) take the next smaller cell to fit their label's width.
+        if (role == CDiagramLabel::PlainText || role == CDiagramLabel::OnlineValue)
+            label->setFontHeight(CDiagramLabel::kDefaultFontHeight - 1);
         if (role == CDiagramLabel::OnlineValue)
             rect.adjust(-1, 0, 1, 0);
         if (control.id == InputLineIds[2] || control.id == OutputLineId)
