@@ -132,7 +132,8 @@ void CBlockCtrl::buildLabels()
             rect.setHeight(rect.height() - 4);
             // The shorter label keeps the font's cell: centred, the cell's blank leading and
             // descent are cut instead of the bottom of the letters.
-            label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+            const Qt::Alignment across = label->alignment() & Qt::AlignHorizontal_Mask;
+            label->setAlignment(across | Qt::AlignVCenter);
         }
         // Numbers in the narrow labels (pointer texts such as "-84.09.5", the type and output
         // numbers, five-digit values) take the next smaller cell to fit their label's width.
