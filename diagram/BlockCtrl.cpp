@@ -853,7 +853,7 @@ void CBlockCtrl::mouseMoveEvent(QMouseEvent* event)
 
 bool CBlockCtrl::event(QEvent* event)
 {
-    if (event->type() == QEvent::Type(QEvent::User + 9)) {
+    if (event->type() == QEvent::Type(RefreshEvent)) {
         if (!refreshValues())
             CUserPrompts::current().showErrorList(this);
         return true;
