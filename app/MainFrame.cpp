@@ -179,12 +179,13 @@ void CMainFrame::updateCommands()
     for (int id : {DriveStart, DriveStop, DriveEdit, DriveSingleCycle, DriveSingleStep,
                    DriveSetBreakpoint, DriveProtect, DriveUnprotect})
         enable(id, online);
+    // A check mark only while the mode is on: an unchecked item looks like any other.
     if (QAction* cycle = action(DriveSingleCycle)) {
-        cycle->setCheckable(true);
+        cycle->setCheckable(online && m_cycleMode);
         cycle->setChecked(online && m_cycleMode);
     }
     if (QAction* step = action(DriveSingleStep)) {
-        step->setCheckable(true);
+        step->setCheckable(online && m_stepMode);
         step->setChecked(online && m_stepMode);
     }
     for (QAction* recent : m_recentActions)
