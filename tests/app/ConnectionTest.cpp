@@ -36,21 +36,25 @@ CAppFixture::Settings onlineOn(const QString& device)
 void CConnectionTest::offlineWithEachAnswer_data()
 {
     QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("before");   // the all-parameters-uploaded flag before
     QTest::addColumn<int>("online");   // the online flag afterwards
     QTest::addColumn<int>("uploaded"); // the all-parameters-uploaded flag afterwards
-    QTest::newRow("yes uploads everything") << int(Answer::Yes) << 0 << 1;
-    QTest::newRow("no reads nothing") << int(Answer::No) << 0 << 0;
-    QTest::newRow("cancel stays online") << int(Answer::Cancel) << 1 << 0;
+    QTest::newRow("yes uploads everything") << int(Answer::Yes) << 0 << 0 << 1;
+    QTest::newRow("no reads nothing") << int(Answer::No) << 0 << 0 << 0;
+    QTest::newRow("no keeps an earlier upload") << int(Answer::No) << 1 << 0 << 1;
+    QTest::newRow("cancel stays online") << int(Answer::Cancel) << 0 << 1 << 0;
 }
 
 void CConnectionTest::offlineWithEachAnswer()
 {
     QFETCH(int, answer);
+    QFETCH(int, before);
     QFETCH(int, online);
     QFETCH(int, uploaded);
 
     QVERIFY(start(onlineOn(QStringLiteral("sim"))));
     CQuillonDoc* document = app().document();
+    document->setAllParametersUploaded(before);
     CMainFrame* frame = app().mainFrame();
     QCOMPARE(document->onlineFlag(), 1);
     QVERIFY(app().polling().isRunning());
