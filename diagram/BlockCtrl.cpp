@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr int kOutputPinStem = 5; // bitmap 158 is this much taller than a pin
+constexpr int kOutputPinStem = 5;      // bitmap 158 is this much taller than a pin
+constexpr int kSmallestFontHeight = 9; // the smallest cell a type name is fitted into
 
 int roleOf(int id)
 {
@@ -310,8 +311,15 @@ bool CBlockCtrl::refreshTypeTexts()
     CDiagramLabel* name = label(TypeNameId);
     if (number)
         number->setText(type ? numberWithPoint(m_numbers.value(apmodel::RoleType)) : QString());
-    if (name)
+    if (name) {
         name->setText(type ? type->GetStringValue() : QString());
+        // A long type name ("COMPARE") takes a smaller cell rather than losing letters.
+        int height = CDiagramLabel::kDefaultFontHeight;
+        name->setFontHeight(height);
+        while (height > kSmallestFontHeight &&
+               name->fontMetrics().horizontalAdvance(name->text()) > name->width())
+            name->setFontHeight(--height);
+    }
     return type != nullptr;
 }
 

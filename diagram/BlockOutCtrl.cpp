@@ -102,7 +102,12 @@ bool CBlockOutCtrl::setLabel(int id, const QString& text, bool ok)
     CDiagramLabel* target = label(id);
     if (!target)
         return false;
-    target->setText(ok ? text : QString());
+    const QString full = ok ? text : QString();
+    m_texts.insert(id, full);
+    // A name longer than its label ends in an ellipsis; the tooltip shows all of it.
+    const bool name = id == NameId || id == CaptionId;
+    target->setText(name ? target->fontMetrics().elidedText(full, Qt::ElideRight, target->width())
+                         : full);
     return ok;
 }
 
@@ -169,16 +174,19 @@ bool CBlockOutCtrl::refreshAll()
     return refreshUserCount() && ok;
 }
 
+QString CBlockOutCtrl::labelText(int id) const
+{
+    return m_texts.value(id);
+}
+
 QString CBlockOutCtrl::connectionValueText() const
 {
-    const CDiagramLabel* value = label(ValueId);
-    return value ? value->text() : QString();
+    return labelText(ValueId);
 }
 
 QString CBlockOutCtrl::userCountText() const
 {
-    const CDiagramLabel* count = label(UserCountId);
-    return count ? count->text() : QString();
+    return labelText(UserCountId);
 }
 
 bool CBlockOutCtrl::isConnected() const
@@ -303,7 +311,7 @@ QString CBlockOutCtrl::tooltipText(const QPoint& point) const
     for (int id : {int(NameId), int(NumberId), int(ValueId), int(CaptionId), int(UserCountId)}) {
         const CDiagramLabel* candidate = label(id);
         if (candidate && !candidate->isHidden() && withEdges(candidate->hitRect()).contains(point))
-            text = candidate->text();
+            text = labelText(id);
     }
     return text;
 }

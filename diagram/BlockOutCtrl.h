@@ -73,6 +73,8 @@ public:
     void editConnectionList();
 
     QString tooltipText(const QPoint& point) const;
+    // The whole text of a label (a long name is shown cut with an ellipsis).
+    QString labelText(int id) const;
     CDiagramLabel* label(int controlId) const;
 
 protected:
@@ -94,6 +96,7 @@ private:
     CParameter* m_signal = nullptr;
     CParameter* m_output = nullptr;
     QHash<int, CDiagramLabel*> m_labels;
+    QHash<int, QString> m_texts;
     bool m_row1Pressed = false;
     bool m_row2Pressed = false;
 };

@@ -82,10 +82,15 @@ private slots:
         const QString name = parameterOf(m_target.get(), 8601)->GetName();
         QString caption = name;
         caption.remove(QLatin1Char(' '));
-        QCOMPARE(output->label(CBlockOutCtrl::NameId)->text(), name);
+        QCOMPARE(output->labelText(CBlockOutCtrl::NameId), name);
         QCOMPARE(output->label(CBlockOutCtrl::NumberId)->text(), QStringLiteral("86.01"));
         QCOMPARE(output->connectionValueText(), QStringLiteral("1202"));
-        QCOMPARE(output->label(CBlockOutCtrl::CaptionId)->text(), caption + "Signal");
+        QCOMPARE(output->labelText(CBlockOutCtrl::CaptionId), caption + "Signal");
+        // Too long for its label, the name ends in an ellipsis and the tooltip tells all.
+        const CDiagramLabel* nameLabel = output->label(CBlockOutCtrl::NameId);
+        QVERIFY(nameLabel->fontMetrics().horizontalAdvance(nameLabel->text()) <=
+                nameLabel->width());
+        QCOMPARE(output->tooltipText(centreOf(output, CBlockOutCtrl::NameId)), name);
         QCOMPARE(output->userCountText(), QStringLiteral("0"));
         QCOMPARE(output->tooltipText(centreOf(output, CBlockOutCtrl::NumberId)),
                  QStringLiteral("86.01"));

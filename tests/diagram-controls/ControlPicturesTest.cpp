@@ -8,6 +8,7 @@
 #include "tests/panels/WidgetTestSupport.h"
 
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
 #include "zdrbo32/Target.h"
 
 #include <QImage>
@@ -57,7 +58,7 @@ private slots:
         block(2, 8, 0x1003, 8, 8409, -8409);     // AND: bit constant, pointer, inverted
         block(3, 12, 0x0050, 8415, -8415, 9999); // TON: pointer with bit 5, a missing one
         block(4, 0, 0, 0, 0, 0);                 // empty
-        block(5, 22, 0, 8421, 1201, 8409);       // PI
+        block(5, 14, 0, 8421, 1201, 8409);       // COMPARE: the longest type name
         block(6, 16, 0x0321, -8427, 8433, 8439); // COUNT: bit inputs
         setValue(t, 8409, 32767);
         setValue(t, 8415, quint16(-1234));
@@ -109,6 +110,29 @@ private slots:
                                     .arg(width)
                                     .arg(label->width())));
         }
+    }
+
+    // Every type name of the drive's list fits the type name label (type 0 is never shown).
+    void typeNamesFit()
+    {
+        CBlockCtrl* block = m_diagram->block(1);
+        const CDiagramLabel* name = block->label(CBlockCtrl::TypeNameId);
+        CParameter* type = parameterOf(m_target.get(), 8404);
+        const quint16 kept = type->GetValue();
+        const QVector<CValueListEntry> types = type->GetValueList();
+        QVERIFY(types.size() > 1);
+        for (const CValueListEntry& entry : types) {
+            if (entry.value == 0)
+                continue;
+            type->setDriveValue(quint16(entry.value));
+            QVERIFY(block->refreshTypeTexts());
+            QCOMPARE(name->text(), entry.text);
+            QVERIFY2(name->fontMetrics().horizontalAdvance(entry.text) <= name->width(),
+                     qPrintable(entry.text));
+        }
+        type->setDriveValue(kept);
+        QVERIFY(block->refreshTypeTexts());
+        QCOMPARE(name->fontHeight(), int(CDiagramLabel::kDefaultFontHeight)); // "ADD" fits
     }
 
     void outputsAndList()
