@@ -646,6 +646,8 @@ bool CBlockCtrl::validate(int action)
     if (confirmBlockOperation(this, m_context.library, m_target, action))
         return true;
     endPick();
+    // A refusal because 83.01 could not be read leaves the bus's reason in the error storage.
+    CUserPrompts::current().showErrorList(this);
     return false;
 }
 

@@ -111,6 +111,8 @@ public:
     ~COnlineSim();
     bool start(const QStringList& arguments, QString* error);
     CTarget* target() const { return m_target.get(); }
+    // The drive loses power: it answers nothing any more.
+    void killDrive() { m_sim.kill(); }
 
 private:
     CSimProcess m_sim;

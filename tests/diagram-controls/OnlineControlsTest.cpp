@@ -76,6 +76,22 @@ private slots:
         QCOMPARE(readBack(8411), 8409);
     }
 
+    // A drive that no longer answers: 83.01 cannot be read, the pick is refused with that
+    // message and the bus's reason follows in the error list.
+    void silentDriveRefuses()
+    {
+        CBlockCtrl* block = m_diagram->block(1);
+        CScriptedPrompts prompts;
+        m_sim->killDrive();
+        QTest::mouseClick(block, Qt::LeftButton, Qt::AltModifier,
+                          centreOf(block, CBlockCtrl::OutputPinId));
+        QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal),
+                 QStringList{testLibrary().string(ResourceId::ModeNotReadable)});
+        QCOMPARE(prompts.shownErrorLists().size(), 1);
+        QVERIFY(!prompts.shownErrorLists().front().join(QString()).isEmpty());
+        QCOMPARE(m_diagram->pick().sourceBlock, ConnectionPick::kIdleBlock);
+    }
+
     void connectionListWritesToTheDrive()
     {
         CDiagramContext context;
