@@ -13,7 +13,6 @@
 #include "drivelink/Connection.h"
 #include "model/Configuration.h"
 #include "panels/UserPrompts.h"
-#include "panels/WaitCursor.h"
 #include "resources/ResourceIds.h"
 #include "sim/EmbeddedDrive.h"
 
@@ -206,10 +205,7 @@ bool CQuillonApp::createWindows()
 bool CQuillonApp::connectAtStartUp()
 {
     m_frame->connection().switchOnline(*m_document, true, true);
-    {
-        CWaitCursor busy;
-        m_frame->fillParameterLists();
-    }
+    m_document->refreshAllViews();
     if (!m_document->onlineFlag())
         return false;
     m_frame->bindProgram();

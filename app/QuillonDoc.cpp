@@ -5,6 +5,7 @@
 #include "drivelink/Polling.h"
 #include "model/SetName.h"
 #include "panels/UserPrompts.h"
+#include "panels/WaitCursor.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
@@ -116,6 +117,13 @@ int CQuillonDoc::driveType(const QString& setName)
 int CQuillonDoc::modelNumber(const QString& setName)
 {
     return modelNumberOfSetName(setName);
+}
+
+void CQuillonDoc::refreshAllViews()
+{
+    CWaitCursor busy;
+    if (m_frame)
+        m_frame->fillParameterLists();
 }
 
 bool CQuillonDoc::isOnline() const

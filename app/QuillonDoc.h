@@ -48,6 +48,8 @@ public:
     bool isOnline() const;
     // Stores a non-null target (replacing the old one); null changes nothing and answers false.
     bool setTarget(std::unique_ptr<CTarget> target);
+    // fillParameterList of every diagram view, under the busy cursor.
+    void refreshAllViews();
     // "Drive N/A": the title of a document without a file or drive.
     QString noDriveTitle() const;
 
