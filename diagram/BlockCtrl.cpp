@@ -863,7 +863,7 @@ void CBlockCtrl::mouseMoveEvent(QMouseEvent* event)
 
 bool CBlockCtrl::event(QEvent* event)
 {
-    if (event->type() == QEvent::Type(RefreshEvent)) {
+    if (event->type() == RefreshEvent) {
         if (!refreshValues())
             CUserPrompts::current().showErrorList(this);
         return true;

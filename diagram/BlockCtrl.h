@@ -46,7 +46,7 @@ public:
     static constexpr std::array<int, 3> InputCaptionIds{1079, 1083, 1086};
     static constexpr std::array<int, 3> InputLineIds{1067, 1064, 1070};
     static constexpr int OutputPin = 4;
-    static constexpr int RefreshEvent = 1009; ///< QEvent::User + 9: polled values refreshed
+    static constexpr QEvent::Type RefreshEvent = kPolledValuesRefreshed;
 
     // The look chosen by the last refreshLook().
     enum class Look

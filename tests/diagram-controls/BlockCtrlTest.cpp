@@ -198,7 +198,7 @@ private slots:
 
         // The polling's refresh event re-reads the values.
         setValue(m_target.get(), 8409, 99);
-        QCoreApplication::postEvent(block, new QEvent(QEvent::Type(CBlockCtrl::RefreshEvent)));
+        QCoreApplication::postEvent(block, new QEvent(CBlockCtrl::RefreshEvent));
         QTRY_COMPARE(value1->text(), QStringLiteral(" 99"));
 
         click(block, Qt::ShiftModifier, in1);

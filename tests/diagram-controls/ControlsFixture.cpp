@@ -156,6 +156,22 @@ bool CTestDiagram::refreshBlocks()
     return ok;
 }
 
+bool CTestDiagram::refreshBlockValues()
+{
+    bool ok = true;
+    for (CBlockCtrl* b : m_blocks)
+        ok = b->refreshValues() && ok;
+    return ok;
+}
+
+bool CTestDiagram::refreshOutputs()
+{
+    bool ok = true;
+    for (CBlockOutCtrl* o : m_outputs)
+        ok = o->refreshValue() && ok;
+    return ok;
+}
+
 bool CTestDiagram::refreshDataStorage()
 {
     ++dataStorageCalls;

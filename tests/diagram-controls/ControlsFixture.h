@@ -91,6 +91,11 @@ public:
     bool refreshOutputConnections() override;
     bool refreshAfterConnectionList() override;
     void redraw() override { ++redraws; }
+    bool validatePick() override { return true; }
+    void refreshOutputPins() override { block(16)->refreshOutputPins(); }
+    bool refreshBlockValues() override;
+    bool refreshOutputs() override;
+    bool registerCategory(QObject*, const std::vector<CParameter*>&, int) override { return true; }
     DialogResult openInputConnectionDialog(CBlockCtrl& block, int input) override;
     DialogResult openBlockDialog(CBlockCtrl& block) override;
     DialogResult openOutputConnectionDialog(CBlockOutCtrl& output) override;
