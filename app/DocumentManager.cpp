@@ -1,7 +1,6 @@
 #include "DocumentManager.h"
 
 #include "QuillonDoc.h"
-#include "ThreeWayQuestion.h"
 
 #include "panels/UserPrompts.h"
 #include "resources/ResourceIds.h"
@@ -47,13 +46,12 @@ bool CDocumentManager::saveModified()
                              ? QFileInfo(m_document.pathName()).fileName()
                              : m_document.title();
     const QString question = text("Save changes to %1?", "Änderungen an %1 speichern?").arg(name);
-    switch (CThreeWayQuestion::current().ask(
-        m_window, m_library.string(ResourceId::ApplicationTitle), question)) {
-    case CThreeWayQuestion::Answer::Yes:
+    switch (CUserPrompts::current().questionWithCancel(m_window, question)) {
+    case CUserPrompts::Answer::Yes:
         return doFileSave();
-    case CThreeWayQuestion::Answer::No:
+    case CUserPrompts::Answer::No:
         return true;
-    case CThreeWayQuestion::Answer::Cancel:
+    case CUserPrompts::Answer::Cancel:
         break;
     }
     return false;

@@ -2,7 +2,6 @@
 
 #include "MainFrame.h"
 #include "QuillonDoc.h"
-#include "ThreeWayQuestion.h"
 
 #include "panels/UserPrompts.h"
 #include "panels/WaitWindow.h"
@@ -75,13 +74,12 @@ CDriveLinkHost::Answer CQuillonLinkHost::ask(const QString& text, bool withCance
         return CUserPrompts::current().question(m_frame, text) == CUserPrompts::Answer::Yes
                    ? Answer::Yes
                    : Answer::No;
-    switch (CThreeWayQuestion::current().ask(
-        m_frame, m_library.string(ResourceId::ApplicationTitle), text)) {
-    case CThreeWayQuestion::Answer::Yes:
+    switch (CUserPrompts::current().questionWithCancel(m_frame, text)) {
+    case CUserPrompts::Answer::Yes:
         return Answer::Yes;
-    case CThreeWayQuestion::Answer::No:
+    case CUserPrompts::Answer::No:
         return Answer::No;
-    case CThreeWayQuestion::Answer::Cancel:
+    case CUserPrompts::Answer::Cancel:
         break;
     }
     return Answer::Cancel;

@@ -11,7 +11,7 @@ class CWaitWindow;
 
 // The drive link's view of the running program: the main frame's online state, the document's
 // modified flag, the bundle's strings, the description file, one wait window at a time (with
-// the busy cursor while it exists) and the user prompts (CUserPrompts, CThreeWayQuestion).
+// the busy cursor while it exists) and the user prompts (CUserPrompts).
 class CQuillonLinkHost : public CDriveLinkHost
 {
 public:

@@ -8,14 +8,12 @@ void CAppTestBase::setUp()
 {
     CErrorStorage::ClearErrorArray();
     m_prompts = std::make_unique<CScriptedPrompts>();
-    m_threeWay = std::make_unique<CScriptedThreeWay>();
     m_fixture = std::make_unique<CAppFixture>();
 }
 
 void CAppTestBase::tearDown()
 {
     app().shutDown();
-    m_threeWay.reset();
     m_prompts.reset();
     m_fixture.reset();
     CErrorStorage::ClearErrorArray();

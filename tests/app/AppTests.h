@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AppFixture.h"
-#include "ScriptedThreeWay.h"
 
 #include "panels/ScriptedPrompts.h"
 
@@ -18,7 +17,6 @@ class CAppTestBase : public QObject
 protected:
     CQuillonApp& app() { return *CQuillonApp::instance(); }
     CScriptedPrompts& prompts() { return *m_prompts; }
-    CScriptedThreeWay& threeWay() { return *m_threeWay; }
     CAppFixture& fixture() { return *m_fixture; }
     // Writes the configuration and starts; QVERIFY-able.
     bool start(const CAppFixture::Settings& settings,
@@ -30,7 +28,6 @@ protected:
 
 private:
     std::unique_ptr<CScriptedPrompts> m_prompts;
-    std::unique_ptr<CScriptedThreeWay> m_threeWay;
     std::unique_ptr<CAppFixture> m_fixture;
 };
 

@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/QuillonDoc.h"
 #include "app/StatusPanel.h"
+#include "drivelink/Polling.h"
 #include "resources/ResourceIds.h"
 
 #include <QAction>
@@ -12,7 +13,7 @@
 #include <QTest>
 
 using Kind = CScriptedPrompts::Kind;
-using Answer = CThreeWayQuestion::Answer;
+using Answer = CUserPrompts::Answer;
 
 namespace {
 
@@ -89,7 +90,7 @@ void CCommandsTest::enabling()
     QVERIFY(!frame->action(CMainFrame::FilePrintSetup));
 
     if (state == QLatin1String("online")) {
-        threeWay().answer(Answer::No);
+        prompts().answer(Answer::No);
         frame->runCommand(CMainFrame::DriveOffline);
         QCOMPARE(frame->cycleMode() + frame->stepMode(), 0); // offline clears the stepping
     }
@@ -126,7 +127,7 @@ void CCommandsTest::connectionLostEventIsHandled()
                                 new QEvent(QEvent::Type(CMainFrame::ConnectionLostEvent)));
     QTRY_COMPARE(document->onlineFlag(), 0);
     QCOMPARE(prompts().texts(Kind::Information), QStringList{text(ResourceId::ConnectionLost)});
-    QVERIFY(threeWay().questions().isEmpty());
+    QVERIFY(prompts().texts(Kind::QuestionWithCancel).isEmpty());
     QVERIFY(!app().mainFrame()->statusPanel()->textLabel()->isEnabled());
 }
 
@@ -138,13 +139,23 @@ void CCommandsTest::closeWhileOnlineStopsPollingBeforeTheQuestion()
     CQuillonDoc* document = app().document();
     QVERIFY(app().polling().isRunning());
     document->SetModifiedFlag(true);
-    bool pollingAtQuestion = true;
-    threeWay().onAsk([&] { pollingAtQuestion = app().polling().isRunning(); });
-    threeWay().answer(Answer::Cancel);
+    // Prompts that note whether the polling still ran when the save question came.
+    struct CWatchingPrompts : CScriptedPrompts
+    {
+        CPolling* polling = nullptr;
+        bool pollingAtQuestion = true;
+        Answer questionWithCancel(QWidget* parent, const QString& text) override
+        {
+            pollingAtQuestion = polling->isRunning();
+            return CScriptedPrompts::questionWithCancel(parent, text);
+        }
+    } watching;
+    watching.polling = &app().polling();
+    watching.answer(Answer::Cancel);
     app().mainFrame()->show();
     QVERIFY(!app().mainFrame()->close()); // cancelled: the window stays
-    QCOMPARE(threeWay().questions().size(), 1);
-    QVERIFY(!pollingAtQuestion);
+    QCOMPARE(watching.texts(Kind::QuestionWithCancel).size(), 1);
+    QVERIFY(!watching.pollingAtQuestion);
 }
 
 void CCommandsTest::helpContents()

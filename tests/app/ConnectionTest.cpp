@@ -19,7 +19,7 @@
 #include <QTreeWidget>
 
 using Kind = CScriptedPrompts::Kind;
-using Answer = CThreeWayQuestion::Answer;
+using Answer = CUserPrompts::Answer;
 
 namespace {
 
@@ -59,9 +59,10 @@ void CConnectionTest::offlineWithEachAnswer()
     QCOMPARE(document->onlineFlag(), 1);
     QVERIFY(app().polling().isRunning());
 
-    threeWay().answer(Answer(answer));
+    prompts().answer(Answer(answer));
     frame->runCommand(CMainFrame::DriveOffline);
-    QCOMPARE(threeWay().questions(), QStringList{text(ResourceId::EnteringOffline)});
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel),
+             QStringList{text(ResourceId::EnteringOffline)});
     QCOMPARE(document->onlineFlag(), online);
     QCOMPARE(document->allParametersUploaded(), uploaded);
     QCOMPARE(app().polling().isRunning(), online == 1);
@@ -146,7 +147,8 @@ void CConnectionTest::connectionLossSwitchesOffline()
         prompts().texts(Kind::Information).contains(text(ResourceId::ConnectionLost)), 30000);
     QCOMPARE(document->onlineFlag(), 0);
     QVERIFY(!app().polling().isRunning());
-    QVERIFY(threeWay().questions().isEmpty()); // no questions on a lost connection
+    QVERIFY(
+        prompts().texts(Kind::QuestionWithCancel).isEmpty()); // no questions on a lost connection
     QVERIFY(app().mainFrame()->action(CMainFrame::DriveOnline)->isEnabled());
     QVERIFY(app().mainFrame()->view()->parameterList()->isHidden());
 }
@@ -190,7 +192,7 @@ void CConnectionTest::modifiedProgramIsOfferedBeforeOnline()
     QFETCH(bool, save);
     QVERIFY(start(onlineOn(QStringLiteral("sim"))));
     const QString path = fixture().copySample();
-    threeWay().answer(Answer::No); // leaving the drive: no upload
+    prompts().answer(Answer::No); // leaving the drive: no upload
     app().mainFrame()->runCommand(CMainFrame::DriveOffline);
     QVERIFY(app().openFile(path));
     CQuillonDoc* document = app().document();

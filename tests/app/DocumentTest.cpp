@@ -18,7 +18,7 @@
 #include <QTest>
 
 using Kind = CScriptedPrompts::Kind;
-using Answer = CThreeWayQuestion::Answer;
+using Answer = CUserPrompts::Answer;
 
 namespace {
 
@@ -94,7 +94,7 @@ void CDocumentTest::sameFileIsNotOpenedAgain()
     app().fileOpen();
     QCOMPARE(app().document()->target(), target);
     QVERIFY(app().document()->IsModified()); // no reload, no prompt
-    QVERIFY(threeWay().questions().isEmpty());
+    QVERIFY(prompts().texts(Kind::QuestionWithCancel).isEmpty());
 }
 
 void CDocumentTest::saveOfflineClearsModified()
@@ -159,7 +159,7 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
     QVERIFY(app().openFile(path));
     CQuillonDoc* document = app().document();
     QVERIFY(setValueText(parameter(document, 8501), QStringLiteral("4321"), false));
-    threeWay().answer(Answer(answer));
+    prompts().answer(Answer(answer));
     app().mainFrame()->show();
 
     bool happened = false;
@@ -174,7 +174,7 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
         QCOMPARE(app().mainFrame()->isVisible(), !goesOn);
     }
     QCOMPARE(happened, goesOn);
-    QCOMPARE(threeWay().questions(),
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel),
              QStringList{QStringLiteral("Save changes to brake-release.ap?")});
     if (action != QLatin1String("close"))
         QCOMPARE(document->IsModified(), modified);
