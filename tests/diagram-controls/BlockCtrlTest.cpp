@@ -441,6 +441,41 @@ private slots:
         QCOMPARE(block->pinPoint(5), QPoint());
     }
 
+    // Without a bundle (no labels), without a host and unbound, every operation answers
+    // without crashing.
+    void withoutLabelsOrHost()
+    {
+        CBlockCtrl lone{CDiagramContext{}};
+        lone.setPosition(1, 1, 1);
+        QVERIFY(!lone.resolveParameters()); // no target
+        QVERIFY(!lone.refreshLook());
+        QVERIFY(!lone.refreshPointerTexts());
+        QCOMPARE(lone.look(), CBlockCtrl::Look::Empty);
+        lone.bind(m_target.get());
+        lone.setParameterNumbers(apmodel::blockParameterNumbers(1));
+        QVERIFY(lone.resolveParameters());
+        QVERIFY(!lone.registerForPolling()); // no value display map
+        QVERIFY(lone.refreshTypeTexts());
+        QVERIFY(!lone.refreshValues());
+        QCOMPARE(lone.pinPoint(1), QPoint());
+        lone.refreshInputPins();
+        lone.refreshOutputPins();
+        CScriptedPrompts prompts;
+        for (int action : {2, 3, 6, 7, 10, 11, 18})
+            lone.perform(action);
+        click(&lone, Qt::AltModifier, QPoint(2, 40));
+        QCOMPARE(lone.tooltipText(QPoint(2, 40)), QString());
+        CBlockOutCtrl output{CDiagramContext{}};
+        output.bindOutput(m_target.get());
+        output.setOutputNumbers(QStringLiteral("8601"), QStringLiteral("8409"));
+        QVERIFY(output.resolveOutput());
+        QVERIFY(!output.refreshAll());
+        QVERIFY(!output.isConnected());
+        QTest::mouseClick(&output, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+        ConnectionPick::shared().reset(); // the lone block picked on the program's record
+        ConnectionPick::shared().pickActive = 0;
+    }
+
 private:
     CTestLinkHost m_link;
     std::unique_ptr<CTarget> m_target;
