@@ -30,9 +30,12 @@ bool CValueDisplayMap::registerBlockValue(QObject* receiver, CParameter* paramet
     };
     auto at =
         std::lower_bound(block.parameters.begin(), block.parameters.end(), parameter, byRegister);
-    if (at != block.parameters.end() &&
-        (*at == parameter || (*at)->GetRegister() == parameter->GetRegister()))
+    if (at != block.parameters.end() && (*at)->GetRegister() == parameter->GetRegister()) {
+        // The same register of another tree: the target was replaced, the old one may be gone.
+        *at = parameter;
+        block.receiver = receiver;
         return true;
+    }
     block.parameters.insert(at, parameter);
     block.receiver = receiver;
     return true;

@@ -25,9 +25,9 @@ public:
         QPointer<QObject> receiver;
     };
 
-    // Adds the parameter to block n's list (null or a repeat is ignored), clears n's flag and,
-    // when the parameter was added, makes receiver the block's receiver. False for n outside
-    // 1 … 16.
+    // Adds the parameter to block n's list (null is ignored; a parameter of a register already
+    // held replaces the one held, which may belong to a replaced target), clears n's flag and
+    // makes receiver the block's receiver. False for n outside 1 … 16.
     bool registerBlockValue(QObject* receiver, CParameter* parameter, int n);
     void setValueDisplay(int n, bool shown);
     bool valueDisplay(int n) const;

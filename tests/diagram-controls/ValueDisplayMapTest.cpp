@@ -36,6 +36,12 @@ private slots:
         QCOMPARE(shown.front().number, 1);
         QCOMPARE(shown.front().receiver.data(), &receiver);
 
+        // A new target's parameter of the same register takes the old one's place.
+        auto replaced = openSample();
+        CParameter* newOutput = parameterOf(replaced.get(), 8409);
+        QVERIFY(map.registerBlockValue(&receiver, newOutput, 1));
+        QCOMPARE(map.parameters(1), (std::vector<CParameter*>{input, newOutput}));
+
         // Registering again (a new binding) clears the flag; clear() forgets everything.
         QVERIFY(map.registerBlockValue(&receiver, output, 1));
         QVERIFY(!map.valueDisplay(1));
