@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kOutputPinStem = 5;      // bitmap 158 is this much taller than a pin
-constexpr int kSmallestFontHeight = 9; // the smallest cell a type name is fitted into
+constexpr int kSmallestFontHeight = 9; // the smallest cell a long name is fitted into
 
 int roleOf(int id)
 {
@@ -87,6 +87,17 @@ void setLocalValue(CParameter* parameter, quint16 word)
     const quint16 actual = parameter->GetActualValue();
     parameter->setDriveValue(word);
     parameter->setActualValue(actual);
+}
+
+// A text longer than its label ("COMPARE", "Baustein 16") takes a smaller cell rather than
+// losing letters; a text that fits keeps the label's 12-pixel cell.
+void fitToWidth(CDiagramLabel* label)
+{
+    int height = CDiagramLabel::kDefaultFontHeight;
+    label->setFontHeight(height);
+    while (height > kSmallestFontHeight &&
+           label->fontMetrics().horizontalAdvance(label->text()) > label->width())
+        label->setFontHeight(--height);
 }
 
 QString numberWithPoint(const QString& number)
@@ -180,6 +191,7 @@ void CBlockCtrl::setPosition(int number, int column, int row)
                                  ? m_context.library->string(ResourceId::Block)
                                  : QStringLiteral("Block");
         heading->setText(word + QStringLiteral(" %1").arg(number));
+        fitToWidth(heading);
     }
 }
 
@@ -313,12 +325,7 @@ bool CBlockCtrl::refreshTypeTexts()
         number->setText(type ? numberWithPoint(m_numbers.value(apmodel::RoleType)) : QString());
     if (name) {
         name->setText(type ? type->GetStringValue() : QString());
-        // A long type name ("COMPARE") takes a smaller cell rather than losing letters.
-        int height = CDiagramLabel::kDefaultFontHeight;
-        name->setFontHeight(height);
-        while (height > kSmallestFontHeight &&
-               name->fontMetrics().horizontalAdvance(name->text()) > name->width())
-            name->setFontHeight(--height);
+        fitToWidth(name);
     }
     return type != nullptr;
 }

@@ -13,12 +13,12 @@ class CResourceLibrary;
 class CValueDisplayMap;
 class QWidget;
 
-// What the block and output controls ask of the diagram that holds them, beyond what the side
-// panels ask (CPanelHost: the pick source, the refreshes of blocks and outputs): their
-// siblings, the coordinates of the form the wires are drawn on, the stepping state, and the
-// refreshes and dialogs that reach beyond one control. The view implements it once for the
-// controls and the panels; tests give a small form of their own.
-class CDiagramHost : public CPanelHost
+// What the block and output controls ask of the diagram that holds them: their siblings, the
+// coordinates of the form the wires are drawn on, the pick source, the stepping state, and the
+// refreshes and dialogs that reach beyond one control. The view implements it beside the side
+// panels' CPanelHost; the functions both declare (setPickSource, refreshBlocks,
+// refreshOutputConnections) have one implementation there. Tests give a small form of their own.
+class CDiagramHost
 {
 public:
     enum class DialogResult
@@ -36,12 +36,15 @@ public:
     // The widget whose coordinates pin points and connection points are given in.
     virtual QWidget* diagramForm() const = 0;
 
-    // The connection pick's source parameter (setPickSource is the panels' too).
+    // The connection pick's source parameter; the setter refuses null.
+    virtual bool setPickSource(CParameter* parameter) = 0;
     virtual CParameter* pickSource() const = 0;
     // One of the two stepping modes is active and a step has been requested in it.
     virtual bool stepRequested() const = 0;
 
+    virtual bool refreshBlocks() = 0;
     virtual bool refreshDataStorage() = 0;
+    virtual bool refreshOutputConnections() = 0;
     // After the connection list's OK: all blocks, the time level caption, the data storage and
     // constants panels, all output connections and labels, then all blocks again.
     virtual bool refreshAfterConnectionList() = 0;

@@ -135,6 +135,25 @@ private slots:
         QCOMPARE(name->fontHeight(), int(CDiagramLabel::kDefaultFontHeight)); // "ADD" fits
     }
 
+    // The German heading "Baustein 16" is longer than "Block 16" and still fits.
+    void germanHeadings()
+    {
+        CTestDiagram german(&testDescription(), &WidgetTest::bundle(1));
+        setValue(m_target.get(), 8494, 14); // block 16: COMPARE
+        german.bindAll(m_target.get());
+        setValue(m_target.get(), 8494, 0);
+        for (int n : {1, 16}) {
+            const CDiagramLabel* heading = german.block(n)->label(CBlockCtrl::HeadingId);
+            QCOMPARE(heading->text(), QStringLiteral("Baustein %1").arg(n));
+            QVERIFY(heading->fontMetrics().horizontalAdvance(heading->text()) <= heading->width());
+        }
+        QCOMPARE(german.block(16)->label(CBlockCtrl::TypeNameId)->text(),
+                 QStringLiteral("COMPARE"));
+        german.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&german));
+        QVERIFY(savePictures(german.block(16), "block-german-heading"));
+    }
+
     void outputsAndList()
     {
         QVERIFY(savePictures(m_diagram->output(1), "output-connected"));

@@ -70,10 +70,10 @@ void clearProgram(CTarget* target)
 
 // --- the stand-in diagram --------------------------------------------------------------------
 
-CTestDiagram::CTestDiagram(const CDescriptionFile* description)
+CTestDiagram::CTestDiagram(const CDescriptionFile* description, const CResourceLibrary* library)
 {
     CDiagramContext context;
-    context.library = &testLibrary();
+    context.library = library;
     context.description = description;
     context.valueDisplay = &m_valueDisplay;
     context.pick = &m_pick;

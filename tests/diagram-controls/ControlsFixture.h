@@ -57,10 +57,11 @@ void clearProgram(CTarget* target);
 
 // A diagram of 16 blocks and 16 output controls at their form positions, standing in for the
 // view: it numbers, binds and refreshes them and counts what the controls ask of it.
-class CTestDiagram : public QWidget, public CDiagramHost
+class CTestDiagram : public QWidget, public CDiagramHost, public CPanelHost
 {
 public:
-    explicit CTestDiagram(const CDescriptionFile* description = &testDescription());
+    explicit CTestDiagram(const CDescriptionFile* description = &testDescription(),
+                          const CResourceLibrary* library = &testLibrary());
     ~CTestDiagram() override;
 
     void bindAll(CTarget* target);
