@@ -9,6 +9,7 @@
 #include "drivelink/Connection.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "drivelink/ProgramTransfer.h"
 #include "model/DescriptionFile.h"
 #include "panels/UserPrompts.h"
 #include "resources/ResourceIds.h"
@@ -28,7 +29,8 @@
 CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
                        CConfiguration* configuration, const CDescriptionFile* description)
     : m_library(library), m_polling(polling), m_description(description),
-      m_connection(std::make_unique<CConnection>(*this, polling, configuration))
+      m_connection(std::make_unique<CConnection>(*this, polling, configuration)),
+      m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setMaximumSize(MaximumWidth, MaximumHeight);
@@ -46,6 +48,7 @@ bool CMainFrame::build(QString* errorText)
     setWindowIcon(m_library.icon(ResourceId::ApplicationIcon));
 
     m_view = new CQuillonView(m_library, this);
+    m_view->setDescriptionFile(m_description);
     if (!m_view->build(errorText))
         return false;
     setCentralWidget(m_view);
@@ -123,6 +126,15 @@ void CMainFrame::routeCommands()
     m_handlers.insert(DriveOnline, [this] { onOnline(); });
     m_handlers.insert(DriveOffline, [this] { onOffline(); });
     m_handlers.insert(HelpContents, [this] { showHelpContents(); });
+    m_handlers.insert(DriveUpload, [this] {
+        if (m_view && m_document)
+            m_transfer->uploadCommand(*m_view, *m_document);
+        raise();
+    });
+    m_handlers.insert(DriveDownloadAll,
+                      [this] { m_transfer->downloadAllCommand(m_view, m_document); });
+    m_handlers.insert(DriveDownloadApplication,
+                      [this] { m_transfer->downloadApplicationCommand(m_view, m_document); });
     // Print, copy as bitmap, transfer and the AP control commands get their handlers with the
     // diagram, transfer and control work; until then they are routed to nothing.
 }
@@ -302,20 +314,14 @@ void CMainFrame::fillParameterLists()
 
 void CMainFrame::bindProgram()
 {
-    // The caption row shows the time level 83.04; the blocks, outputs and panels are bound by
-    // the diagram controls.
-    if (!m_view || !m_document)
-        return;
-    CParameter* timeLevel = nullptr;
-    if (findDriveParameter(m_document->target(), QStringLiteral("8304"), &timeLevel) && timeLevel)
-        readParameter(timeLevel, 0);
-    m_view->setTimeLevelParameter(timeLevel);
+    if (m_view)
+        m_transfer->bindProgram(*m_view, m_document);
 }
 
 void CMainFrame::unbindProgram()
 {
     if (m_view)
-        m_view->setTimeLevelParameter(nullptr);
+        m_transfer->unbindProgram(*m_view);
 }
 
 void CMainFrame::refreshBlockLooks() {}

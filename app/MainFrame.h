@@ -15,6 +15,7 @@ class CDescriptionFile;
 class CDocumentManager;
 class CMenuBuilder;
 class CPolling;
+class CProgramTransfer;
 class CQuillonDoc;
 class CQuillonView;
 class CResourceLibrary;
@@ -80,6 +81,7 @@ public:
     CQuillonView* view() const { return m_view; }
     CStatusPanel* statusPanel() const { return m_statusPanel; }
     CConnection& connection() const { return *m_connection; }
+    CProgramTransfer& transfer() const { return *m_transfer; }
     QAction* action(int commandId) const;
 
     // Part of the document's online state that needs the view: the flag of the document when
@@ -136,6 +138,7 @@ private:
     CPolling& m_polling;
     const CDescriptionFile* m_description = nullptr;
     std::unique_ptr<CConnection> m_connection;
+    std::unique_ptr<CProgramTransfer> m_transfer;
     CMenuBuilder* m_menuBuilder = nullptr;
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;

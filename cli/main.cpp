@@ -4,6 +4,7 @@
 #include "BusOptions.h"
 #include "CliContext.h"
 #include "DescriptionCommand.h"
+#include "ExportCommand.h"
 #include "OnlineCommands.h"
 #include "ProgramCommands.h"
 #include "ValueCommands.h"
@@ -33,13 +34,15 @@ const Command kCommands[] = {
     {"scan", runScan, "scan [BUS]"},
     {"upload", runUpload, "upload [BUS] OUT.ap"},
     {"download", runDownload, "download [BUS] [--application] FILE.ap"},
+    {"export", runExport,
+     "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]"},
 };
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);

@@ -1,81 +1,190 @@
 #pragma once
 
+#include "diagram/DiagramContext.h"
+#include "drivelink/ProgramDiagram.h"
+#include "drivelink/ValueDisplayMap.h"
+#include "panels/PanelHost.h"
+
 #include <QScrollArea>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class CConstantsCtrl;
+class CDataStorageCtrl;
 class CDescriptionFile;
+class CDiagramForm;
 class CDialogBuilder;
+class CHeaderDataCtrl;
 class CParameter;
 class CResourceLibrary;
 class CTarget;
 class QLabel;
+class QPainter;
 class QTreeWidget;
 struct CParameterRow;
 
-// The single view of the document: a scrolling form laid out by form template 101. It shows
-// the parameter list (1221) with its two columns and the time level caption row (1218, 1227,
-// 1235, 1239); the block, output and panel controls of the template are placeholders until
-// the diagram controls fill them. The view holds references into the current target's tree
-// only (list parameters, time level parameter) and forgets them whenever the target changes.
-class CQuillonView : public QScrollArea
+// The single view of the document: a scrolling form laid out by form template 101. It holds
+// the 16 block controls, their 16 output controls, the constants, data storage and header
+// panels, the parameter list (1221) with the time level caption row, and draws the wires
+// between the blocks itself. It routes the connection pick (Alt), Esc and F1, and offers the
+// diagram-wide refreshes the controls, the program transfer and the main frame use. It holds
+// references into the current target's tree only and forgets them whenever the target changes.
+class CQuillonView : public QScrollArea,
+                     public CDiagramHost,
+                     public CPanelHost,
+                     public CProgramDiagram
 {
     Q_OBJECT
 
 public:
     static constexpr int FormId = 101;
     static constexpr int CoverId = 1165;
+    static constexpr int ConstantsId = 1127;
+    static constexpr int DataStorageId = 1178;
+    static constexpr int HeaderId = 1182;
     static constexpr int CaptionBarId = 1218;
     static constexpr int CaptionId = 1227;
     static constexpr int TimeLevelValueId = 1235;
     static constexpr int TimeLevelNumberId = 1239;
     static constexpr int ParameterListId = 1221;
+    static constexpr std::array<int, 16> BlockIds{1072, 1076, 1080, 1084, 1095, 1097,
+                                                  1100, 1103, 1106, 1109, 1112, 1113,
+                                                  1115, 1117, 1119, 1121};
+    static constexpr std::array<int, 16> OutputIds{1188, 1190, 1192, 1194, 1196, 1198,
+                                                   1200, 1202, 1204, 1205, 1206, 1208,
+                                                   1210, 1212, 1214, 1216};
+    // The platform's client edge the on-screen wires are corrected by; 0 when drawn for print.
+    static constexpr int ClientEdge = 2;
+    static constexpr int CaptureWidth = 1024;
+    static constexpr int CaptureHeight = 718;
 
     explicit CQuillonView(const CResourceLibrary& library, QWidget* parent = nullptr);
     ~CQuillonView() override;
 
-    // Builds the form and does the first update; false with errorText when the template
-    // cannot be built.
+    // The description file the block controls take their input kinds from; before build().
+    void setDescriptionFile(const CDescriptionFile* description) { m_description = description; }
+    // Builds the form with all its controls and does the first update; false with errorText
+    // when a template cannot be built.
     bool build(QString* errorText = nullptr);
 
     // Where the list comes from: the document's current target and the description file's
     // displayed parameters.
     void setSources(std::function<CTarget*()> target, const CDescriptionFile* description);
 
-    // Fills the parameter list from the displayed parameters of the description file; true
-    // when every one was found.
-    bool fillParameterList();
+    bool fillParameterList() override;
     void showParameterList(bool show);
     // The target was replaced or deleted: the list and caption keep no references into it.
     void forgetParameters();
 
-    // The time level parameter shown in the caption row (null: both texts empty).
-    void setTimeLevelParameter(CParameter* parameter);
+    void setTimeLevelParameter(CParameter* parameter) override;
     CParameter* timeLevelParameter() const { return m_timeLevel; }
+    // The two caption labels from the time level parameter (both empty without one).
+    void refreshTimeLevelCaption();
     const std::vector<CParameter*>& listParameters() const { return m_listParameters; }
 
-    QWidget* form() const { return m_form; }
+    QWidget* form() const;
     QTreeWidget* parameterList() const;
     QLabel* label(int controlId) const;
+    CConstantsCtrl* constantsPanel() const { return m_constants; }
+    CDataStorageCtrl* dataStoragePanel() const { return m_dataStorage; }
+    CHeaderDataCtrl* headerPanel() const { return m_header; }
+    ConnectionPick& pick() const { return *m_pick; }
+    CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
 
     // Puts the rows built by the access layer into the list widget.
     static void putRows(QTreeWidget* list, const QVector<CParameterRow>& rows);
 
+    // CDiagramHost and CPanelHost
+    CBlockCtrl* blockControl(int n) const override;
+    CBlockOutCtrl* outputControl(int n) const override;
+    QWidget* diagramForm() const override;
+    bool setPickSource(CParameter* parameter) override;
+    CParameter* pickSource() const override { return m_pickSource; }
+    bool stepRequested() const override { return false; }
+    bool refreshBlocks() override;
+    bool refreshDataStorage() override;
+    bool refreshOutputConnections() override;
+    bool refreshAfterConnectionList() override;
+    void redraw() override;
+    bool validatePick() override;
+    void refreshOutputPins() override;
+    bool refreshBlockValues() override;
+    bool refreshOutputs() override;
+    bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
+                          int category) override;
+
+    // The rest of the view's operations.
+    bool refreshBlock(int n);
+    bool setBlockType(int n, const QString& text);
+    void clearBlocks();
+    bool rebindBlocks();
+    bool refreshOnline();
+    void collectPolledParameters(std::vector<CParameter*>* list) const;
+    void restoreValueDisplayFlags();
+
+    // CProgramDiagram
+    void setBlockNumbers(int n, const QStringList& numbers) override;
+    void bindBlocksToNothing() override;
+    bool registerPolledParameters() override;
+    bool bindHeader(CTarget* target, const QStringList& numbers) override;
+    bool bindBlocks(CTarget* target) override;
+    bool bindConstants(CTarget* target, const QStringList& numbers) override;
+    bool bindDataStorage(CTarget* target, const QStringList& numbers) override;
+    bool bindOutput(int n, CTarget* target, const QString& signal,
+                    const QString& output) override;
+    bool refreshBlockLooks(CTarget* target) override;
+    void redrawNow() override { redraw(); }
+    void unbindAll() override;
+    bool collectUploadParameters(std::vector<CParameter*>* list) override;
+    bool refreshAfterUpload() override;
+
+    // The whole form, controls and wires, as the capture draws it: the cover behind the
+    // controls, the wires without the client-edge correction, 1024 × 718 pixels from the
+    // form's top-left corner, whatever the scroll position.
+    QImage capture();
+    // The same drawing on any paint device (a PDF or SVG page), scaled by the painter.
+    void renderForPrint(QPainter* painter);
+    // The wires; the form calls it from its paint event.
+    void drawWires(QPainter* painter);
+    bool drawingForPrint() const { return m_drawingForPrint; }
+
+    // The end of a connection pick: Alt released, any key released, the focus lost.
+    void endPick();
+    // Esc released: the pick back to idle without connecting.
+    void resetPick();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void firstUpdate();
+    void createControls();
+    bool ownsWidget(QObject* object) const;
 
     const CResourceLibrary& m_library;
     std::unique_ptr<CDialogBuilder> m_builder;
-    QWidget* m_form = nullptr;
+    CDiagramForm* m_form = nullptr;
     std::function<CTarget*()> m_target;
     const CDescriptionFile* m_description = nullptr;
     std::vector<CParameter*> m_listParameters;
     CParameter* m_timeLevel = nullptr;
+    CParameter* m_pickSource = nullptr;
+    ConnectionPick* m_pick = &ConnectionPick::shared();
+    CValueDisplayMap m_valueDisplay;
+    std::array<CBlockCtrl*, 16> m_blocks{};
+    std::array<CBlockOutCtrl*, 16> m_outputs{};
+    CConstantsCtrl* m_constants = nullptr;
+    CDataStorageCtrl* m_dataStorage = nullptr;
+    CHeaderDataCtrl* m_header = nullptr;
+    bool m_drawingForPrint = false;
+    bool m_captionPressed = false;
     bool m_shown = false;
 };

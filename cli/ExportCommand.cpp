@@ -1,0 +1,167 @@
+#include "ExportCommand.h"
+
+#include "CliContext.h"
+
+#include "diagram/QuillonView.h"
+#include "drivelink/ConnectionDocument.h"
+#include "drivelink/ProgramTransfer.h"
+#include "model/DescriptionFile.h"
+#include "resources/ResourceLibrary.h"
+
+#include "zdrbo32/DriveDatabase.h"
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Target.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <cstring>
+
+namespace {
+
+// The document the binding sees: the program file's target, offline, never saved.
+class CExportDocument : public CConnectionDocument
+{
+public:
+    explicit CExportDocument(std::unique_ptr<CTarget> target) : m_target(std::move(target)) {}
+    CTarget* target() const override { return m_target.get(); }
+    void storeTarget(std::unique_ptr<CTarget> target) override { m_target = std::move(target); }
+    int onlineFlag() const override { return 0; }
+    void setOnlineFlag(int) override {}
+    int allParametersUploaded() const override { return 0; }
+    void setAllParametersUploaded(int) override {}
+    bool IsModified() const override { return false; }
+    void SetModifiedFlag(bool) override {}
+    bool saveToCurrentPath() override { return false; }
+    void setPathName(const QString&) override {}
+    void setTitle(const QString&) override {}
+
+private:
+    std::unique_ptr<CTarget> m_target;
+};
+
+bool writePdf(CQuillonView& view, const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(96);
+    const QSizeF points(CQuillonView::CaptureWidth * 72.0 / 96.0,
+                        CQuillonView::CaptureHeight * 72.0 / 96.0);
+    writer.setPageSize(QPageSize(points, QPageSize::Point));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    view.renderForPrint(&painter);
+    return painter.end();
+}
+
+bool writeSvg(CQuillonView& view, const QString& path)
+{
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(QSize(CQuillonView::CaptureWidth, CQuillonView::CaptureHeight));
+    generator.setViewBox(QRect(0, 0, CQuillonView::CaptureWidth, CQuillonView::CaptureHeight));
+    generator.setResolution(96);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    view.renderForPrint(&painter);
+    return painter.end();
+}
+
+} // namespace
+
+bool exportRequested(int argc, char* argv[])
+{
+    return argc > 1 && std::strcmp(argv[1], "export") == 0;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
+{
+    if (!exportRequested(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+int runExport(CCliContext& context)
+{
+    const QString synopsis =
+        QStringLiteral("export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] "
+                       "[--language 0|1]");
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return context.fail(QStringLiteral("export needs the widget application"));
+    QString descriptionPath;
+    QString language = QStringLiteral("0");
+    bool missingValue = false;
+    const bool explicitDescription =
+        context.takeOption(QStringLiteral("--description"), &descriptionPath, &missingValue);
+    context.takeOption(QStringLiteral("--language"), &language, &missingValue);
+    if (missingValue || context.arguments().size() != 2)
+        return context.usage(synopsis);
+    if (language != QLatin1String("0") && language != QLatin1String("1"))
+        return context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(language));
+    const QString output = context.arguments().at(1);
+    const QString suffix = QFileInfo(output).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf") &&
+        suffix != QLatin1String("svg"))
+        return context.fail(
+            QStringLiteral("%1: the picture is written as .png, .pdf or .svg").arg(output));
+
+    int code = CCliContext::Success;
+    std::unique_ptr<CTarget> file = context.openProgram(context.arguments().first(), &code);
+    if (!file)
+        return code;
+    if (!explicitDescription && file->GetDatabase())
+        descriptionPath = context.defaultDescriptionPath(file->GetDatabase()->family);
+    CDescriptionFile description;
+    description.SetLanguageIndex(language.toInt());
+    QString error;
+    const bool haveDescription =
+        !descriptionPath.isEmpty() && description.Load(descriptionPath, &error);
+    if (explicitDescription && !haveDescription)
+        return context.fail(error);
+
+    CResourceLibrary library;
+    const QString bundle = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           CResourceLibrary::bundleFileName(language.toInt());
+    if (!library.load(bundle, &error))
+        return context.fail(error);
+
+    CExportDocument document(std::move(file));
+    CQuillonView view(library);
+    view.setDescriptionFile(haveDescription ? &description : nullptr);
+    if (!view.build(&error))
+        return context.fail(error);
+    view.setSources([&document] { return document.target(); },
+                    haveDescription ? &description : nullptr);
+    view.resize(CQuillonView::CaptureWidth, CQuillonView::CaptureHeight);
+    view.show();
+    QCoreApplication::processEvents();
+    CProgramTransfer transfer(nullptr, nullptr);
+    transfer.bindProgram(view, &document);
+    view.showParameterList(true);
+    QCoreApplication::processEvents();
+    // What the binding could not find is named, the picture is drawn all the same.
+    for (const QString& text : CErrorStorage::GetErrorArray())
+        if (!text.isEmpty())
+            context.err() << "quillon-cli: warning: " << text << Qt::endl;
+    CErrorStorage::ClearErrorArray();
+
+    bool written = false;
+    if (suffix == QLatin1String("png"))
+        written = view.capture().save(output, "PNG");
+    else if (suffix == QLatin1String("pdf"))
+        written = writePdf(view, output);
+    else
+        written = writeSvg(view, output);
+    if (!written)
+        return context.fail(QStringLiteral("%1: cannot be written").arg(output));
+    return CCliContext::Success;
+}

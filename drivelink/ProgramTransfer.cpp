@@ -1,0 +1,246 @@
+#include "ProgramTransfer.h"
+
+#include "Connection.h"
+#include "ConnectionDocument.h"
+#include "DriveLinkHost.h"
+#include "ParameterAccess.h"
+#include "ProgramDiagram.h"
+
+#include "model/ApModel.h"
+#include "model/Configuration.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/PortTransfer.h"
+#include "zdrbo32/Target.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kDownloadEditNote = 21547;
+constexpr int kModeEdit = 2;
+
+QString text(int id)
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    return host ? host->text(id) : QString();
+}
+
+void showWait(int id)
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->showWait(text(id));
+}
+
+void closeWait()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->closeWait();
+}
+
+void showErrorList()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->showErrorList();
+}
+
+CParameter* find(CTarget* target, const char* registerText)
+{
+    CParameter* parameter = nullptr;
+    findDriveParameter(target, QLatin1String(registerText), &parameter);
+    return parameter;
+}
+
+QStringList numbers(int group, int first, int count)
+{
+    QStringList list;
+    for (int index = first; index < first + count; ++index)
+        list << QString::number(group * 100 + index);
+    return list;
+}
+
+} // namespace
+
+CProgramTransfer::CProgramTransfer(CConnection* connection, CConfiguration* configuration)
+    : m_connection(connection), m_configuration(configuration)
+{
+}
+
+bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* document)
+{
+    bool ok = true;
+    for (int n = 1; n <= apmodel::kBlockCount; ++n)
+        view.setBlockNumbers(n, apmodel::blockParameterNumbers(n));
+    ok = view.fillParameterList() && ok;
+    CTarget* target = document ? document->target() : nullptr;
+    if (document && !target)
+        view.bindBlocksToNothing();
+    if (target) {
+        showWait(ResourceId::UploadingProgram);
+        if (m_statusRegistration)
+            m_statusRegistration(target);
+        // A missing control parameter leaves its lookup message; the binding goes on.
+        m_references.mode = find(target, "8301");
+        m_references.command = find(target, "8302");
+        m_references.operand = find(target, "8303");
+        m_references.passCode = find(target, "8305");
+        m_references.breakpoint = find(target, "8306");
+        m_references.currentBlock = find(target, "8403");
+        ok = m_references.mode && m_references.command && m_references.operand &&
+             m_references.passCode && m_references.breakpoint && m_references.currentBlock && ok;
+        ok = view.registerPolledParameters() && ok;
+        ok = view.bindHeader(target, numbers(600, 1, 11)) && ok;
+        CParameter* timeLevel = find(target, "8304");
+        ok = timeLevel && ok;
+        view.setTimeLevelParameter(timeLevel);
+        ok = view.bindBlocks(target) && ok;
+        closeWait();
+        showWait(ResourceId::UploadingConstants);
+        ok = view.bindConstants(target, numbers(85, 1, 10)) && ok;
+        showWait(ResourceId::UploadingDataStorage);
+        ok = view.bindDataStorage(target, numbers(19, 1, 12)) && ok;
+        for (int n = 1; n <= apmodel::kBlockCount; ++n)
+            ok = view.bindOutput(n, target, QString::number(8600 + n),
+                                 QString::number(apmodel::outputRegister(n))) &&
+                 ok;
+        ok = setGroupType(target, QStringLiteral("84"), 1) && ok;
+        closeWait();
+        ok = view.refreshBlockLooks(target) && ok;
+    } else {
+        m_references = CommandReferences();
+    }
+    view.redrawNow();
+    if (!ok)
+        showErrorList();
+    return ok;
+}
+
+void CProgramTransfer::unbindProgram(CProgramDiagram& view)
+{
+    m_references = CommandReferences();
+    view.unbindAll();
+}
+
+bool CProgramTransfer::noDriveFound()
+{
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->message(text(ResourceId::NoDriveFound), CDriveLinkHost::Icon::None);
+    return false;
+}
+
+bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument& document)
+{
+    if (!m_connection || !m_connection->ensureBusConnection())
+        return noDriveFound();
+    CTarget* target = document.target();
+    if (!target)
+        return false;
+    // Offline the values about to be read replace the file's.
+    if (!document.onlineFlag())
+        document.SetModifiedFlag(true);
+    showWait(ResourceId::UploadingParameters);
+    std::vector<CParameter*> list;
+    bool ok = view.collectUploadParameters(&list);
+    for (CParameter* reference :
+         {m_references.operand, m_references.command, m_references.mode, m_references.passCode,
+          m_references.breakpoint})
+        if (reference)
+            list.push_back(reference);
+    std::vector<CParameter*> present;
+    for (CParameter* parameter : list)
+        if (parameter)
+            present.push_back(parameter);
+    std::unique_ptr<CTarget> linked;
+    if (target->IsLinked()) {
+        ok = readParameters(present, 1) && ok;
+    } else {
+        // An offline program reads the drive on the bus and takes its values.
+        QString error;
+        linked = m_configuration
+                     ? CPortTransfer::linkedCopy(*target, m_configuration->GetActiveBusSettings(),
+                                                 m_configuration->GetWorkingDirectory(), &error)
+                     : nullptr;
+        if (!linked) {
+            CErrorStorage::AddError(error);
+            ok = false;
+        } else {
+            ok = CPortTransfer::read(*linked, present) && ok;
+        }
+    }
+    ok = view.refreshAfterUpload() && ok;
+    if (!ok)
+        showErrorList();
+    closeWait();
+    if (CDriveLinkHost* host = CDriveLinkHost::current())
+        host->raiseWait();
+    return ok;
+}
+
+bool CProgramTransfer::downloadAllCommand(CProgramDiagram* view, CConnectionDocument* document)
+{
+    return download(view, document, Scope::All);
+}
+
+bool CProgramTransfer::downloadApplicationCommand(CProgramDiagram* view,
+                                                  CConnectionDocument* document)
+{
+    CDriveLinkHost* host = CDriveLinkHost::current();
+    if (!host ||
+        host->ask(text(ResourceId::DownloadGroupsNote), false) != CDriveLinkHost::Answer::Yes)
+        return false;
+    return download(view, document, Scope::Application);
+}
+
+bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* document,
+                                Scope scope)
+{
+    if (!m_connection || !m_connection->ensureBusConnection())
+        return noDriveFound();
+    showWait(ResourceId::DownloadingParameters);
+    CTarget* target = document ? document->target() : nullptr;
+    if (!view || !target) {
+        closeWait();
+        return false;
+    }
+    bool modeChanged = false;
+    CParameter* mode = m_references.mode ? m_references.mode : find(target, "8301");
+    CErrorStorage::ClearErrorArray();
+    if (!document->onlineFlag() && mode) {
+        int value = 0;
+        if (readValue(mode, &value) && value != kModeEdit)
+            modeChanged = mode->SetValue(kModeEdit, false);
+    }
+    bool ok = true;
+    std::unique_ptr<CTarget> linked;
+    CTarget* writer = target;
+    if (!target->IsLinked()) {
+        QString error;
+        linked = m_configuration
+                     ? CPortTransfer::linkedCopy(*target, m_configuration->GetActiveBusSettings(),
+                                                 m_configuration->GetWorkingDirectory(), &error)
+                     : nullptr;
+        if (!linked) {
+            CErrorStorage::AddError(error);
+            ok = false;
+        }
+        writer = linked.get();
+    }
+    if (writer) {
+        const QStringList groups = scope == Scope::All
+                                       ? QStringList()
+                                       : QStringList{QStringLiteral("19"), QStringLiteral("83"),
+                                                     QStringLiteral("84"), QStringLiteral("85"),
+                                                     QStringLiteral("86")};
+        ok = CPortTransfer::write(*writer, groups) && ok;
+    }
+    if (modeChanged)
+        if (CDriveLinkHost* host = CDriveLinkHost::current())
+            host->message(text(kDownloadEditNote), CDriveLinkHost::Icon::Information);
+    if (!ok)
+        showErrorList();
+    closeWait();
+    return ok;
+}

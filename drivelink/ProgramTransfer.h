@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CConfiguration;
+class CConnection;
+class CConnectionDocument;
+class CParameter;
+class CProgramDiagram;
+class CTarget;
+
+// The program's two directions between the diagram and a target: binding every control of the
+// diagram to its parameters of the current target (shown as uploading), the Upload command that
+// re-reads them from the drive, and Download All and Download Application, which write an
+// offline program to the drive on the bus. The program itself is never copied into the editor.
+// User-interface thread only; each operation blocks it behind the wait window.
+class CProgramTransfer
+{
+public:
+    // The AP control commands' references, replaced at every binding (83.01, 83.02, 83.03,
+    // 83.05, 83.06 and 84.03); they point into the current target's tree, owned by it.
+    struct CommandReferences
+    {
+        CParameter* mode = nullptr;
+        CParameter* command = nullptr;
+        CParameter* operand = nullptr;
+        CParameter* passCode = nullptr;
+        CParameter* breakpoint = nullptr;
+        CParameter* currentBlock = nullptr;
+    };
+
+    // connection and configuration outlive the transfer; the configuration gives the bus
+    // settings and working directory of the transfers. Without a connection (a diagram drawn
+    // for a file) binding works and Upload and the Downloads find no drive.
+    CProgramTransfer(CConnection* connection, CConfiguration* configuration);
+
+    // Step 5 of the binding: the status panel looks up 84.01 and 84.02 for its polling.
+    void setStatusRegistration(std::function<void(CTarget*)> registration)
+    {
+        m_statusRegistration = std::move(registration);
+    }
+
+    // Binds the diagram to the document's target (document may be null); true when every step
+    // succeeded, else the error list has been shown.
+    bool bindProgram(CProgramDiagram& view, CConnectionDocument* document);
+    void unbindProgram(CProgramDiagram& view);
+    const CommandReferences& commandReferences() const { return m_references; }
+
+    // The Drive menu's Upload, Download All and Download Application. Each answers whether it
+    // did all it set out to do (false also when it stopped before touching the drive).
+    bool uploadCommand(CProgramDiagram& view, CConnectionDocument& document);
+    bool downloadAllCommand(CProgramDiagram* view, CConnectionDocument* document);
+    bool downloadApplicationCommand(CProgramDiagram* view, CConnectionDocument* document);
+
+private:
+    enum class Scope
+    {
+        All,
+        Application
+    };
+    bool download(CProgramDiagram* view, CConnectionDocument* document, Scope scope);
+    bool noDriveFound();
+
+    CConnection* m_connection = nullptr;
+    CConfiguration* m_configuration = nullptr;
+    std::function<void(CTarget*)> m_statusRegistration;
+    CommandReferences m_references;
+};

@@ -1,0 +1,87 @@
+#include "PortTransfer.h"
+
+#include "DriveBuilder.h"
+#include "DriveDatabase.h"
+#include "ErrorStorage.h"
+#include "Parameter.h"
+#include "ParameterGroup.h"
+#include "Target.h"
+#include "TargetDirector.h"
+
+#include <vector>
+
+std::unique_ptr<CTarget> CPortTransfer::linkedCopy(CTarget& source, const CBusSettings* settings,
+                                                   const QString& workingDirectory,
+                                                   QString* error)
+{
+    CDriveBuilder builder(workingDirectory);
+    CTargetDirector director(&builder);
+    director.SetSettings(settings);
+    if (!director.ScanBus() || !director.Construct()) {
+        *error = director.GetErrorMessage();
+        return nullptr;
+    }
+    std::unique_ptr<CTarget> linked = builder.GetTarget();
+    if (!linked || !linked->IsLinked()) {
+        *error = QStringLiteral("The drive on the bus cannot be reached for the download.");
+        return nullptr;
+    }
+    const CDriveDatabase* mine = source.GetDatabase();
+    const CDriveDatabase* theirs = linked->GetDatabase();
+    if (!mine || !theirs || mine->family != theirs->family) {
+        *error = QStringLiteral("The program is for another drive than %1; nothing written.")
+                     .arg(linked->GetTitle());
+        return nullptr;
+    }
+    std::vector<CParameter*> parameters;
+    source.GetRootGroup()->collectParameters(&parameters, true);
+    for (const CParameter* parameter : parameters) {
+        CParameter* copy = CParameterGroup::FindChildByRegister(
+            linked->GetRootGroup(), QString::number(parameter->GetRegister()));
+        if (copy && !copy->SetValue(parameter->GetSignedValue(), false)) {
+            *error = QStringLiteral("%1: %2").arg(parameter->GetNumberText(), copy->GetLastError());
+            return nullptr;
+        }
+    }
+    return linked;
+}
+
+bool CPortTransfer::write(CTarget& linked, const QStringList& groups)
+{
+    if (!linked.IsLinked()) {
+        CErrorStorage::AddError(QStringLiteral("Not connected: nothing was written to a drive."));
+        return false;
+    }
+    if (groups.isEmpty())
+        return linked.DownloadAll();
+    bool ok = true;
+    const std::vector<CParameterSet*>* children = linked.GetRootGroup()->GetChildren();
+    for (CParameterSet* child : children ? *children : std::vector<CParameterSet*>())
+        if (groups.contains(child->GetIndex()))
+            ok = child->Write() && ok;
+    return ok;
+}
+
+bool CPortTransfer::read(CTarget& linked, const std::vector<CParameter*>& parameters)
+{
+    std::vector<CParameter*> copies;
+    std::vector<CParameter*> sources;
+    for (CParameter* parameter : parameters) {
+        CParameter* copy = CParameterGroup::FindChildByRegister(
+            linked.GetRootGroup(), QString::number(parameter->GetRegister()));
+        if (copy && copy->IsDriveParameter()) {
+            copies.push_back(copy);
+            sources.push_back(parameter);
+        }
+    }
+    QString error;
+    if (!linked.IsLinked() || !linked.readParameters(copies, &error)) {
+        CErrorStorage::AddError(linked.IsLinked()
+                                    ? error
+                                    : QStringLiteral("Not connected: nothing was read."));
+        return false;
+    }
+    for (size_t i = 0; i < copies.size(); ++i)
+        sources[i]->setDriveValue(copies[i]->GetValue());
+    return true;
+}
