@@ -634,11 +634,11 @@ void CQuillonView::scrollContentsBy(int dx, int dy)
     redraw();
 }
 
-void CQuillonView::drawWires(QPainter* painter)
+WireRoutes CQuillonView::wires(bool forPrint) const
 {
-    if (!m_form || !m_blocks.front())
-        return;
     std::array<WireBlock, 16> blocks;
+    if (!m_blocks.front())
+        return WireRoutes();
     for (int n = 1; n <= apmodel::kBlockCount; ++n) {
         const CBlockCtrl* control = m_blocks[n - 1];
         WireBlock& block = blocks[n - 1];
@@ -654,8 +654,15 @@ void CQuillonView::drawWires(QPainter* painter)
         block.outputConnected = m_outputs[n - 1]->isConnected();
         block.connectionPoint = m_outputs[n - 1]->connectionPoint();
     }
-    const int edge = m_drawingForPrint ? 0 : ClientEdge;
-    const WireRoutes routes = routeWires(blocks, edge, edge);
+    const int edge = forPrint ? 0 : ClientEdge;
+    return routeWires(blocks, edge, edge);
+}
+
+void CQuillonView::drawWires(QPainter* painter)
+{
+    if (!m_form)
+        return;
+    const WireRoutes routes = wires(m_drawingForPrint);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(QPen(Qt::black, 1));

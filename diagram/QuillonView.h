@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diagram/DiagramContext.h"
+#include "diagram/WireRouting.h"
 #include "drivelink/ProgramDiagram.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "panels/PanelHost.h"
@@ -148,6 +149,8 @@ public:
     QImage capture();
     // The same drawing on any paint device (a PDF or SVG page), scaled by the painter.
     void renderForPrint(QPainter* painter);
+    // The wires as they are drawn on screen, or for print (without the client edge).
+    WireRoutes wires(bool forPrint) const;
     // The wires; the form calls it from its paint event.
     void drawWires(QPainter* painter);
     bool drawingForPrint() const { return m_drawingForPrint; }

@@ -80,6 +80,12 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* d
         view.bindBlocksToNothing();
     if (target) {
         showWait(ResourceId::UploadingProgram);
+        // Online the controls show what the drive holds: each group of the program is read
+        // whole, in the fewest range requests, before the controls refresh from it.
+        const bool online = document->onlineFlag() != 0;
+        if (online)
+            for (int group : {83, 84, 86})
+                ok = readGroup(target, group) && ok;
         if (m_statusRegistration)
             m_statusRegistration(target);
         // A missing control parameter leaves its lookup message; the binding goes on.
@@ -99,8 +105,12 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* d
         ok = view.bindBlocks(target) && ok;
         closeWait();
         showWait(ResourceId::UploadingConstants);
+        if (online)
+            ok = readGroup(target, 85) && ok;
         ok = view.bindConstants(target, numbers(85, 1, 10)) && ok;
         showWait(ResourceId::UploadingDataStorage);
+        if (online)
+            ok = readGroup(target, 19) && ok;
         ok = view.bindDataStorage(target, numbers(19, 1, 12)) && ok;
         for (int n = 1; n <= apmodel::kBlockCount; ++n)
             ok = view.bindOutput(n, target, QString::number(8600 + n),

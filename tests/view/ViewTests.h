@@ -1,0 +1,79 @@
+#pragma once
+
+#include "tests/app/AppFixture.h"
+
+#include "app/QuillonApp.h"
+#include "panels/ScriptedPrompts.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The running editor of one test: fresh scripted prompts and a folder with its configuration,
+// the editor shut down after the test.
+class CEditorSession : public QObject
+{
+    Q_OBJECT
+
+protected:
+    CQuillonApp& app() { return *CQuillonApp::instance(); }
+    CScriptedPrompts& prompts() { return *m_prompts; }
+    CAppFixture& fixture() { return *m_fixture; }
+    // Writes the configuration and starts; QVERIFY-able.
+    bool start(const CAppFixture::Settings& settings,
+               const QString& programName = QStringLiteral("TaldorQuillon"));
+    QString text(int id) const;
+    void setUp();
+    void tearDown();
+
+private:
+    std::unique_ptr<CScriptedPrompts> m_prompts;
+    std::unique_ptr<CAppFixture> m_fixture;
+};
+
+// The wire routing as a table of small diagrams.
+class CWireRoutingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routes_data();
+    void routes();
+    void channelDepthAndIndents();
+};
+
+// The diagram view of the running editor on a sample program: the controls on the form, the
+// wires of the bound program, the capture, and the connection pick with real Alt key and mouse
+// events.
+class CViewTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void bindingShowsTheProgramAndItsWires();
+    void captureDrawsTheWiresWithoutTheClientEdge();
+    void altClickWiresFromASource_data();
+    void altClickWiresFromASource();
+    void altClickWithoutSourceDisconnects();
+    void releasingAltWithOnlyASourceKeepsItForTheNextPick();
+    void escapeClearsThePick();
+    void unbindingEmptiesTheDiagram();
+};
+
+// Upload, Download All and Download Application of the running editor against quillon-sim.
+class CTransferTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void downloadAllWritesTheProgramInEditMode();
+    void downloadApplicationWritesOnlyTheProgramGroups();
+    void downloadApplicationCancelledWritesNothing();
+    void downloadWithoutDriveSaysSo();
+    void uploadWhileOfflineReadsTheDrive();
+    void onlinePictures();
+};
