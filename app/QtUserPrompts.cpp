@@ -97,6 +97,11 @@ void CQtUserPrompts::information(QWidget* parent, const QString& text)
     messageBox(parent, QMessageBox::Information, title(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void CQtUserPrompts::message(QWidget* parent, const QString& text)
+{
+    messageBox(parent, QMessageBox::NoIcon, title(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 QString CQtUserPrompts::openFileName(QWidget* parent, const QString& caption,
                                      const QString& directory, const QString& filter)
 {

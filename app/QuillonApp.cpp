@@ -78,7 +78,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         return false;
     CUserPrompts& prompts = CUserPrompts::current();
     if (!configurationMessage.isEmpty())
-        prompts.information(nullptr, configurationMessage);
+        prompts.message(nullptr, configurationMessage);
     const QString languageFile = m_settings->GetLanguageFile();
     CTarget::SetResourceHandle(languageFile);
     CCommunicationFacade::SetResourceHandle(languageFile);

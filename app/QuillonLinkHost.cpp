@@ -62,6 +62,9 @@ void CQuillonLinkHost::message(const QString& text, Icon icon)
     case Icon::Exclamation:
         prompts.invalidInput(m_frame, text);
         break;
+    case Icon::None:
+        prompts.message(m_frame, text);
+        break;
     default:
         prompts.information(m_frame, text);
         break;

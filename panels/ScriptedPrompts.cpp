@@ -68,6 +68,11 @@ void CScriptedPrompts::information(QWidget*, const QString& text)
     m_prompts.append({Kind::Information, text, QString()});
 }
 
+void CScriptedPrompts::message(QWidget*, const QString& text)
+{
+    m_prompts.append({Kind::Message, text, QString()});
+}
+
 QString CScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString& directory,
                                        const QString& filter)
 {

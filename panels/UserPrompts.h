@@ -35,6 +35,9 @@ public:
     virtual void invalidInput(QWidget* parent, const QString& text) = 0;
     // Information: OK with the information icon.
     virtual void information(QWidget* parent, const QString& text) = 0;
+    // A plain message: OK and no icon (the bus library's own texts, connection loss, the
+    // missing configuration file).
+    virtual void message(QWidget* parent, const QString& text) = 0;
 
     // The chosen file's path, or an empty text when the user cancelled. filter is in Qt's form,
     // "Quillon Files (*.ap)"; directory may be empty (the current directory).

@@ -126,7 +126,7 @@ void CCommandsTest::connectionLostEventIsHandled()
     QCoreApplication::postEvent(app().mainFrame(),
                                 new QEvent(QEvent::Type(CMainFrame::ConnectionLostEvent)));
     QTRY_COMPARE(document->onlineFlag(), 0);
-    QCOMPARE(prompts().texts(Kind::Information), QStringList{text(ResourceId::ConnectionLost)});
+    QCOMPARE(prompts().texts(Kind::Message), QStringList{text(ResourceId::ConnectionLost)});
     QVERIFY(prompts().texts(Kind::QuestionWithCancel).isEmpty());
     QVERIFY(!app().mainFrame()->statusPanel()->textLabel()->isEnabled());
 }

@@ -80,8 +80,8 @@ void CConnectionTest::onlineWithoutDriveKeepsOnlineAvailable()
     QVERIFY(start(onlineOn(QStringLiteral("tcp:127.0.0.1:1"))));
     CQuillonDoc* document = app().document();
     QCOMPARE(document->onlineFlag(), 0);
-    QCOMPARE(prompts().texts(Kind::Information).size(), 1);
-    QVERIFY(!prompts().texts(Kind::Information).first().isEmpty());
+    QCOMPARE(prompts().texts(Kind::Message).size(), 1);
+    QVERIFY(!prompts().texts(Kind::Message).first().isEmpty());
     QCOMPARE(prompts().texts(Kind::OpenFile).size(), 1); // then File Open is offered
     QVERIFY(app().mainFrame()->action(CMainFrame::DriveOnline)->isEnabled());
     QVERIFY(app().mainFrame()->view()->parameterList()->isHidden());
@@ -144,7 +144,7 @@ void CConnectionTest::connectionLossSwitchesOffline()
     sim.stop();
     // The status monitoring notices the dead link and posts the loss to the frame.
     QTRY_VERIFY_WITH_TIMEOUT(
-        prompts().texts(Kind::Information).contains(text(ResourceId::ConnectionLost)), 30000);
+        prompts().texts(Kind::Message).contains(text(ResourceId::ConnectionLost)), 30000);
     QCOMPARE(document->onlineFlag(), 0);
     QVERIFY(!app().polling().isRunning());
     QVERIFY(

@@ -69,13 +69,13 @@ void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
         QCOMPARE(document->onlineFlag(), 0);
         QVERIFY(!document->IsModified());
         QCOMPARE(document->title(), QStringLiteral("brake-release.ap"));
-        QVERIFY(prompts().texts(Kind::Information).isEmpty());
+        QVERIFY(prompts().texts(Kind::Message).isEmpty());
         // The program's values are in the offline target: block 1's type is not empty.
         QVERIFY(parameter(document, 8404)->GetValue() != 0);
     } else {
         QVERIFY(!document->target());
         QCOMPARE(document->title(), QStringLiteral("Drive N/A"));
-        QStringList shown = prompts().texts(Kind::Information) + prompts().texts(Kind::Refusal);
+        QStringList shown = prompts().texts(Kind::Message) + prompts().texts(Kind::Refusal);
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
         QVERIFY(!app().mainFrame()->action(CMainFrame::FileSave)->isEnabled());

@@ -28,7 +28,7 @@ void CStartUpTest::withoutConfigurationGoesOnlineToTheEmbeddedDrive()
     QDir::setCurrent(previous);
     QVERIFY(started);
 
-    const QStringList notes = prompts().texts(Kind::Information);
+    const QStringList notes = prompts().texts(Kind::Message);
     QCOMPARE(notes.size(), 1);
     QVERIFY(notes.first().endsWith(text(ResourceId::ConfigurationMissing)));
 
