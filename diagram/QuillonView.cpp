@@ -542,6 +542,15 @@ bool CQuillonView::bindOutput(int n, CTarget* target, const QString& signal,
     return ok;
 }
 
+bool CQuillonView::readOutputUsers()
+{
+    std::vector<CParameter*> users;
+    bool ok = m_outputs.front()->collectParameters(&users);
+    ok = readParameters(users, 0) && ok;
+    ok = refreshOutputConnections() && ok;
+    return ok;
+}
+
 bool CQuillonView::refreshBlockLooks(CTarget* target)
 {
     bool ok = true;
@@ -550,6 +559,9 @@ bool CQuillonView::refreshBlockLooks(CTarget* target)
         ok = block->resolveParameters() && ok;
         ok = block->refreshLook() && ok;
     }
+    // The output controls are bound now: the output pins show whether they are connected.
+    m_blocks.front()->refreshInputPins();
+    m_blocks.front()->refreshOutputPins();
     return ok;
 }
 
@@ -681,6 +693,9 @@ void CQuillonView::renderForPrint(QPainter* painter)
 {
     if (!m_form)
         return;
+    // The pins of the outputs with a wire show it before the picture is taken.
+    if (!wires(true).outputWireBlocks.empty())
+        m_blocks.front()->refreshOutputPins();
     QLabel* cover = label(CoverId);
     if (cover) {
         cover->lower();

@@ -137,6 +137,7 @@ public:
     bool bindDataStorage(CTarget* target, const QStringList& numbers) override;
     bool bindOutput(int n, CTarget* target, const QString& signal,
                     const QString& output) override;
+    bool readOutputUsers() override;
     bool refreshBlockLooks(CTarget* target) override;
     void redrawNow() override { redraw(); }
     void unbindAll() override;

@@ -35,6 +35,9 @@ public:
     // Output control n on its output signal and block output; resolve and label refreshes.
     virtual bool bindOutput(int n, CTarget* target, const QString& signal,
                             const QString& output) = 0;
+    // Online: reads the parameters that may point to a block output (the description file's
+    // pointer parameters and the output destinations) and refreshes every user count.
+    virtual bool readOutputUsers() = 0;
     // Every block bound, resolved and its look refreshed again (after group 84's types).
     virtual bool refreshBlockLooks(CTarget* target) = 0;
     virtual void redrawNow() = 0;

@@ -116,6 +116,8 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* d
             ok = view.bindOutput(n, target, QString::number(8600 + n),
                                  QString::number(apmodel::outputRegister(n))) &&
                  ok;
+        if (online)
+            ok = view.readOutputUsers() && ok;
         ok = setGroupType(target, QStringLiteral("84"), 1) && ok;
         closeWait();
         ok = view.refreshBlockLooks(target) && ok;
