@@ -47,19 +47,12 @@ CConstantsCtrl::CConstantsCtrl(const CPanelContext& context, QWidget* parent)
 
 bool CConstantsCtrl::registerForPolling()
 {
-    std::vector<CParameter*> found;
-    for (CParameter* parameter : parameters())
-        if (parameter)
-            found.push_back(parameter);
-    return context().host ? context().host->registerCategory(this, found, 2) : false;
+    return registerParameters(2);
 }
 
 bool CConstantsCtrl::refreshNumbers()
 {
-    const bool all = allBound();
-    for (int k = 0; k < m_numbers.size(); ++k)
-        m_numbers[k]->setText(all ? parameters()[size_t(k)]->GetNumberText() : QString());
-    return all;
+    return showParameterNumbers(m_numbers);
 }
 
 bool CConstantsCtrl::refreshValues()

@@ -53,19 +53,12 @@ CDataStorageCtrl::CDataStorageCtrl(const CPanelContext& context, QWidget* parent
 
 bool CDataStorageCtrl::registerForPolling()
 {
-    std::vector<CParameter*> found;
-    for (CParameter* parameter : parameters())
-        if (parameter)
-            found.push_back(parameter);
-    return context().host ? context().host->registerCategory(this, found, 3) : false;
+    return registerParameters(3);
 }
 
 bool CDataStorageCtrl::refreshNumbers()
 {
-    const bool all = allBound();
-    for (int k = 0; k < m_numbers.size(); ++k)
-        m_numbers[k]->setText(all ? parameters()[size_t(k)]->GetNumberText() : QString());
-    return all;
+    return showParameterNumbers(m_numbers);
 }
 
 bool CDataStorageCtrl::refreshValuesReporting(bool report)

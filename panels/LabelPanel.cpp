@@ -11,6 +11,7 @@
 #include "resources/ResourceLibrary.h"
 
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
@@ -120,6 +121,23 @@ bool CLabelPanel::resolveByRegister()
             all = false;
         }
     }
+    return all;
+}
+
+bool CLabelPanel::registerParameters(int category)
+{
+    std::vector<CParameter*> found;
+    for (CParameter* parameter : m_parameters)
+        if (parameter)
+            found.push_back(parameter);
+    return m_context.host ? m_context.host->registerCategory(this, found, category) : false;
+}
+
+bool CLabelPanel::showParameterNumbers(const QVector<CDiagramLabel*>& labels)
+{
+    const bool all = allBound();
+    for (int k = 0; k < labels.size(); ++k)
+        labels[k]->setText(all ? m_parameters[size_t(k)]->GetNumberText() : QString());
     return all;
 }
 

@@ -84,6 +84,12 @@ protected:
     bool resolveByRegister();
     bool allBound() const;
     std::vector<CParameter*>& mutableParameters() { return m_parameters; }
+    // Registers the found parameters with the view's polling in the refresh category; false
+    // without a view.
+    bool registerParameters(int category);
+    // Each label gets its row's parameter number ("85.01"); all are emptied unless every
+    // parameter was found. Returns whether all were.
+    bool showParameterNumbers(const QVector<CDiagramLabel*>& labels);
     // Handles the press and release over the rows: Ctrl opens the row (first matching row only),
     // the connection pick (Alt) picks every matching row.
     virtual void openRow(int row) = 0;
