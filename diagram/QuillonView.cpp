@@ -19,6 +19,7 @@
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
+#include "zdrbo32/Target.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -50,6 +51,24 @@ void setCellHeight12(QLabel* label)
         font.setPixelSize(pixels--);
     } while (QFontMetrics(font).height() > 12 && pixels > 6);
     label->setFont(font);
+}
+
+// Online: the parameters read from the drive together, in the fewest range requests the
+// library can make of them; offline nothing is read. A failure leaves its text in the error
+// storage.
+bool readTogether(CTarget* target, const std::vector<CParameter*>& parameters)
+{
+    if (!isOnline() || !target || parameters.empty())
+        return true;
+    std::vector<CParameter*> present;
+    for (CParameter* parameter : parameters)
+        if (parameter)
+            present.push_back(parameter);
+    QString error;
+    if (target->readParameters(present, &error))
+        return true;
+    CErrorStorage::AddError(error);
+    return false;
 }
 
 void showErrorsOf(QWidget* parent)
@@ -227,7 +246,7 @@ bool CQuillonView::fillParameterList()
     // Online the rows show what the drive holds now, not the values of an earlier read; the
     // polling keeps them current afterwards.
     if (isOnline() && !m_listParameters.empty()) {
-        ok = readParameters(m_listParameters, 0) && ok;
+        ok = readTogether(m_target ? m_target() : nullptr, m_listParameters) && ok;
         for (int i = 0; i < rows.size() && i < int(m_listParameters.size()); ++i) {
             const CParameter* parameter = m_listParameters.at(i);
             rows[i].value = valueText(parameter, QString::number(parameter->GetRegister()));
@@ -546,7 +565,7 @@ bool CQuillonView::readOutputUsers()
 {
     std::vector<CParameter*> users;
     bool ok = m_outputs.front()->collectParameters(&users);
-    ok = readParameters(users, 0) && ok;
+    ok = readTogether(m_outputs.front()->target(), users) && ok;
     ok = refreshOutputConnections() && ok;
     return ok;
 }

@@ -1,0 +1,236 @@
+// Binding the whole program to the diagram and refreshing all blocks, offline on a sample
+// program file and online against quillon-sim over loopback Modbus TCP. The online cases also
+// count the bus requests one binding (or one refresh) costs, from the simulator's --stats:
+// a simulator that is only connected to gives the baseline, one that is connected to and then
+// bound N times gives N bindings more.
+//
+// Run by hand: BUILD/bench/bench-binding [--benchmark_min_time=...]
+
+#include "SimProcess.h"
+
+#include "diagram/QuillonView.h"
+#include "drivelink/ConnectionDocument.h"
+#include "drivelink/DriveLinkHost.h"
+#include "drivelink/OfflineTarget.h"
+#include "drivelink/ProgramTransfer.h"
+#include "model/DescriptionFile.h"
+#include "resources/ResourceLibrary.h"
+
+#include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Target.h"
+#include "zdrbo32/TargetDirector.h"
+#include "zdrcom32/BusSettings.h"
+#include "zdrcom32/CommunicationFacade.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kBin = QStringLiteral(QUILLON_BIN_DIR);
+const QString kSample = kBin + QStringLiteral("/samples/brake-release.ap");
+
+// Online or offline as the benchmark says; nothing is shown.
+class CBenchHost : public CDriveLinkHost
+{
+public:
+    bool online = false;
+    bool isOnline() const override { return online; }
+    void setDocumentModified() override {}
+    QString text(int) const override { return QString(); }
+    const CDescriptionFile* descriptionFile() const override { return nullptr; }
+    void showWait(const QString&) override {}
+    void raiseWait() override {}
+    void closeWait() override {}
+    void message(const QString&, Icon) override {}
+    Answer ask(const QString&, bool) override { return Answer::No; }
+    void showErrorList() override { CErrorStorage::ClearErrorArray(); }
+};
+
+class CBenchDocument : public CConnectionDocument
+{
+public:
+    std::unique_ptr<CTarget> held;
+    int online = 0;
+    CTarget* target() const override { return held.get(); }
+    void storeTarget(std::unique_ptr<CTarget> target) override { held = std::move(target); }
+    int onlineFlag() const override { return online; }
+    void setOnlineFlag(int flag) override { online = flag; }
+    int allParametersUploaded() const override { return 0; }
+    void setAllParametersUploaded(int) override {}
+    bool IsModified() const override { return false; }
+    void SetModifiedFlag(bool) override {}
+    bool saveToCurrentPath() override { return false; }
+    void setPathName(const QString&) override {}
+    void setTitle(const QString&) override {}
+};
+
+struct Shared
+{
+    CResourceLibrary library;
+    CDescriptionFile description;
+    CBenchHost host;
+};
+Shared* g_shared = nullptr;
+
+std::unique_ptr<CQuillonView> makeView()
+{
+    auto view = std::make_unique<CQuillonView>(g_shared->library);
+    view->setDescriptionFile(&g_shared->description);
+    view->build();
+    return view;
+}
+
+std::unique_ptr<CTarget> offlineTarget()
+{
+    QString error;
+    return openOfflineTarget(kSample, kBin, &error);
+}
+
+// The online target of a simulator holding the sample.
+std::unique_ptr<CTarget> connect(CSimProcess& sim, CBusSettings& settings)
+{
+    QString error;
+    if (!sim.startTcp({QStringLiteral("--program"), kSample}, &error))
+        return nullptr;
+    settings.SetDevice(sim.device());
+    settings.SetFirstNode(1);
+    settings.SetLastNode(1);
+    settings.SetTimeOut(2000);
+    settings.SetRetries(1);
+    CDriveBuilder builder(kBin);
+    CTargetDirector director(&builder);
+    director.SetSettings(&settings);
+    if (!director.ScanBus() || !director.Construct())
+        return nullptr;
+    return builder.GetTarget();
+}
+
+int framesOf(CSimProcess& sim)
+{
+    return sim.stats().value(QStringLiteral("framesReceived")).toInt();
+}
+
+enum class Work
+{
+    Bind,
+    Refresh
+};
+
+void runOffline(benchmark::State& state, Work work)
+{
+    g_shared->host.online = false;
+    CBenchDocument document;
+    document.held = offlineTarget();
+    auto view = makeView();
+    view->setSources([&document] { return document.target(); }, &g_shared->description);
+    CProgramTransfer transfer(nullptr, nullptr);
+    transfer.bindProgram(*view, &document);
+    for (auto _ : state) {
+        if (work == Work::Bind)
+            transfer.bindProgram(*view, &document);
+        else
+            view->refreshBlocks();
+    }
+    CErrorStorage::ClearErrorArray();
+}
+
+void runOnline(benchmark::State& state, Work work)
+{
+    // The baseline: what connecting alone costs.
+    int baseline = 0;
+    {
+        CSimProcess sim;
+        CBusSettings settings;
+        std::unique_ptr<CTarget> target = connect(sim, settings);
+        if (!target) {
+            state.SkipWithError("quillon-sim could not be connected");
+            return;
+        }
+        target.reset();
+        CCommunicationFacade::DeInit();
+        sim.stop();
+        baseline = framesOf(sim);
+    }
+    CSimProcess sim;
+    CBusSettings settings;
+    CBenchDocument document;
+    document.held = connect(sim, settings);
+    document.online = 1;
+    g_shared->host.online = true;
+    auto view = makeView();
+    view->setSources([&document] { return document.target(); }, &g_shared->description);
+    CProgramTransfer transfer(nullptr, nullptr);
+    // One binding first (the refresh needs the controls bound); it is counted for Bind.
+    transfer.bindProgram(*view, &document);
+    int runs = work == Work::Bind ? 1 : 0;
+    for (auto _ : state) {
+        if (work == Work::Bind)
+            transfer.bindProgram(*view, &document);
+        else
+            view->refreshBlocks();
+        ++runs;
+    }
+    view.reset();
+    document.held.reset();
+    CCommunicationFacade::DeInit();
+    sim.stop();
+    const int frames = framesOf(sim) - baseline;
+    if (work == Work::Bind) {
+        state.counters["requests_per_binding"] = double(frames) / runs;
+    } else {
+        state.counters["requests_per_refresh"] = runs ? double(frames) / runs : 0;
+    }
+    g_shared->host.online = false;
+    CErrorStorage::ClearErrorArray();
+}
+
+void BM_BindOffline(benchmark::State& state)
+{
+    runOffline(state, Work::Bind);
+}
+void BM_RefreshBlocksOffline(benchmark::State& state)
+{
+    runOffline(state, Work::Refresh);
+}
+void BM_BindOnline(benchmark::State& state)
+{
+    runOnline(state, Work::Bind);
+}
+void BM_RefreshBlocksOnline(benchmark::State& state)
+{
+    runOnline(state, Work::Refresh);
+}
+
+BENCHMARK(BM_BindOffline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshBlocksOffline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BindOnline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshBlocksOnline)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Shared shared;
+    QString error;
+    if (!shared.library.load(kBin + QStringLiteral("/vexomE.rcc"), &error) ||
+        !shared.description.Load(kBin + QStringLiteral("/TaldorQuillon.txt"), &error)) {
+        std::fprintf(stderr, "bench-binding: %s\n", qPrintable(error));
+        return 1;
+    }
+    g_shared = &shared;
+    CDriveLinkHost::install(&shared.host);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CDriveLinkHost::install(nullptr);
+    return 0;
+}
