@@ -425,8 +425,7 @@ bool CQuillonView::validatePick()
     return false;
 }
 
-bool CQuillonView::registerCategory(QObject*, const std::vector<CParameter*>& parameters,
-                                    int)
+bool CQuillonView::registerCategory(QObject*, const std::vector<CParameter*>& parameters, int)
 {
     // The panels' categories are read by the polling worker from the registry it keeps; the
     // view only checks that there is something to register.
@@ -548,8 +547,7 @@ bool CQuillonView::bindDataStorage(CTarget* target, const QStringList& numbers)
     return ok;
 }
 
-bool CQuillonView::bindOutput(int n, CTarget* target, const QString& signal,
-                              const QString& output)
+bool CQuillonView::bindOutput(int n, CTarget* target, const QString& signal, const QString& output)
 {
     CBlockOutCtrl* control = outputControl(n);
     if (!control)
@@ -599,8 +597,8 @@ void CQuillonView::unbindAll()
         block->refreshPointerTexts();
         block->refreshValues();
     }
-    for (CLabelPanel* panel : std::initializer_list<CLabelPanel*>{m_constants, m_dataStorage,
-                                                                   m_header})
+    for (CLabelPanel* panel :
+         std::initializer_list<CLabelPanel*>{m_constants, m_dataStorage, m_header})
         panel->bind(nullptr);
     m_constants->resolveParameters();
     m_constants->refreshNumbers();

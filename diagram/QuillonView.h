@@ -52,12 +52,10 @@ public:
     static constexpr int TimeLevelValueId = 1235;
     static constexpr int TimeLevelNumberId = 1239;
     static constexpr int ParameterListId = 1221;
-    static constexpr std::array<int, 16> BlockIds{1072, 1076, 1080, 1084, 1095, 1097,
-                                                  1100, 1103, 1106, 1109, 1112, 1113,
-                                                  1115, 1117, 1119, 1121};
-    static constexpr std::array<int, 16> OutputIds{1188, 1190, 1192, 1194, 1196, 1198,
-                                                   1200, 1202, 1204, 1205, 1206, 1208,
-                                                   1210, 1212, 1214, 1216};
+    static constexpr std::array<int, 16> BlockIds{1072, 1076, 1080, 1084, 1095, 1097, 1100, 1103,
+                                                  1106, 1109, 1112, 1113, 1115, 1117, 1119, 1121};
+    static constexpr std::array<int, 16> OutputIds{1188, 1190, 1192, 1194, 1196, 1198, 1200, 1202,
+                                                   1204, 1205, 1206, 1208, 1210, 1212, 1214, 1216};
     // The platform's client edge the on-screen wires are corrected by; 0 when drawn for print.
     static constexpr int ClientEdge = 2;
     static constexpr int CaptureWidth = 1024;
@@ -135,8 +133,7 @@ public:
     bool bindBlocks(CTarget* target) override;
     bool bindConstants(CTarget* target, const QStringList& numbers) override;
     bool bindDataStorage(CTarget* target, const QStringList& numbers) override;
-    bool bindOutput(int n, CTarget* target, const QString& signal,
-                    const QString& output) override;
+    bool bindOutput(int n, CTarget* target, const QString& signal, const QString& output) override;
     bool readOutputUsers() override;
     bool refreshBlockLooks(CTarget* target) override;
     void redrawNow() override { redraw(); }

@@ -66,8 +66,7 @@ QStringList numbers(int group, int first, int count)
 
 CProgramTransfer::CProgramTransfer(CConnection* connection, CConfiguration* configuration)
     : m_connection(connection), m_configuration(configuration)
-{
-}
+{}
 
 bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* document)
 {
@@ -156,9 +155,8 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument&
     showWait(ResourceId::UploadingParameters);
     std::vector<CParameter*> list;
     bool ok = view.collectUploadParameters(&list);
-    for (CParameter* reference :
-         {m_references.operand, m_references.command, m_references.mode, m_references.passCode,
-          m_references.breakpoint})
+    for (CParameter* reference : {m_references.operand, m_references.command, m_references.mode,
+                                  m_references.passCode, m_references.breakpoint})
         if (reference)
             list.push_back(reference);
     std::vector<CParameter*> present;
@@ -206,8 +204,7 @@ bool CProgramTransfer::downloadApplicationCommand(CProgramDiagram* view,
     return download(view, document, Scope::Application);
 }
 
-bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* document,
-                                Scope scope)
+bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* document, Scope scope)
 {
     if (!m_connection || !m_connection->ensureBusConnection())
         return noDriveFound();
@@ -241,11 +238,11 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
         writer = linked.get();
     }
     if (writer) {
-        const QStringList groups = scope == Scope::All
-                                       ? QStringList()
-                                       : QStringList{QStringLiteral("19"), QStringLiteral("83"),
-                                                     QStringLiteral("84"), QStringLiteral("85"),
-                                                     QStringLiteral("86")};
+        const QStringList groups =
+            scope == Scope::All
+                ? QStringList()
+                : QStringList{QStringLiteral("19"), QStringLiteral("83"), QStringLiteral("84"),
+                              QStringLiteral("85"), QStringLiteral("86")};
         ok = CPortTransfer::write(*writer, groups) && ok;
     }
     if (modeChanged)

@@ -11,8 +11,7 @@
 #include <vector>
 
 std::unique_ptr<CTarget> CPortTransfer::linkedCopy(CTarget& source, const CBusSettings* settings,
-                                                   const QString& workingDirectory,
-                                                   QString* error)
+                                                   const QString& workingDirectory, QString* error)
 {
     CDriveBuilder builder(workingDirectory);
     CTargetDirector director(&builder);
@@ -76,9 +75,8 @@ bool CPortTransfer::read(CTarget& linked, const std::vector<CParameter*>& parame
     }
     QString error;
     if (!linked.IsLinked() || !linked.readParameters(copies, &error)) {
-        CErrorStorage::AddError(linked.IsLinked()
-                                    ? error
-                                    : QStringLiteral("Not connected: nothing was read."));
+        CErrorStorage::AddError(
+            linked.IsLinked() ? error : QStringLiteral("Not connected: nothing was read."));
         return false;
     }
     for (size_t i = 0; i < copies.size(); ++i)

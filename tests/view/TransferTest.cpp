@@ -157,7 +157,8 @@ void CTransferTest::onlinePictures()
         QString error;
         QStringList arguments{"--program", sample(name + ".ap")};
         if (name == QLatin1String("fan-control"))
-            arguments << "--family" << "mirelt";
+            arguments << "--family"
+                      << "mirelt";
         QVERIFY2(sim.startTcp(arguments, &error), qPrintable(error));
         const QString program = name == QLatin1String("fan-control")
                                     ? QStringLiteral("MireltQuillon")

@@ -1,7 +1,9 @@
 #include "ViewTests.h"
 
+#include "SimProcess.h"
 #include "app/MainFrame.h"
 #include "app/QuillonDoc.h"
+
 #include "diagram/BlockCtrl.h"
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/QuillonView.h"
@@ -150,13 +152,11 @@ void CViewTest::altClickWiresFromASource()
         QCOMPARE(pick.sourceBlock, 2);
     } else if (kind == 1) {
         CConstantsCtrl* panel = diagram->constantsPanel();
-        QTest::mouseClick(panel, Qt::LeftButton, Qt::AltModifier,
-                          centre(panel->rowBackground(5)));
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::AltModifier, centre(panel->rowBackground(5)));
         QCOMPARE(pick.sourceConstant, 5);
     } else {
         CDataStorageCtrl* panel = diagram->dataStoragePanel();
-        QTest::mouseClick(panel, Qt::LeftButton, Qt::AltModifier,
-                          centre(panel->rowBackground(4)));
+        QTest::mouseClick(panel, Qt::LeftButton, Qt::AltModifier, centre(panel->rowBackground(4)));
         QCOMPARE(pick.sourceStorage, 4);
     }
     // Target: input 3 of block 3 (8419 is its input 3, 8420 its attribute).
@@ -247,4 +247,36 @@ void CViewTest::unbindingEmptiesTheDiagram()
     QCOMPARE(diagram->parameterList()->topLevelItemCount(), 0);
     QVERIFY(diagram->wires(false).blockWires.empty());
     QVERIFY(diagram->wires(false).outputWires.empty());
+}
+
+// Online the program must be in edit mode (83.01 = 2) for a pick: the drive's program is
+// stopped, so the Alt-click on an output pin is refused and ends the pick.
+void CViewTest::onlinePickIsRefusedOutsideEditMode()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(
+        sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                     &error),
+        qPrintable(error));
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    settings.startOnline = 1;
+    QVERIFY(start(settings));
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    QVERIFY(valueOf(8301) != 2);
+    CQuillonView* diagram = view();
+    ConnectionPick& pick = diagram->pick();
+    pick.reset();
+    const int before = valueOf(8411);
+    altDown();
+    altClickPin(1, CBlockCtrl::OutputPin);
+    QCOMPARE(pick.pickActive, 0);
+    QCOMPARE(pick.sourceBlock, 17);
+    QVERIFY(!prompts().texts(CScriptedPrompts::Kind::Refusal).isEmpty());
+    // Nor does an input disconnect.
+    altDown();
+    altClickPin(2, 1);
+    altUp();
+    QCOMPARE(valueOf(8411), before);
 }

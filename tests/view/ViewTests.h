@@ -60,6 +60,18 @@ private slots:
     void releasingAltWithOnlyASourceKeepsItForTheNextPick();
     void escapeClearsThePick();
     void unbindingEmptiesTheDiagram();
+    void onlinePickIsRefusedOutsideEditMode();
+};
+
+// quillon-cli export: the sample drawn headless to each picture format, and its refusals.
+class CExportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picturesOfEveryFormat();
+    void refusals_data();
+    void refusals();
 };
 
 // Upload, Download All and Download Application of the running editor against quillon-sim.

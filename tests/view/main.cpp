@@ -21,6 +21,10 @@ int main(int argc, char** argv)
         failed += QTest::qExec(&test, argc, argv);
     }
     {
+        CExportTest test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
         CTransferTest test;
         failed += QTest::qExec(&test, argc, argv);
     }
