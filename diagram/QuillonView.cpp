@@ -113,6 +113,12 @@ bool CQuillonView::build(QString* errorText)
     createControls();
     setWidget(form); // the scroll area owns the form from here
     qApp->installEventFilter(this);
+    // The keyboard focus leaving the view ends the pick (a message box, another window).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && ownsWidget(old) && !(now && ownsWidget(now)))
+            endPick();
+    });
+    m_form->setMouseTracking(true);
     firstUpdate();
     return true;
 }
@@ -773,6 +779,10 @@ void CQuillonView::resetPick()
 bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove && watched == m_form) {
+        showCaptionToolTip(static_cast<QMouseEvent*>(event));
+        return false;
+    }
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !ownsWidget(watched))
         return QScrollArea::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -791,6 +801,25 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
     }
     endPick();
     return false;
+}
+
+QString CQuillonView::captionToolTip(const QPoint& point) const
+{
+    for (int id : {CaptionId, TimeLevelNumberId})
+        if (const QLabel* caption = label(id); caption && caption->geometry().contains(point))
+            return caption->text();
+    const QLabel* value = label(TimeLevelValueId);
+    if (value && value->geometry().contains(point) && m_timeLevel)
+        return m_timeLevel->GetStringValue();
+    return QString();
+}
+
+void CQuillonView::showCaptionToolTip(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const QString text = captionToolTip(point);
+    if (!text.isEmpty())
+        QToolTip::showText(m_form->mapToGlobal(point), text, m_form);
 }
 
 void CQuillonView::focusOutEvent(QFocusEvent* event)

@@ -24,6 +24,7 @@ class CParameter;
 class CResourceLibrary;
 class CTarget;
 class QLabel;
+class QMouseEvent;
 class QPainter;
 class QTreeWidget;
 struct CParameterRow;
@@ -157,6 +158,9 @@ public:
     void endPick();
     // Esc released: the pick back to idle without connecting.
     void resetPick();
+    // The caption row's tooltip at a point of the form: the caption's or the number's text,
+    // or the time level's value text over the value label; empty elsewhere.
+    QString captionToolTip(const QPoint& point) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -169,6 +173,7 @@ private:
     void firstUpdate();
     void createControls();
     bool ownsWidget(QObject* object) const;
+    void showCaptionToolTip(QMouseEvent* event);
 
     const CResourceLibrary& m_library;
     std::unique_ptr<CDialogBuilder> m_builder;

@@ -11,6 +11,7 @@
 #include "panels/DataStorageCtrl.h"
 #include "panels/DiagramLabel.h"
 #include "panels/HeaderDataCtrl.h"
+#include "resources/ResourceIds.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -84,6 +85,12 @@ void CViewTest::bindingShowsTheProgramAndItsWires()
     QCOMPARE(diagram->label(CQuillonView::TimeLevelNumberId)->text(), QStringLiteral("83.04"));
     QVERIFY(diagram->label(CQuillonView::TimeLevelValueId)->text().startsWith("= "));
     QVERIFY(diagram->parameterList()->topLevelItemCount() > 0);
+    // The caption row's tooltips.
+    const auto middle = [diagram](int id) { return diagram->label(id)->geometry().center(); };
+    QCOMPARE(diagram->captionToolTip(middle(CQuillonView::TimeLevelNumberId)), "83.04");
+    QCOMPARE(diagram->captionToolTip(middle(CQuillonView::CaptionId)), text(ResourceId::TimeLevel));
+    QCOMPARE(diagram->captionToolTip(middle(CQuillonView::TimeLevelValueId)), "10 ms");
+    QVERIFY(diagram->captionToolTip(QPoint(2, 2)).isEmpty());
 
     const WireRoutes wires = diagram->wires(false);
     QCOMPARE(int(wires.blockWires.size()), 2);
