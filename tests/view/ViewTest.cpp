@@ -17,6 +17,7 @@
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -91,6 +92,10 @@ void CViewTest::bindingShowsTheProgramAndItsWires()
     QCOMPARE(diagram->captionToolTip(middle(CQuillonView::CaptionId)), text(ResourceId::TimeLevel));
     QCOMPARE(diagram->captionToolTip(middle(CQuillonView::TimeLevelValueId)), "10 ms");
     QVERIFY(diagram->captionToolTip(QPoint(2, 2)).isEmpty());
+    // The form as the screen shows it (the wires with the client edge), for the review.
+    QDir().mkpath(QStringLiteral(QUILLON_SHOTS_DIR));
+    QVERIFY(diagram->form()->grab().save(
+        QStringLiteral(QUILLON_SHOTS_DIR "/brake-release-screen.png")));
 
     const WireRoutes wires = diagram->wires(false);
     QCOMPARE(int(wires.blockWires.size()), 2);
