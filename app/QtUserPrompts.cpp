@@ -97,6 +97,13 @@ void CQtUserPrompts::information(QWidget* parent, const QString& text)
     messageBox(parent, QMessageBox::Information, title(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+CUserPrompts::Answer CQtUserPrompts::confirm(QWidget* parent, const QString& text)
+{
+    const auto button = messageBox(parent, QMessageBox::Information, title(), text,
+                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return button == QMessageBox::Ok ? Answer::Yes : Answer::Cancel;
+}
+
 void CQtUserPrompts::message(QWidget* parent, const QString& text)
 {
     messageBox(parent, QMessageBox::NoIcon, title(), text, QMessageBox::Ok, QMessageBox::Ok);

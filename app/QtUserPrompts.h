@@ -29,6 +29,7 @@ public:
     void refusal(QWidget* parent, const QString& text) override;
     void invalidInput(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;
+    Answer confirm(QWidget* parent, const QString& text) override;
     void message(QWidget* parent, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& directory,
                          const QString& filter) override;

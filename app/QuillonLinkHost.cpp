@@ -71,6 +71,13 @@ void CQuillonLinkHost::message(const QString& text, Icon icon)
     }
 }
 
+CDriveLinkHost::Answer CQuillonLinkHost::confirm(const QString& text)
+{
+    return CUserPrompts::current().confirm(m_frame, text) == CUserPrompts::Answer::Yes
+               ? Answer::Yes
+               : Answer::Cancel;
+}
+
 CDriveLinkHost::Answer CQuillonLinkHost::ask(const QString& text, bool withCancel)
 {
     if (!withCancel)

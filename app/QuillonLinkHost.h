@@ -30,6 +30,7 @@ public:
     void closeWait() override;
     void message(const QString& text, Icon icon) override;
     Answer ask(const QString& text, bool withCancel) override;
+    Answer confirm(const QString& text) override;
     void showErrorList() override;
 
 private:

@@ -49,6 +49,9 @@ public:
     // A question with Yes and No (and Cancel when asked for); closing the box answers No, or
     // Cancel when offered.
     virtual Answer ask(const QString& text, bool withCancel) = 0;
+    // A confirmation with OK (Yes) and Cancel and the information icon; hosts without one
+    // ask Yes or No.
+    virtual Answer confirm(const QString& text) { return ask(text, false); }
     // The error list when the error storage holds errors (then the errors are cleared).
     virtual void showErrorList() = 0;
 

@@ -199,7 +199,7 @@ bool CProgramTransfer::downloadApplicationCommand(CProgramDiagram* view,
 {
     CDriveLinkHost* host = CDriveLinkHost::current();
     if (!host ||
-        host->ask(text(ResourceId::DownloadGroupsNote), false) != CDriveLinkHost::Answer::Yes)
+        host->confirm(text(ResourceId::DownloadGroupsNote)) != CDriveLinkHost::Answer::Yes)
         return false;
     return download(view, document, Scope::Application);
 }

@@ -44,6 +44,12 @@ CUserPrompts::Answer CScriptedPrompts::questionWithCancel(QWidget*, const QStrin
     return nextAnswer(Answer::Cancel);
 }
 
+CUserPrompts::Answer CScriptedPrompts::confirm(QWidget*, const QString& text)
+{
+    m_prompts.append({Kind::Confirm, text, QString()});
+    return nextAnswer(Answer::Cancel) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+}
+
 CUserPrompts::Answer CScriptedPrompts::nextAnswer(Answer unscripted)
 {
     if (m_answers.isEmpty()) {

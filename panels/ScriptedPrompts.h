@@ -27,6 +27,7 @@ public:
         InvalidInput,
         Information,
         Message,
+        Confirm,
         OpenFile,
         SaveFile
     };
@@ -59,6 +60,7 @@ public:
 
     Answer question(QWidget* parent, const QString& text) override;
     Answer questionWithCancel(QWidget* parent, const QString& text) override;
+    Answer confirm(QWidget* parent, const QString& text) override;
     void refusal(QWidget* parent, const QString& text) override;
     void invalidInput(QWidget* parent, const QString& text) override;
     void information(QWidget* parent, const QString& text) override;

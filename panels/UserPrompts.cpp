@@ -22,6 +22,11 @@ public:
     void refusal(QWidget*, const QString& text) override { drop(text); }
     void invalidInput(QWidget*, const QString& text) override { drop(text); }
     void information(QWidget*, const QString& text) override { drop(text); }
+    Answer confirm(QWidget*, const QString& text) override
+    {
+        drop(text);
+        return Answer::Cancel;
+    }
     void message(QWidget*, const QString& text) override { drop(text); }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
     {

@@ -29,6 +29,9 @@ public:
     // A question with Yes, No and Cancel and a question-mark icon (the upload question before
     // going offline, the offer to save a modified program before it is replaced).
     virtual Answer questionWithCancel(QWidget* parent, const QString& text) = 0;
+    // A confirmation before an operation: OK and Cancel with the information icon; Yes means
+    // OK, anything else (Cancel, closing the box) Cancel.
+    virtual Answer confirm(QWidget* parent, const QString& text) = 0;
     // A refusal or failure: OK with a stop icon.
     virtual void refusal(QWidget* parent, const QString& text) = 0;
     // A typed value that was refused: OK with an exclamation icon; the dialog stays open.

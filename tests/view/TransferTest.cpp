@@ -81,7 +81,7 @@ void CTransferTest::downloadApplicationWritesOnlyTheProgramGroups()
     const int type = valueOf(8404);
     prompts().answer(Answer::Yes);
     app().mainFrame()->runCommand(CMainFrame::DriveDownloadApplication);
-    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::DownloadGroupsNote)});
+    QCOMPARE(prompts().texts(Kind::Confirm), QStringList{text(ResourceId::DownloadGroupsNote)});
     QCOMPARE(prompts().texts(Kind::Information), QStringList{text(kEditNote)});
     QVERIFY2(prompts().shownErrorLists().isEmpty(),
              qPrintable(prompts().shownErrorLists().value(0).join(QLatin1Char('|'))));
