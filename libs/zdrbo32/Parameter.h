@@ -28,7 +28,7 @@ public:
                const QString& unit, int dataType, const QVector<CValueListEntry>& valueList,
                int valueListMode);
     // A parameter as the database (or a program file's `x` record) describes it; its value
-    // starts at the spec's default. driveParameter: whether the drive has this register.
+    // starts at the described default. driveParameter: whether the drive has this register.
     CParameter(CParameterGroup* parent, const CParameterSpec& spec, bool driveParameter);
 
     bool IsGroup() const override { return false; }
