@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "CliContext.h"
+#include "DescriptionOptions.h"
 
 #include "diagram/QuillonView.h"
 #include "drivelink/ConnectionDocument.h"
@@ -97,16 +98,12 @@ int runExport(CCliContext& context)
                        "[--language 0|1]");
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return context.fail(QStringLiteral("export needs the widget application"));
-    QString descriptionPath;
-    QString language = QStringLiteral("0");
     bool missingValue = false;
-    const bool explicitDescription =
-        context.takeOption(QStringLiteral("--description"), &descriptionPath, &missingValue);
-    context.takeOption(QStringLiteral("--language"), &language, &missingValue);
+    CDescriptionOptions descriptionOptions(context, &missingValue);
     if (missingValue || context.arguments().size() != 2)
         return context.usage(synopsis);
-    if (language != QLatin1String("0") && language != QLatin1String("1"))
-        return context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(language));
+    if (!descriptionOptions.checkLanguage())
+        return CCliContext::BadInput;
     const QString output = context.arguments().at(1);
     const QString suffix = QFileInfo(output).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf") &&
@@ -118,19 +115,15 @@ int runExport(CCliContext& context)
     std::unique_ptr<CTarget> file = context.openProgram(context.arguments().first(), &code);
     if (!file)
         return code;
-    if (!explicitDescription && file->GetDatabase())
-        descriptionPath = context.defaultDescriptionPath(file->GetDatabase()->family);
     CDescriptionFile description;
-    description.SetLanguageIndex(language.toInt());
+    bool haveDescription = false;
+    if (!descriptionOptions.load(*file, &description, &haveDescription))
+        return CCliContext::BadInput;
     QString error;
-    const bool haveDescription =
-        !descriptionPath.isEmpty() && description.Load(descriptionPath, &error);
-    if (explicitDescription && !haveDescription)
-        return context.fail(error);
 
     CResourceLibrary library;
     const QString bundle = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                           CResourceLibrary::bundleFileName(language.toInt());
+                           CResourceLibrary::bundleFileName(descriptionOptions.language());
     if (!library.load(bundle, &error))
         return context.fail(error);
 

@@ -1,6 +1,7 @@
 #include "ProgramCommands.h"
 
 #include "CliContext.h"
+#include "DescriptionOptions.h"
 #include "DriveSession.h"
 #include "OnlineCommands.h"
 
@@ -156,17 +157,13 @@ int runProgram(CCliContext& context)
     CDriveSession session(context);
     if (online && !session.takeOptions())
         return CCliContext::BadInput;
-    QString descriptionPath;
-    QString language = QStringLiteral("0");
     bool missingValue = false;
-    const bool explicitDescription =
-        context.takeOption(QStringLiteral("--description"), &descriptionPath, &missingValue);
-    context.takeOption(QStringLiteral("--language"), &language, &missingValue);
+    CDescriptionOptions descriptionOptions(context, &missingValue);
     const bool asText = context.takeFlag(QStringLiteral("--text"));
     if (missingValue || context.arguments().size() != (online ? 0 : 1))
         return context.usage(synopsis);
-    if (language != QLatin1String("0") && language != QLatin1String("1"))
-        return context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(language));
+    if (!descriptionOptions.checkLanguage())
+        return CCliContext::BadInput;
     std::unique_ptr<CTarget> file;
     CTarget* target = nullptr;
     if (online) {
@@ -181,15 +178,10 @@ int runProgram(CCliContext& context)
         target = file.get();
     }
 
-    if (!explicitDescription && target->GetDatabase())
-        descriptionPath = context.defaultDescriptionPath(target->GetDatabase()->family);
     CDescriptionFile description;
-    description.SetLanguageIndex(language.toInt());
-    QString error;
-    const bool haveDescription =
-        !descriptionPath.isEmpty() && description.Load(descriptionPath, &error);
-    if (explicitDescription && !haveDescription)
-        return context.fail(error);
+    bool haveDescription = false;
+    if (!descriptionOptions.load(*target, &description, &haveDescription))
+        return CCliContext::BadInput;
 
     CDecodedProgram program;
     program.decode(target->GetRootGroup(), haveDescription ? &description : nullptr);

@@ -1,0 +1,38 @@
+#include "DescriptionOptions.h"
+
+#include "CliContext.h"
+
+#include "model/DescriptionFile.h"
+#include "zdrbo32/DriveDatabase.h"
+#include "zdrbo32/Target.h"
+
+CDescriptionOptions::CDescriptionOptions(CCliContext& context, bool* missingValue)
+    : m_context(context)
+{
+    m_explicit = context.takeOption(QStringLiteral("--description"), &m_path, missingValue);
+    context.takeOption(QStringLiteral("--language"), &m_language, missingValue);
+}
+
+bool CDescriptionOptions::checkLanguage()
+{
+    if (m_language == QLatin1String("0") || m_language == QLatin1String("1"))
+        return true;
+    m_context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(m_language));
+    return false;
+}
+
+bool CDescriptionOptions::load(const CTarget& target, CDescriptionFile* description,
+                               bool* loaded)
+{
+    QString path = m_path;
+    if (!m_explicit && target.GetDatabase())
+        path = m_context.defaultDescriptionPath(target.GetDatabase()->family);
+    description->SetLanguageIndex(language());
+    QString error;
+    *loaded = !path.isEmpty() && description->Load(path, &error);
+    if (m_explicit && !*loaded) {
+        m_context.fail(error);
+        return false;
+    }
+    return true;
+}
