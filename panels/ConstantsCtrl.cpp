@@ -27,13 +27,8 @@ CConstantsCtrl::CConstantsCtrl(const CPanelContext& context, QWidget* parent)
     : CLabelPanel(context, QStringLiteral("CConstantsCtrl"), parent)
 {
     DialogTemplate layout;
-    if (!loadLayout(ResourceId::ConstantsLayout, &layout))
+    if (!buildRowsLayout(ResourceId::ConstantsLayout, kTitleBar, kRowIds, &layout))
         return;
-    if (const DialogControl* bar = layout.control(kTitleBar))
-        setOrigin(DialogUnits::toPixels(bar->rect).top());
-    addLabel(layout, kTitleBar, CDiagramLabel::PanelBackground, false);
-    for (int id : kRowIds)
-        m_rowLabels.append(addLabel(layout, id, CDiagramLabel::RowBackground, false));
     addLabel(layout, kTitle, CDiagramLabel::PlainText, true);
     QVector<CDiagramLabel*> order;
     for (int k = 0; k < kRows; ++k) {
@@ -42,7 +37,6 @@ CConstantsCtrl::CConstantsCtrl(const CPanelContext& context, QWidget* parent)
         order << m_numbers.last() << m_values.last();
     }
     setToolTipOrder(order);
-    setRows(m_rowLabels);
 }
 
 bool CConstantsCtrl::registerForPolling()

@@ -25,7 +25,6 @@ public:
 
     CDiagramLabel* numberLabel(int row) const { return m_numbers.value(row - 1); }
     CDiagramLabel* valueLabel(int row) const { return m_values.value(row - 1); }
-    CDiagramLabel* rowBackground(int row) const { return m_rowLabels.value(row - 1); }
 
     // Opens the constant dialog for a row with a bound parameter and refreshes the diagram
     // after OK; true when the dialog was accepted.
@@ -41,7 +40,6 @@ protected:
     void pickRow(int row) override;
 
 private:
-    QVector<CDiagramLabel*> m_rowLabels;
     QVector<CDiagramLabel*> m_numbers;
     QVector<CDiagramLabel*> m_values;
 };

@@ -29,13 +29,8 @@ CDataStorageCtrl::CDataStorageCtrl(const CPanelContext& context, QWidget* parent
     : CLabelPanel(context, QStringLiteral("CDataStorageCtrl"), parent)
 {
     DialogTemplate layout;
-    if (!loadLayout(ResourceId::DataStorageLayout, &layout))
+    if (!buildRowsLayout(ResourceId::DataStorageLayout, kTitleBar, kRowIds, &layout))
         return;
-    if (const DialogControl* bar = layout.control(kTitleBar))
-        setOrigin(DialogUnits::toPixels(bar->rect).top());
-    addLabel(layout, kTitleBar, CDiagramLabel::PanelBackground, false);
-    for (int id : kRowIds)
-        m_rowLabels.append(addLabel(layout, id, CDiagramLabel::RowBackground, false));
     addLabel(layout, kTitle, CDiagramLabel::PlainText, false);
     for (int id : kNumberIds)
         m_numbers.append(addLabel(layout, id, CDiagramLabel::PlainText, false));
@@ -48,7 +43,6 @@ CDataStorageCtrl::CDataStorageCtrl(const CPanelContext& context, QWidget* parent
         order << m_numbers.at(k) << m_connections.at(k);
     order << m_values;
     setToolTipOrder(order);
-    setRows(m_rowLabels);
 }
 
 bool CDataStorageCtrl::registerForPolling()

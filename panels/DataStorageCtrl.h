@@ -32,7 +32,6 @@ public:
     CDiagramLabel* numberLabel(int row) const { return m_numbers.value(row - 1); }
     CDiagramLabel* connectionLabel(int row) const { return m_connections.value(row - 1); }
     CDiagramLabel* valueLabel(int row) const { return m_values.value(row - 1); }
-    CDiagramLabel* rowBackground(int row) const { return m_rowLabels.value(row - 1); }
 
     // Opens the data storage dialog for a row with a bound parameter and refreshes the diagram
     // after OK; true when the dialog was accepted.
@@ -52,7 +51,6 @@ protected:
 private:
     bool refreshValuesReporting(bool report);
 
-    QVector<CDiagramLabel*> m_rowLabels;
     QVector<CDiagramLabel*> m_numbers;
     QVector<CDiagramLabel*> m_connections;
     QVector<CDiagramLabel*> m_values;

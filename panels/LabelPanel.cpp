@@ -98,6 +98,21 @@ CDiagramLabel* CLabelPanel::addLabel(const DialogTemplate& layout, int controlId
     return label;
 }
 
+bool CLabelPanel::buildRowsLayout(int templateId, int titleBarId, const int* rowIds, int rows,
+                                  DialogTemplate* layout)
+{
+    if (!loadLayout(templateId, layout))
+        return false;
+    if (const DialogControl* bar = layout->control(titleBarId))
+        setOrigin(DialogUnits::toPixels(bar->rect).top());
+    addLabel(*layout, titleBarId, CDiagramLabel::PanelBackground, false);
+    QVector<CDiagramLabel*> backgrounds;
+    for (int k = 0; k < rows; ++k)
+        backgrounds.append(addLabel(*layout, rowIds[k], CDiagramLabel::RowBackground, false));
+    setRows(backgrounds);
+    return true;
+}
+
 void CLabelPanel::setRows(const QVector<CDiagramLabel*>& rows)
 {
     m_rows = rows;

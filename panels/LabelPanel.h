@@ -56,6 +56,8 @@ public:
     // The text the tooltip shows at a panel point: the last label of the tooltip order that is
     // visible and whose hit rectangle holds the point; empty when none.
     QString toolTipTextAt(const QPoint& point) const;
+    // Row k's background label (1-based), or null.
+    CDiagramLabel* rowBackground(int row) const { return m_rows.value(row - 1); }
     // Every label in creation order.
     const QVector<CDiagramLabel*>& labels() const { return m_labels; }
     // False, with the reason, when the layout template could not be built at construction.
@@ -77,6 +79,17 @@ protected:
     void setToolTipOrder(const QVector<CDiagramLabel*>& order) { m_toolTipOrder = order; }
     // The row backgrounds that presses and releases test, row 1 first.
     void setRows(const QVector<CDiagramLabel*>& rows);
+    // Loads the layout template and creates the panel background (the title bar, whose top is
+    // the vertical origin) and the row backgrounds in row order; false when the bundle lacks the
+    // template.
+    template <size_t N>
+    bool buildRowsLayout(int templateId, int titleBarId, const int (&rowIds)[N],
+                         DialogTemplate* layout)
+    {
+        return buildRowsLayout(templateId, titleBarId, rowIds, int(N), layout);
+    }
+    bool buildRowsLayout(int templateId, int titleBarId, const int* rowIds, int rows,
+                         DialogTemplate* layout);
 
     // Looks up every number under the root of the bound target; each one missing adds string
     // 21516 naming it to the error storage. True only when all were found; without a target all
