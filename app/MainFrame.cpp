@@ -5,13 +5,19 @@
 #include "QuillonDoc.h"
 #include "StatusPanel.h"
 
+#include "diagram/BlockCtrl.h"
 #include "diagram/QuillonView.h"
+#include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
+#include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
 #include "drivelink/ProgramTransfer.h"
+#include "drivelink/SteppingFlags.h"
 #include "model/DescriptionFile.h"
+#include "panels/ChoiceDialog.h"
 #include "panels/UserPrompts.h"
+#include "panels/WaitCursor.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
@@ -30,7 +36,9 @@ CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
                        CConfiguration* configuration, const CDescriptionFile* description)
     : m_library(library), m_polling(polling), m_description(description),
       m_connection(std::make_unique<CConnection>(*this, polling, configuration)),
-      m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration))
+      m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration)),
+      m_control(
+          std::make_unique<CApControl>(m_transfer->commandReferences(), CSteppingFlags::shared()))
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setMaximumSize(MaximumWidth, MaximumHeight);
@@ -49,6 +57,7 @@ bool CMainFrame::build(QString* errorText)
 
     m_view = new CQuillonView(m_library, this);
     m_view->setDescriptionFile(m_description);
+    m_view->setStepping([this] { return isStepShown(); }, [this] { stepAgain(); });
     if (!m_view->build(errorText))
         return false;
     setCentralWidget(m_view);
@@ -135,8 +144,22 @@ void CMainFrame::routeCommands()
                       [this] { m_transfer->downloadAllCommand(m_view, m_document); });
     m_handlers.insert(DriveDownloadApplication,
                       [this] { m_transfer->downloadApplicationCommand(m_view, m_document); });
-    // Print, copy as bitmap, transfer and the AP control commands get their handlers with the
-    // diagram, transfer and control work; until then they are routed to nothing.
+    m_handlers.insert(DriveStart, [this] { onModeCommand(&CApControl::startProgram, true); });
+    m_handlers.insert(DriveStop, [this] { onModeCommand(&CApControl::stopProgram, true); });
+    m_handlers.insert(DriveEdit, [this] { onModeCommand(&CApControl::editProgram, false); });
+    CSteppingFlags& flags = CSteppingFlags::shared();
+    m_handlers.insert(DriveSingleCycle, [this, &flags] {
+        onStepping(&m_cycleMode, &m_stepMode, &flags.cycleActive, &flags.stepActive);
+    });
+    m_handlers.insert(DriveSingleStep, [this, &flags] {
+        onStepping(&m_stepMode, &m_cycleMode, &flags.stepActive, &flags.cycleActive);
+    });
+    m_handlers.insert(DriveSetBreakpoint, [this] { onSetBreakpoint(); });
+    m_handlers.insert(DriveProtect, [this] { onPassCode(true); });
+    m_handlers.insert(DriveUnprotect, [this] { onPassCode(false); });
+    m_handlers.insert(DriveDeleteProgram, [this] { onDeleteProgram(); });
+    // Print and copy as bitmap get their handlers with the printing work; until then they are
+    // routed to nothing.
 }
 
 void CMainFrame::runCommand(int commandId)
@@ -278,12 +301,163 @@ void CMainFrame::onOffline()
         m_connection->switchOnline(*m_document, false, true);
         enableStatus(m_document->onlineFlag() != 0);
         if (!m_document->onlineFlag()) {
-            m_cycleMode = m_stepMode = 0;
-            m_cycleRequested = m_stepRequested = 0;
+            CSteppingFlags::shared().clear();
+            clearSteppingState();
         }
     }
     raise();
     activateWindow();
+}
+
+// --- the AP control commands ----------------------------------------------------------------
+// A failure leaves its texts in the error storage; onCommand shows them at the command's end.
+
+void CMainFrame::clearSteppingState()
+{
+    const bool shown = isStepShown();
+    m_cycleMode = m_stepMode = 0;
+    m_cycleRequested = m_stepRequested = 0;
+    if (shown)
+        refreshBlockLooks();
+}
+
+bool CMainFrame::isStepShown() const
+{
+    return (m_cycleMode && m_cycleRequested) || (m_stepMode && m_stepRequested);
+}
+
+void CMainFrame::postStatus()
+{
+    if (m_statusPanel)
+        QCoreApplication::postEvent(m_statusPanel, new QEvent(QEvent::Type(StatusEvent)));
+}
+
+void CMainFrame::onModeCommand(bool (CApControl::*command)(), bool tellStatus)
+{
+    if (((*m_control).*command)())
+        clearSteppingState();
+    if (tellStatus)
+        postStatus();
+}
+
+// Single Cycle and Single Step, each the other's mirror: switching a mode off stops the
+// program; switching it on switches the other off without writing.
+void CMainFrame::onStepping(int* mode, int* otherMode, bool* active, bool* otherActive)
+{
+    const bool shown = isStepShown();
+    m_cycleRequested = m_stepRequested = 0;
+    if (*mode) {
+        *mode = 0;
+        m_control->stopProgram();
+    } else {
+        *mode = 1;
+        *otherMode = 0;
+        *otherActive = false;
+    }
+    *active = *mode != 0;
+    if (shown)
+        refreshBlockLooks();
+    postStatus();
+}
+
+void CMainFrame::stepAgain()
+{
+    if (!isOnline())
+        return;
+    if (m_stepMode) {
+        if (m_control->stepSingle())
+            m_stepRequested = 1;
+        else
+            showErrorList();
+    }
+    if (m_cycleMode) {
+        if (m_control->stepCycle())
+            m_cycleRequested = 1;
+        else
+            showErrorList();
+    }
+    if (m_stepMode || m_cycleMode) {
+        refreshBlockLooks();
+        if (CErrorStorage::IsError())
+            showErrorList();
+        postStatus();
+    }
+}
+
+void CMainFrame::onSetBreakpoint()
+{
+    CChoiceDialog dialog(m_library, this);
+    dialog.setCaptionString(ResourceId::SetBreakpoint);
+    dialog.setPromptString(ResourceId::SelectBlock);
+    QMap<quint16, QString> choices;
+    choices.insert(0, m_library.string(ResourceId::NoBreakpoint));
+    const QString block = m_library.string(ResourceId::Block);
+    for (quint16 n = 1; n <= CApControl::LastBlock; ++n)
+        choices.insert(n, QStringLiteral("%1 %2").arg(block).arg(n));
+    dialog.setChoices(choices);
+    int current = 0;
+    if (m_control->readBreakpoint(&current))
+        dialog.setInitialValue(quint16(current));
+    if (dialog.run() == QDialog::Accepted && m_control->setBreakpoint(dialog.value())) {
+        refreshBlockLooks();
+        update();
+    }
+    postStatus();
+}
+
+void CMainFrame::onPassCode(bool protect)
+{
+    CChoiceDialog dialog(m_library, this);
+    dialog.setCaptionString(protect ? ResourceId::ProtectProgram : ResourceId::UnprotectProgram);
+    dialog.setPromptString(ResourceId::WritePassCode);
+    dialog.setSecretEntry(true);
+    if (dialog.run() == QDialog::Accepted) {
+        if (protect)
+            m_control->protectProgram(dialog.value());
+        else
+            m_control->unprotectProgram(dialog.value());
+    }
+    postStatus();
+}
+
+void CMainFrame::onDeleteProgram()
+{
+    if (!m_view || !m_document)
+        return;
+    CTarget* target = m_document->target();
+    opcheck::Verdict verdict;
+    {
+        CWaitCursor wait;
+        verdict = opcheck::validateOperation(target, CApControl::WholeProgram);
+    }
+    CUserPrompts& prompts = CUserPrompts::current();
+    if (!verdict.allowed) {
+        const int id = verdict.messageId ? verdict.messageId : int(ResourceId::ValidationFailed);
+        prompts.refusal(this, m_library.string(id));
+        return;
+    }
+    if (prompts.question(this, m_library.string(ResourceId::ConfirmDeleteProgram)) !=
+        CUserPrompts::Answer::Yes)
+        return;
+    if (verdict.messageId &&
+        prompts.question(this, m_library.string(verdict.messageId)) != CUserPrompts::Answer::Yes)
+        return;
+    m_view->setUpdatesEnabled(false);
+    bool ok = true;
+    if (m_document->onlineFlag()) {
+        m_control->deleteProgram();
+        ok = readGroup(target, 84);
+    } else {
+        CSteppingFlags::shared().clear();
+        m_view->clearBlocks();
+        m_document->SetModifiedFlag(true);
+    }
+    m_view->setUpdatesEnabled(true);
+    m_view->redraw();
+    ok = m_view->rebindBlocks() && ok;
+    ok = m_view->refreshOutputs() && ok;
+    // A failure has left its texts in the error storage for the list at the command's end.
+    (void)ok;
 }
 
 void CMainFrame::updateTitle()
@@ -324,7 +498,14 @@ void CMainFrame::unbindProgram()
         m_transfer->unbindProgram(*m_view);
 }
 
-void CMainFrame::refreshBlockLooks() {}
+void CMainFrame::refreshBlockLooks()
+{
+    if (!m_view)
+        return;
+    for (int n = 1; n <= CApControl::LastBlock; ++n)
+        if (CBlockCtrl* block = m_view->blockControl(n))
+            block->refreshLook();
+}
 
 void CMainFrame::redrawFrame()
 {
@@ -364,6 +545,11 @@ bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::Type(ConnectionLostEvent)) {
         m_connection->onConnectionLost(m_document);
+        // Offline now: no stepping mode survives the lost drive.
+        if (m_document && !m_document->onlineFlag()) {
+            CSteppingFlags::shared().clear();
+            clearSteppingState();
+        }
         if (CErrorStorage::IsError())
             showErrorList();
         updateCommands();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class CApControl;
 class CConfiguration;
 class CConnection;
 class CDescriptionFile;
@@ -104,7 +105,15 @@ public:
     // The stepping state of the AP control commands.
     int cycleMode() const { return m_cycleMode; }
     int stepMode() const { return m_stepMode; }
+    int cycleRequested() const { return m_cycleRequested; }
+    int stepRequested() const { return m_stepRequested; }
     void setSteppingModes(int cycle, int step);
+    // One of the two stepping modes is on and a step has been requested in it: the diagram
+    // marks the block the drive reports in 84.03.
+    bool isStepShown() const;
+    // Space released in the diagram: the step of each stepping mode that is on.
+    void stepAgain();
+    CApControl& control() const { return *m_control; }
 
     // CConnectionFrame
     bool activeViewIsDiagram() const override;
@@ -131,6 +140,14 @@ private:
     void onCommand(int commandId);
     void onOnline();
     void onOffline();
+    // The AP control commands.
+    void onModeCommand(bool (CApControl::*command)(), bool tellStatus);
+    void onStepping(int* mode, int* otherMode, bool* active, bool* otherActive);
+    void onSetBreakpoint();
+    void onPassCode(bool protect);
+    void onDeleteProgram();
+    void clearSteppingState();
+    void postStatus();
     void updateTitle();
     QMenu* menuOf(QAction* action) const;
 
@@ -139,6 +156,7 @@ private:
     const CDescriptionFile* m_description = nullptr;
     std::unique_ptr<CConnection> m_connection;
     std::unique_ptr<CProgramTransfer> m_transfer;
+    std::unique_ptr<CApControl> m_control;
     CMenuBuilder* m_menuBuilder = nullptr;
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;

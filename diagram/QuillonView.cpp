@@ -798,6 +798,8 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
         resetPick();
     } else if (key->key() == Qt::Key_F1) {
         CUserPrompts::current().showHelpTopic(this, QString());
+    } else if (key->key() == Qt::Key_Space && m_spaceReleased) {
+        m_spaceReleased();
     }
     endPick();
     return false;

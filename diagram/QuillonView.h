@@ -104,7 +104,13 @@ public:
     QWidget* diagramForm() const override;
     bool setPickSource(CParameter* parameter) override;
     CParameter* pickSource() const override { return m_pickSource; }
-    bool stepRequested() const override { return false; }
+    bool stepRequested() const override { return m_stepShown && m_stepShown(); }
+    // The main frame's stepping state: whether a step is shown, and the step Space repeats.
+    void setStepping(std::function<bool()> stepShown, std::function<void()> spaceReleased)
+    {
+        m_stepShown = std::move(stepShown);
+        m_spaceReleased = std::move(spaceReleased);
+    }
     bool refreshBlocks() override;
     bool refreshDataStorage() override;
     bool refreshOutputConnections() override;
@@ -179,6 +185,8 @@ private:
     std::unique_ptr<CDialogBuilder> m_builder;
     CDiagramForm* m_form = nullptr;
     std::function<CTarget*()> m_target;
+    std::function<bool()> m_stepShown;
+    std::function<void()> m_spaceReleased;
     const CDescriptionFile* m_description = nullptr;
     std::vector<CParameter*> m_listParameters;
     CParameter* m_timeLevel = nullptr;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "drivelink/ProgramTransfer.h"
+
+#include <QtGlobal>
+
+#include <vector>
+
+class CParameter;
+struct CSteppingFlags;
+
+// The AP program's control commands: writes of the control parameters of group 83 through the
+// access layer's setValueText (online to the drive, offline only the local value). Every
+// command answers whether its write succeeded; a missing reference fails without writing, and
+// a failed write leaves its text in the error storage for the caller's error list. The
+// references are the program transfer's, replaced at every binding.
+class CApControl
+{
+public:
+    // Block operand of the delete command that removes the whole program.
+    static constexpr int WholeProgram = 17;
+    static constexpr int LastBlock = 16;
+
+    // Neither argument is owned; both outlive the commands.
+    CApControl(const CProgramTransfer::CommandReferences& references, CSteppingFlags& flags);
+
+    // 83.01 ← 1, 0, 2; each clears both active flags first.
+    bool startProgram();
+    bool stopProgram();
+    bool editProgram();
+    // 83.01 ← 3 (one cycle) or 4 (one block); each sets its own active flag.
+    bool stepCycle();
+    bool stepSingle();
+    // 83.06 ← block (0 clears it); a block outside 0 … 16 is refused without writing.
+    bool setBreakpoint(int block);
+    // 83.06 as readValue gives it (from the drive when online).
+    bool readBreakpoint(int* block);
+    // 83.05 ← code, then only when that succeeded 83.02 ← 3 (protect) or 4 (unprotect). The
+    // local copy of 83.05 is set back to 0 afterwards, so the code stays nowhere in the tree.
+    bool protectProgram(quint16 code);
+    bool unprotectProgram(quint16 code);
+    // Clears both active flags; 83.03 ← 17, then only when that succeeded 83.02 ← 2.
+    bool deleteProgram();
+    // Appends 83.03 and 83.02 (unless withoutOperand), then 83.01, 83.05 and 83.06; the
+    // references that are missing are left out.
+    void commandParameters(std::vector<CParameter*>* list, bool withoutOperand) const;
+
+private:
+    bool writeMode(int mode);
+    bool writePassCodeCommand(quint16 code, int command);
+    static bool write(CParameter* parameter, int value);
+
+    const CProgramTransfer::CommandReferences& m_references;
+    CSteppingFlags& m_flags;
+};

@@ -1,0 +1,7 @@
+#include "drivelink/SteppingFlags.h"
+
+CSteppingFlags& CSteppingFlags::shared()
+{
+    static CSteppingFlags flags;
+    return flags;
+}

@@ -1,0 +1,413 @@
+#include "ControlTests.h"
+#include "DialogDriver.h"
+
+#include "SimProcess.h"
+
+#include "app/MainFrame.h"
+#include "app/QuillonDoc.h"
+#include "app/StatusPanel.h"
+#include "diagram/BlockCtrl.h"
+#include "diagram/QuillonView.h"
+#include "drivelink/ParameterAccess.h"
+#include "drivelink/SteppingFlags.h"
+#include "panels/ChoiceDialog.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+using Kind = CScriptedPrompts::Kind;
+using Answer = CUserPrompts::Answer;
+using Look = CBlockCtrl::Look;
+constexpr int kProtectedBit = 16;
+
+CMainFrame* frame()
+{
+    return CQuillonApp::instance()->mainFrame();
+}
+
+CParameter* parameterOf(int registerNumber)
+{
+    CTarget* target = CQuillonApp::instance()->document()->target();
+    return target ? CParameterGroup::FindChildByRegister(target->GetRootGroup(),
+                                                         QString::number(registerNumber))
+                  : nullptr;
+}
+
+// The local value: what the editor holds.
+int localValue(int registerNumber)
+{
+    const CParameter* parameter = parameterOf(registerNumber);
+    return parameter ? parameter->GetValue() : -1;
+}
+
+// What the drive holds now, read over the bus.
+int driveValue(int registerNumber)
+{
+    CParameter* parameter = parameterOf(registerNumber);
+    int value = -1;
+    if (!parameter || !readParameter(parameter, 1))
+        return -1;
+    value = parameter->GetValue();
+    return value;
+}
+
+Look lookOf(int block)
+{
+    return frame()->view()->blockControl(block)->look();
+}
+
+void releaseSpace()
+{
+    QTest::keyPress(frame()->view(), Qt::Key_Space);
+    QTest::keyRelease(frame()->view(), Qt::Key_Space);
+}
+
+void run(int commandId)
+{
+    frame()->runCommand(commandId);
+}
+
+// Counts the rebuild requests that reach the status panel from the commands: the drive's own
+// status notifications, which post the same request, are stopped first.
+class CStatusRequests : public QObject
+{
+public:
+    CStatusRequests()
+    {
+        if (CTarget* target = CQuillonApp::instance()->document()->target())
+            target->StopMonitoring();
+        QCoreApplication::sendPostedEvents(frame()->statusPanel());
+        frame()->statusPanel()->installEventFilter(this);
+    }
+    int count()
+    {
+        QCoreApplication::sendPostedEvents(frame()->statusPanel());
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Type(CMainFrame::StatusEvent))
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
+
+QString sample(const QString& name)
+{
+    return QStringLiteral(QUILLON_BIN_DIR "/samples/") + name;
+}
+
+} // namespace
+
+#define START_ONLINE(sim)                                                                          \
+    do {                                                                                           \
+        QString error;                                                                             \
+        QVERIFY2((sim).startTcp({"--program", sample("pi-speed-trim.ap")}, &error),                \
+                 qPrintable(error));                                                               \
+        CAppFixture::Settings settings;                                                            \
+        settings.device = (sim).device();                                                          \
+        settings.startOnline = 1;                                                                  \
+        QVERIFY(start(settings));                                                                  \
+        QCOMPARE(app().document()->onlineFlag(), 1);                                               \
+        prompts().clear();                                                                         \
+    } while (false)
+
+#define VERIFY_NO_ERROR_LIST()                                                                     \
+    QVERIFY2(prompts().shownErrorLists().isEmpty(),                                                \
+             qPrintable(prompts().shownErrorLists().value(0).join(QLatin1Char('|'))))
+
+void CControlTest::modeCommandsWriteTheModeAndClearStepping_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("statusRequests");
+    QTest::newRow("start") << int(CMainFrame::DriveStart) << 1 << 1;
+    QTest::newRow("stop") << int(CMainFrame::DriveStop) << 0 << 1;
+    QTest::newRow("edit") << int(CMainFrame::DriveEdit) << 2 << 0;
+}
+
+void CControlTest::modeCommandsWriteTheModeAndClearStepping()
+{
+    QFETCH(int, command);
+    QFETCH(int, mode);
+    QFETCH(int, statusRequests);
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveSingleStep);
+    releaseSpace();
+    QCOMPARE(frame()->stepRequested(), 1);
+    QCOMPARE(lookOf(1), Look::Stepping);
+
+    CStatusRequests status;
+    run(command);
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(driveValue(8301), mode);
+    QCOMPARE(frame()->stepMode(), 0);
+    QCOMPARE(frame()->stepRequested(), 0);
+    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
+    QCOMPARE(lookOf(1), Look::Normal);
+    QCOMPARE(status.count(), statusRequests);
+}
+
+// pi-speed-trim uses blocks 1 … 3: each Space runs the next used block.
+void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveEdit);
+    run(CMainFrame::DriveSingleStep);
+    QCOMPARE(frame()->stepMode(), 1);
+    QVERIFY(frame()->action(CMainFrame::DriveSingleStep)->isChecked());
+    QVERIFY(CSteppingFlags::shared().stepActive);
+    QCOMPARE(driveValue(8301), 2); // switching the mode on writes nothing
+    QCOMPARE(lookOf(1), Look::Normal);
+
+    const QVector<int> expected{1, 2, 3, 1};
+    for (int step = 0; step < expected.size(); ++step) {
+        releaseSpace();
+        VERIFY_NO_ERROR_LIST();
+        QCOMPARE(driveValue(8301), 4);
+        QCOMPARE(driveValue(8403), expected.at(step));
+        for (int block = 1; block <= 3; ++block)
+            QCOMPARE(lookOf(block), block == expected.at(step) ? Look::Stepping : Look::Normal);
+    }
+
+    run(CMainFrame::DriveSingleStep); // off again: the program is stopped
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(frame()->stepMode(), 0);
+    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QCOMPARE(driveValue(8301), 0);
+    QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
+    QCOMPARE(lookOf(1), Look::Normal);
+}
+
+void CControlTest::singleCycleSwitchesSingleStepOffWithoutWriting()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveEdit);
+    run(CMainFrame::DriveSingleStep);
+    releaseSpace();
+    QCOMPARE(driveValue(8301), 4);
+    run(CMainFrame::DriveEdit);
+    run(CMainFrame::DriveSingleStep);
+    run(CMainFrame::DriveSingleCycle);
+    QCOMPARE(frame()->stepMode(), 0);
+    QCOMPARE(frame()->cycleMode(), 1);
+    QCOMPARE(driveValue(8301), 2); // no stop written on the way
+    QVERIFY(CSteppingFlags::shared().cycleActive);
+    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QVERIFY(frame()->action(CMainFrame::DriveSingleCycle)->isChecked());
+    QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
+
+    releaseSpace();
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(driveValue(8301), 3);
+    QCOMPARE(frame()->cycleRequested(), 1);
+    QCOMPARE(frame()->stepRequested(), 0);
+}
+
+void CControlTest::spaceWithNeitherModeWritesNothing()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveEdit);
+    releaseSpace();
+    releaseSpace();
+    QCOMPARE(driveValue(8301), 2);
+    QCOMPARE(driveValue(8403), 0);
+    QCOMPARE(frame()->stepRequested() + frame()->cycleRequested(), 0);
+}
+
+void CControlTest::breakpointChosenInTheDialogReachesTheDrive()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    int preselected = -1;
+    int items = 0;
+    QString caption;
+    QString last;
+    whenChoiceDialogOpens([&](CChoiceDialog& dialog) {
+        preselected = dialog.field()->currentIndex();
+        items = dialog.field()->count();
+        caption = dialog.windowTitle();
+        last = dialog.field()->itemText(16);
+        chooseItem(dialog, 2);
+        clickButton(dialog, CTitledDialog::OkId);
+    });
+    run(CMainFrame::DriveSetBreakpoint);
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(preselected, 0);
+    QCOMPARE(items, 17);
+    QCOMPARE(caption, text(ResourceId::SetBreakpoint));
+    QCOMPARE(last, text(ResourceId::Block) + QStringLiteral(" 16"));
+    QCOMPARE(driveValue(8306), 2);
+    QCOMPARE(lookOf(2), Look::Breakpoint);
+    QCOMPARE(lookOf(1), Look::Normal);
+
+    // Opened again it shows the drive's breakpoint; the first choice clears it.
+    QString noBreakpoint;
+    whenChoiceDialogOpens([&](CChoiceDialog& dialog) {
+        preselected = dialog.field()->currentIndex();
+        noBreakpoint = dialog.field()->itemText(0);
+        chooseItem(dialog, 0);
+        clickButton(dialog, CTitledDialog::OkId);
+    });
+    run(CMainFrame::DriveSetBreakpoint);
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(preselected, 2);
+    QCOMPARE(noBreakpoint, text(ResourceId::NoBreakpoint));
+    QCOMPARE(driveValue(8306), 0);
+    QCOMPARE(lookOf(2), Look::Normal);
+}
+
+void CControlTest::protectAndUnprotectWithAPassCode()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    auto enter = [](const QString& code) {
+        whenChoiceDialogOpens([code](CChoiceDialog& dialog) {
+            typeEntry(dialog, code);
+            clickButton(dialog, CTitledDialog::OkId);
+        });
+    };
+    enter(QStringLiteral("4711"));
+    run(CMainFrame::DriveProtect);
+    VERIFY_NO_ERROR_LIST();
+    QVERIFY(driveValue(8401) & kProtectedBit);
+    QCOMPARE(localValue(8305), 0); // the code is kept nowhere in the editor
+
+    // A wrong code: the drive refuses, the error list says so without the code.
+    enter(QStringLiteral("1234"));
+    run(CMainFrame::DriveUnprotect);
+    QCOMPARE(prompts().shownErrorLists().size(), 1);
+    QVERIFY(!prompts().shownErrorLists().first().join(QLatin1Char('|')).contains("1234"));
+    QVERIFY(driveValue(8401) & kProtectedBit);
+    QCOMPARE(localValue(8305), 0);
+
+    prompts().clear();
+    enter(QStringLiteral("4711"));
+    run(CMainFrame::DriveUnprotect);
+    VERIFY_NO_ERROR_LIST();
+    QVERIFY(!(driveValue(8401) & kProtectedBit));
+    QCOMPARE(localValue(8305), 0);
+}
+
+void CControlTest::cancelledDialogsWriteNothingButRefreshTheStatus()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    CStatusRequests status;
+    for (int command : {int(CMainFrame::DriveSetBreakpoint), int(CMainFrame::DriveProtect),
+                        int(CMainFrame::DriveUnprotect)}) {
+        whenChoiceDialogOpens([](CChoiceDialog& dialog) {
+            if (dialog.isEntryMode())
+                typeEntry(dialog, QStringLiteral("99"));
+            else
+                chooseItem(dialog, 7);
+            clickButton(dialog, CTitledDialog::CancelId);
+        });
+        run(command);
+    }
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(status.count(), 3);
+    QCOMPARE(driveValue(8306), 0);
+    QVERIFY(!(driveValue(8401) & kProtectedBit));
+}
+
+void CControlTest::deleteProgramOnlineAsksAndClearsTheDrive()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveEdit);
+    QVERIFY(driveValue(8404) != 0);
+    prompts().answer(Answer::No);
+    run(CMainFrame::DriveDeleteProgram);
+    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::ConfirmDeleteProgram)});
+    QVERIFY(driveValue(8404) != 0);
+
+    prompts().clear();
+    prompts().answer(Answer::Yes);
+    run(CMainFrame::DriveDeleteProgram);
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(driveValue(8303), 17);
+    for (int block = 1; block <= 16; ++block) {
+        const int b = 8404 + 6 * (block - 1);
+        QCOMPARE(localValue(b), 0); // the diagram shows the program the drive holds now
+        QCOMPARE(lookOf(block), Look::Empty);
+    }
+    QCOMPARE(driveValue(8404), 0);
+    QCOMPARE(localValue(8302), 0);
+}
+
+void CControlTest::deleteProgramRefusedOutsideEditState()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveStop);
+    prompts().answer(Answer::Yes);
+    run(CMainFrame::DriveDeleteProgram);
+    QCOMPARE(prompts().texts(Kind::Refusal), QStringList{text(ResourceId::NotInEditState)});
+    QVERIFY(prompts().texts(Kind::Question).isEmpty());
+    QVERIFY(driveValue(8404) != 0);
+}
+
+void CControlTest::deleteProgramOfflineClearsTheLocalBlocks()
+{
+    QVERIFY(start(CAppFixture::Settings()));
+    QVERIFY(app().openFile(fixture().copySample()));
+    QVERIFY(!app().document()->IsModified());
+    QVERIFY(localValue(8404) != 0);
+    prompts().answer(Answer::Yes);
+    run(CMainFrame::DriveDeleteProgram);
+    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::ConfirmDeleteProgram)});
+    for (int block = 1; block <= 16; ++block) {
+        for (int field = 0; field < 6; ++field)
+            QCOMPARE(localValue(8404 + 6 * (block - 1) + field), 0);
+        QCOMPARE(localValue(8600 + block), 0);
+        QCOMPARE(lookOf(block), Look::Empty);
+    }
+    QVERIFY(app().document()->IsModified());
+}
+
+// Offline only Delete Program is offered; the others are greyed and do nothing when run.
+void CControlTest::offlineRefusesTheDriveCommands()
+{
+    QVERIFY(start(CAppFixture::Settings()));
+    QVERIFY(app().openFile(fixture().copySample()));
+    prompts().clear();
+    const int mode = localValue(8301);
+    const int breakpoint = localValue(8306);
+    for (int command : {int(CMainFrame::DriveStart), int(CMainFrame::DriveStop),
+                        int(CMainFrame::DriveEdit), int(CMainFrame::DriveSingleCycle),
+                        int(CMainFrame::DriveSingleStep), int(CMainFrame::DriveSetBreakpoint),
+                        int(CMainFrame::DriveProtect), int(CMainFrame::DriveUnprotect)}) {
+        frame()->updateCommands();
+        QVERIFY2(!frame()->action(command)->isEnabled(), qPrintable(QString::number(command)));
+        run(command);
+    }
+    QVERIFY(frame()->action(CMainFrame::DriveDeleteProgram)->isEnabled());
+    releaseSpace();
+    QCOMPARE(frame()->stepMode() + frame()->cycleMode(), 0);
+    QCOMPARE(localValue(8301), mode);
+    QCOMPARE(localValue(8306), breakpoint);
+    QVERIFY(!app().document()->IsModified());
+    QVERIFY(prompts().prompts().isEmpty());
+    QVERIFY(prompts().shownErrorLists().isEmpty());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "tests/app/AppFixture.h"
+
+#include "app/QuillonApp.h"
+#include "panels/ScriptedPrompts.h"
+
+#include <QObject>
+
+#include <memory>
+
+// The running editor of one test: fresh scripted prompts and a folder with its configuration,
+// the editor shut down after the test.
+class CControlSession : public QObject
+{
+    Q_OBJECT
+
+protected:
+    CQuillonApp& app() { return *CQuillonApp::instance(); }
+    CScriptedPrompts& prompts() { return *m_prompts; }
+    CAppFixture& fixture() { return *m_fixture; }
+    bool start(const CAppFixture::Settings& settings);
+    QString text(int id) const;
+    void setUp();
+    void tearDown();
+
+private:
+    std::unique_ptr<CScriptedPrompts> m_prompts;
+    std::unique_ptr<CAppFixture> m_fixture;
+};
+
+// The choice dialog of template 160 on its own, run modally as the commands run it.
+class CChoiceDialogTest : public CControlSession
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { tearDown(); }
+    void listModePreselectsTheInitialValue();
+    void listWithoutSelectionStaysOpen();
+    void entryTakesOnlyWholeSixteenBitNumbers_data();
+    void entryTakesOnlyWholeSixteenBitNumbers();
+    void secretEntryIsMaskedAndEmptiedAfterOk();
+};
+
+// The Drive menu's AP control commands of the editor online on quillon-sim (TCP), the Space
+// key in the diagram, and the same commands refused or kept local offline.
+class CControlTest : public CControlSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void modeCommandsWriteTheModeAndClearStepping_data();
+    void modeCommandsWriteTheModeAndClearStepping();
+    void singleStepWithSpaceMovesTheCurrentBlock();
+    void singleCycleSwitchesSingleStepOffWithoutWriting();
+    void spaceWithNeitherModeWritesNothing();
+    void breakpointChosenInTheDialogReachesTheDrive();
+    void protectAndUnprotectWithAPassCode();
+    void cancelledDialogsWriteNothingButRefreshTheStatus();
+    void deleteProgramOnlineAsksAndClearsTheDrive();
+    void deleteProgramRefusedOutsideEditState();
+    void deleteProgramOfflineClearsTheLocalBlocks();
+    void offlineRefusesTheDriveCommands();
+};
