@@ -1,21 +1,37 @@
 #pragma once
 
-#include <QHash>
+#include "PollingRegistry.h"
+#include "PollingThread.h"
+#include "Timer.h"
 
+#include <QEvent>
+
+#include <array>
+#include <atomic>
 #include <memory>
+#include <vector>
 
+class CParameter;
 class CParameterGroup;
 class CTarget;
+class CValueDisplayMap;
 
-// The polling of shown values for the current target: its private root group, the refresh
-// intervals per category (0 status, 1 block values, 2 user constants, 3 data storage, 4 the
-// view's list and 84.03, 5 time level) and the worker that reads them. The calls are those the
-// connection and the document make; the worker that reads the categories on its own thread
-// comes with the polling of the status panel, without changing these calls.
-// User-interface thread only.
+// The polling of shown values for the current target: its private root group, the registry of
+// what is read (PollingRegistry), the refresh intervals per category (0 status, 1 block
+// values, 2 user constants, 3 data storage, 4 the view's list and 84.03, 5 time level) and the
+// worker that reads them every 20 ms. Each category whose interval has passed is read from the
+// drive as one request of the library (the fewest range requests), and on success
+// RefreshEvent is posted to its receiver; the blocks are read one by one, only those whose
+// values are shown. A failed read posts nothing and is tried again after the next interval.
+// The calls below are the user-interface thread's; the worker only reads and posts.
 class CPolling
 {
 public:
+    // QEvent::User + 9: the values a receiver shows were read (posted to that receiver).
+    static constexpr QEvent::Type RefreshEvent = QEvent::Type(QEvent::User + 9);
+    static constexpr int CategoryCount = 6;
+    static constexpr int PeriodMs = 20;
+
     CPolling();
     ~CPolling();
     CPolling(const CPolling&) = delete;
@@ -24,23 +40,48 @@ public:
     // Forgets the groups of the previous target and makes the polling root on this target
     // (not part of the target's tree). A null target leaves no root.
     void createPollingRoot(CTarget* target);
-    // Empties and deletes every polling group and the root; parameters are never deleted.
+    // Stops the worker, forgets every category registration and deletes the root; parameters
+    // are never deleted.
     void removePollingGroups();
-    // Starts the worker (a running worker is stopped first). Without a root it does not run.
+    // Restarts the category timers and starts the worker (a running worker is stopped first).
+    // Without a root it does not run.
     void startPolling();
-    // Stops the worker; nothing when it does not run.
+    // Stops the worker and joins it; nothing when it does not run. Registrations stay.
     void stopPolling();
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_thread.isRunning(); }
     bool hasPollingRoot() const { return m_root != nullptr; }
     CParameterGroup* pollingRoot() const { return m_root.get(); }
 
-    // The interval of a refresh category in ms; 0 means not polled.
+    // Registers parameters of category 0, 2, 3, 4 or 5 (CPollingRegistry::registerCategory);
+    // false without a polling root and for category 1.
+    bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
+                          int category);
+    // The blocks' value display map, read for category 1 (null: none). The map must outlive
+    // its use: clear it (or stop the polling) before the map goes.
+    void setValueDisplayMap(CValueDisplayMap* map);
+    const CPollingRegistry& registry() const { return m_registry; }
+
+    // The interval of a refresh category in ms; 0 means not polled. Other categories are
+    // ignored.
     void setInterval(int category, int ms);
-    int interval(int category) const { return m_intervals.value(category, 0); }
+    int interval(int category) const;
+
+    // One cycle of the worker at time now: every category whose interval has passed, in the
+    // order 0, 2, 3, 1, 4, 5, is read and its receiver told. Runs on the worker; a test may
+    // drive it without the worker. Answers true (the worker goes on).
+    bool pollCycle(CTimer::Clock::time_point now = CTimer::Clock::now());
+    // Starts every category's interval at now (startPolling does it).
+    void restartTimers(CTimer::Clock::time_point now = CTimer::Clock::now());
 
 private:
+    // Reads the parameters as one request of the target; posts RefreshEvent on success.
+    bool readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver);
+
+    CTarget* m_target = nullptr;
     std::unique_ptr<CParameterGroup> m_root;
-    QHash<int, int> m_intervals;
-    bool m_running = false;
+    CPollingRegistry m_registry;
+    std::array<std::atomic<int>, CategoryCount> m_intervals{};
+    std::array<CTimer, CategoryCount> m_timers; // the worker's (restarted before it runs)
+    CPollingThread m_thread;
 };

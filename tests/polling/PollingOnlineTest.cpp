@@ -1,0 +1,197 @@
+#include "OnlineFixture.h"
+
+#include "drivelink/Polling.h"
+#include "drivelink/ValueDisplayMap.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const int kReadHolding = 3;
+
+// A window of the polling: counts the refresh events it is sent; can quit a loop at a count.
+class CRefreshCounter : public QObject
+{
+public:
+    int count = 0;
+    int quitAt = -1;
+    QEventLoop* loop = nullptr;
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != CPolling::RefreshEvent)
+            return QObject::event(event);
+        ++count;
+        if (loop && count == quitAt)
+            loop->quit();
+        return true;
+    }
+    // Runs the event loop until `total` events have come; false after the guard time.
+    bool waitFor(int total)
+    {
+        if (count >= total)
+            return true;
+        QEventLoop wait;
+        loop = &wait;
+        quitAt = total;
+        QTimer::singleShot(20000, &wait, &QEventLoop::quit);
+        wait.exec();
+        loop = nullptr;
+        return count >= total;
+    }
+};
+
+class PollingOnlineTest : public OnlineTest
+{
+protected:
+    void connectTo(int timeOutMs = 200, int retries = 1)
+    {
+        QString error;
+        ASSERT_TRUE(m_sim.startTcp({"--node", "3"}, &error)) << error.toStdString();
+        ASSERT_TRUE(connect(settings(m_sim.device(), 1, 5, timeOutMs, retries), &error))
+            << error.toStdString();
+        m_polling.createPollingRoot(m_target.get());
+    }
+    std::vector<CParameter*> parameters(int first, int count)
+    {
+        std::vector<CParameter*> list;
+        for (int reg = first; reg < first + count; ++reg) {
+            list.push_back(parameter(reg));
+            EXPECT_TRUE(list.back()) << reg;
+        }
+        return list;
+    }
+    // The read requests a connection alone costs (scan and identification), from a
+    // simulator of its own.
+    static int connectionReads()
+    {
+        CSimProcess sim;
+        QString error;
+        if (!sim.startTcp({"--node", "3"}, &error))
+            return -1;
+        CBusSettings bus = settings(sim.device(), 1, 5, 200, 1);
+        CDriveBuilder builder(QStringLiteral(QUILLON_DATA_DIR));
+        CTargetDirector director(&builder);
+        director.SetSettings(&bus);
+        const bool ok = director.ScanBus() && director.Construct() && builder.GetTarget();
+        CCommunicationFacade::DeInit();
+        sim.stop();
+        return ok ? sim.requests(kReadHolding) : -1;
+    }
+    void TearDown() override
+    {
+        m_polling.removePollingGroups();
+        OnlineTest::TearDown();
+    }
+
+    CPolling m_polling;
+};
+
+TEST_F(PollingOnlineTest, EachDueCategoryIsReadAsOneRequestAtItsOwnInterval)
+{
+    const int baseline = connectionReads();
+    ASSERT_GE(baseline, 0);
+    connectTo();
+    CRefreshCounter status, constants, storage, timeLevel, shownBlock, hiddenBlock;
+    ASSERT_TRUE(m_polling.registerCategory(&status, {parameter(8401), parameter(8402)}, 0));
+    ASSERT_TRUE(m_polling.registerCategory(&constants, parameters(8501, 10), 2));
+    ASSERT_TRUE(m_polling.registerCategory(&storage, parameters(1901, 12), 3));
+    ASSERT_TRUE(m_polling.registerCategory(&timeLevel, {parameter(8304)}, 5));
+    CValueDisplayMap blocks;
+    for (CParameter* p : parameters(8404, 6))
+        blocks.registerBlockValue(&shownBlock, p, 1);
+    for (CParameter* p : parameters(8410, 6))
+        blocks.registerBlockValue(&hiddenBlock, p, 2);
+    blocks.setValueDisplay(1, true);
+    m_polling.setValueDisplayMap(&blocks);
+
+    m_polling.setInterval(0, 0); // off
+    m_polling.setInterval(1, 100);
+    m_polling.setInterval(2, 100);
+    m_polling.setInterval(3, 250);
+    m_polling.setInterval(5, 60);
+    // One second of 20 ms cycles, driven here so that the counts are exact.
+    const auto start = CTimer::Clock::now();
+    m_polling.restartTimers(start);
+    for (int cycle = 1; cycle <= 50; ++cycle)
+        EXPECT_TRUE(m_polling.pollCycle(start + milliseconds(20 * cycle)));
+    QCoreApplication::sendPostedEvents();
+
+    struct Expected
+    {
+        const char* what;
+        const CRefreshCounter& counter;
+        int reads;
+    };
+    const Expected expected[] = {
+        {"status, interval 0", status, 0},      {"constants, 100 ms", constants, 10},
+        {"data storage, 250 ms: at 260, 520, 780", storage, 3},   {"time level, 60 ms", timeLevel, 16},
+        {"shown block, 100 ms", shownBlock, 10}, {"hidden block", hiddenBlock, 0},
+    };
+    int reads = 0;
+    for (const Expected& e : expected) {
+        EXPECT_EQ(e.counter.count, e.reads) << e.what;
+        reads += e.reads;
+    }
+    m_polling.setValueDisplayMap(nullptr);
+    m_polling.removePollingGroups();
+    m_target.reset();
+    CCommunicationFacade::DeInit();
+    m_sim.stop();
+    // Every read of a category (and of the shown block) was one range request of the bus.
+    EXPECT_EQ(m_sim.requests(kReadHolding) - baseline, reads);
+}
+
+TEST_F(PollingOnlineTest, TheWorkerReadsTheDriveAndPostsUntilStopped)
+{
+    connectTo();
+    ASSERT_TRUE(write(8501, 1234));
+    parameter(8501)->SetValue(0, false); // the local value differs from the drive's
+    CRefreshCounter constants;
+    ASSERT_TRUE(m_polling.registerCategory(&constants, parameters(8501, 10), 2));
+    m_polling.setInterval(2, 40);
+    m_polling.startPolling();
+    EXPECT_TRUE(m_polling.isRunning());
+    EXPECT_TRUE(constants.waitFor(3));
+    m_polling.stopPolling();
+    EXPECT_FALSE(m_polling.isRunning());
+    EXPECT_EQ(parameter(8501)->GetValue(), 1234);
+
+    // Stopped means stopped: whatever was posted before is all that comes.
+    QCoreApplication::sendPostedEvents();
+    const int seen = constants.count;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(constants.count, seen);
+}
+
+TEST_F(PollingOnlineTest, ADeadDriveIsNotRefreshedAndDoesNotHangTheStop)
+{
+    connectTo(100, 1);
+    CRefreshCounter constants;
+    ASSERT_TRUE(m_polling.registerCategory(&constants, parameters(8501, 10), 2));
+    m_polling.setInterval(2, 20);
+    m_polling.startPolling();
+    ASSERT_TRUE(constants.waitFor(1));
+    m_sim.kill();
+    // The worker now waits out time-outs; the stop ends the transaction in progress and joins.
+    m_polling.stopPolling();
+    EXPECT_FALSE(m_polling.isRunning());
+    QCoreApplication::sendPostedEvents();
+    const int seen = constants.count;
+
+    // A failed read posts nothing and is tried again after the next interval.
+    const auto start = CTimer::Clock::now();
+    m_polling.restartTimers(start);
+    EXPECT_TRUE(m_polling.pollCycle(start + milliseconds(20)));
+    EXPECT_TRUE(m_polling.pollCycle(start + milliseconds(40)));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(constants.count, seen);
+}
+
+} // namespace
