@@ -49,8 +49,7 @@ void CPollingThread::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_running) {
-        const auto until = std::chrono::steady_clock::now()
-                           + std::chrono::milliseconds(m_periodMs);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs);
         if (m_wake.wait_until(lock, until, [this] { return !m_running; }))
             break;
         lock.unlock();

@@ -37,8 +37,8 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    bool m_running = false;  // guarded by m_mutex: the worker is asked to go on
-    bool m_finished = true;  // guarded by m_mutex: the worker has left its loop
+    bool m_running = false; // guarded by m_mutex: the worker is asked to go on
+    bool m_finished = true; // guarded by m_mutex: the worker has left its loop
     int m_periodMs = 20;
     Work m_work;
 };

@@ -130,9 +130,12 @@ TEST_F(PollingOnlineTest, EachDueCategoryIsReadAsOneRequestAtItsOwnInterval)
         int reads;
     };
     const Expected expected[] = {
-        {"status, interval 0", status, 0},      {"constants, 100 ms", constants, 10},
-        {"data storage, 250 ms: at 260, 520, 780", storage, 3},   {"time level, 60 ms", timeLevel, 16},
-        {"shown block, 100 ms", shownBlock, 10}, {"hidden block", hiddenBlock, 0},
+        {"status, interval 0", status, 0},
+        {"constants, 100 ms", constants, 10},
+        {"data storage, 250 ms: at 260, 520, 780", storage, 3},
+        {"time level, 60 ms", timeLevel, 16},
+        {"shown block, 100 ms", shownBlock, 10},
+        {"hidden block", hiddenBlock, 0},
     };
     int reads = 0;
     for (const Expected& e : expected) {

@@ -121,8 +121,7 @@ protected:
     }
     CParameter* parameter(int reg)
     {
-        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(),
-                                                    QString::number(reg));
+        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), QString::number(reg));
     }
     std::vector<int> registers(const CPollingRegistry& registry, int category)
     {
