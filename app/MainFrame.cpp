@@ -61,10 +61,16 @@ bool CMainFrame::build(QString* errorText)
     if (!m_view->build(errorText))
         return false;
     setCentralWidget(m_view);
+    m_view->setPolling(&m_polling);
 
     m_statusPanel = new CStatusPanel(m_library, this);
     if (!m_statusPanel->build(errorText))
         return false;
+    m_statusPanel->setSources({[this] { return m_document && m_document->onlineFlag() != 0; },
+                               [] { return CSteppingFlags::shared().cycleActive; },
+                               [] { return CSteppingFlags::shared().stepActive; }});
+    m_transfer->setStatusRegistration(
+        [this](CTarget* target) { m_statusPanel->registerStatusParameters(target, m_polling); });
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("StatusPanelBar"));
     bar->setMovable(false);
@@ -96,6 +102,8 @@ void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
     m_view->setSources([document] { return document ? document->target() : nullptr; },
                        m_description);
     connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
+    connect(document, &CQuillonDoc::targetChanged, m_statusPanel,
+            &CStatusPanel::forgetStatusParameters);
     connect(document, &CQuillonDoc::titleChanged, this, &CMainFrame::updateTitle);
     connect(document, &CQuillonDoc::stateChanged, this, &CMainFrame::updateCommands);
     connect(document, &CQuillonDoc::targetChanged, this, &CMainFrame::updateCommands);
@@ -523,11 +531,8 @@ void CMainFrame::startStatusMonitoring(CTarget* target)
     int interval = 2000;
     if (m_description)
         m_description->GetInterval(0, &interval);
-    CStatusPanel* panel = m_statusPanel;
-    // Both sinks may run on a thread of the library: they only post events.
-    target->SetStatusSink([panel](const CDriveStatus&) {
-        QCoreApplication::postEvent(panel, new QEvent(QEvent::Type(StatusEvent)));
-    });
+    // Both sinks may run on a thread of the library: they only store flags and post events.
+    target->SetStatusSink(m_statusPanel->statusSink());
     target->SetStatusInterval(interval);
     m_polling.setInterval(0, interval);
     target->SetConnectionLostSink([this] {

@@ -7,6 +7,7 @@
 #include "diagram/WireRouting.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
+#include "drivelink/Polling.h"
 #include "model/ApModel.h"
 #include "model/DescriptionFile.h"
 #include "panels/ConstantsCtrl.h"
@@ -19,6 +20,7 @@
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
 #include <QApplication>
@@ -92,7 +94,20 @@ CQuillonView::~CQuillonView()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    setPolling(nullptr);
     m_valueDisplay.clear();
+}
+
+void CQuillonView::setPolling(CPolling* polling)
+{
+    // The worker reads the map this view owns: it stops before the map is let go.
+    if (m_polling) {
+        m_polling->stopPolling();
+        m_polling->setValueDisplayMap(nullptr);
+    }
+    m_polling = polling;
+    if (m_polling)
+        m_polling->setValueDisplayMap(&m_valueDisplay);
 }
 
 bool CQuillonView::build(QString* errorText)
@@ -281,6 +296,8 @@ void CQuillonView::forgetParameters()
 void CQuillonView::setTimeLevelParameter(CParameter* parameter)
 {
     m_timeLevel = parameter;
+    if (parameter)
+        registerCategory(this, {parameter}, 5);
     refreshTimeLevelCaption();
     if (parameter) {
         setCellHeight12(label(TimeLevelValueId));
@@ -431,13 +448,16 @@ bool CQuillonView::validatePick()
     return false;
 }
 
-bool CQuillonView::registerCategory(QObject*, const std::vector<CParameter*>& parameters, int)
+bool CQuillonView::registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
+                                    int category)
 {
-    // The panels' categories are read by the polling worker from the registry it keeps; the
-    // view only checks that there is something to register.
     for (const CParameter* parameter : parameters)
         if (!parameter)
             return false;
+    // Without a polling root (no target stored yet) there is nothing to poll: the binding
+    // itself has not failed.
+    if (m_polling && m_polling->hasPollingRoot())
+        m_polling->registerCategory(receiver, parameters, category);
     return true;
 }
 
@@ -497,10 +517,15 @@ void CQuillonView::bindBlocksToNothing()
 
 bool CQuillonView::registerPolledParameters()
 {
-    for (const CParameter* parameter : m_listParameters)
-        if (!parameter)
-            return false;
-    return true;
+    // Category 4: the list's parameters and 84.03, the block the drive is at (the step mark).
+    std::vector<CParameter*> polled = m_listParameters;
+    // Its lookup message, when missing, is the binding's own.
+    CTarget* target = m_target ? m_target() : nullptr;
+    if (CParameter* currentBlock = target ? CParameterGroup::FindChildByRegister(
+                                                target->GetRootGroup(), QStringLiteral("8403"))
+                                          : nullptr)
+        polled.push_back(currentBlock);
+    return registerCategory(this, polled, 4);
 }
 
 bool CQuillonView::bindHeader(CTarget* target, const QStringList& numbers)

@@ -21,6 +21,7 @@ class CDiagramForm;
 class CDialogBuilder;
 class CHeaderDataCtrl;
 class CParameter;
+class CPolling;
 class CResourceLibrary;
 class CTarget;
 class QLabel;
@@ -94,6 +95,10 @@ public:
     CHeaderDataCtrl* headerPanel() const { return m_header; }
     ConnectionPick& pick() const { return *m_pick; }
     CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
+    // The polling that reads what the diagram shows: the panels' categories, the list and
+    // 84.03 (4), the time level (5) and the blocks' value display map. Null: nothing is
+    // polled. The polling must outlive the view (the view stops it when it goes).
+    void setPolling(CPolling* polling);
 
     // Puts the rows built by the access layer into the list widget.
     static void putRows(QTreeWidget* list, const QVector<CParameterRow>& rows);
@@ -193,6 +198,7 @@ private:
     CParameter* m_pickSource = nullptr;
     ConnectionPick* m_pick = &ConnectionPick::shared();
     CValueDisplayMap m_valueDisplay;
+    CPolling* m_polling = nullptr;
     std::array<CBlockCtrl*, 16> m_blocks{};
     std::array<CBlockOutCtrl*, 16> m_outputs{};
     CConstantsCtrl* m_constants = nullptr;
