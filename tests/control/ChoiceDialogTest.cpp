@@ -42,6 +42,7 @@ void CChoiceDialogTest::listModePreselectsTheInitialValue()
     whenChoiceDialogOpens([&](CChoiceDialog& open) {
         preselected = open.field()->currentIndex();
         prompt = open.control<QLabel>(CChoiceDialog::PromptId)->text();
+        clickButton(open, CTitledDialog::HelpId);
         chooseItem(open, 0);
         clickButton(open, CTitledDialog::OkId);
     });
@@ -51,6 +52,7 @@ void CChoiceDialogTest::listModePreselectsTheInitialValue()
     QCOMPARE(prompt, text(ResourceId::SelectBlock));
     QCOMPARE(dialog.field()->count(), 17);
     QCOMPARE(dialog.value(), quint16(0));
+    QCOMPARE(prompts().helpTopics(), QStringList{QStringLiteral("Drive_SetBreakpoint.htm")});
 }
 
 // A breakpoint the drive reports outside the list: no item is selected and OK does nothing

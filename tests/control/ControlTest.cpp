@@ -77,7 +77,7 @@ void run(int commandId)
 }
 
 // Counts the rebuild requests that reach the status panel from the commands: the drive's own
-// status notifications, which post the same request, are stopped first.
+// status notifications and the polling, which cause the same request, are stopped first.
 class CStatusRequests : public QObject
 {
 public:
@@ -85,6 +85,9 @@ public:
     {
         if (CTarget* target = CQuillonApp::instance()->document()->target())
             target->StopMonitoring();
+        CQuillonApp::instance()->polling().stopPolling();
+        // A polled refresh still queued turns into one more request: both are let through.
+        QCoreApplication::sendPostedEvents(frame()->statusPanel());
         QCoreApplication::sendPostedEvents(frame()->statusPanel());
         frame()->statusPanel()->installEventFilter(this);
     }

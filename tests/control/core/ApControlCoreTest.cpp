@@ -1,0 +1,201 @@
+// The AP control commands without any window, on the offline target of a sample program: what
+// each writes, the order of the two-step commands, the active flags, and missing references.
+#include "drivelink/ApControl.h"
+#include "drivelink/DriveLinkHost.h"
+#include "drivelink/OfflineTarget.h"
+#include "drivelink/SteppingFlags.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Offline, nothing shown: only whether the document was marked modified.
+class COfflineHost : public CDriveLinkHost
+{
+public:
+    COfflineHost() { install(this); }
+    ~COfflineHost() override { install(nullptr); }
+
+    bool modified = false;
+
+    bool isOnline() const override { return false; }
+    void setDocumentModified() override { modified = true; }
+    QString text(int id) const override { return QStringLiteral("#%1").arg(id); }
+    const CDescriptionFile* descriptionFile() const override { return nullptr; }
+    void showWait(const QString&) override {}
+    void raiseWait() override {}
+    void closeWait() override {}
+    void message(const QString&, Icon) override {}
+    Answer ask(const QString&, bool withCancel) override
+    {
+        return withCancel ? Answer::Cancel : Answer::No;
+    }
+    void showErrorList() override { CErrorStorage::ClearErrorArray(); }
+};
+
+class ApControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CErrorStorage::ClearErrorArray();
+        QString error;
+        m_target = openOfflineTarget(QStringLiteral(QUILLON_DATA_DIR "/samples/brake-release.ap"),
+                                     QString(), &error);
+        ASSERT_TRUE(m_target) << error.toStdString();
+        m_references.mode = find(8301);
+        m_references.command = find(8302);
+        m_references.operand = find(8303);
+        m_references.passCode = find(8305);
+        m_references.breakpoint = find(8306);
+        m_references.currentBlock = find(8403);
+        ASSERT_TRUE(m_references.mode && m_references.command && m_references.operand &&
+                    m_references.passCode && m_references.breakpoint);
+        // Distinct starting values, so every write shows.
+        for (int reg : {8301, 8302, 8303, 8305, 8306})
+            find(reg)->SetValue(reg == 8306 ? 9 : 0, false);
+        m_flags.clear();
+    }
+    void TearDown() override { CErrorStorage::ClearErrorArray(); }
+
+    CParameter* find(int reg) const
+    {
+        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), QString::number(reg));
+    }
+    int value(int reg) const { return find(reg)->GetValue(); }
+
+    COfflineHost m_host;
+    std::unique_ptr<CTarget> m_target;
+    CProgramTransfer::CommandReferences m_references;
+    CSteppingFlags m_flags;
+};
+
+struct WriteCase
+{
+    const char* name;
+    std::function<bool(CApControl&)> command;
+    int reg;
+    int written;
+    bool cycleActive;
+    bool stepActive;
+};
+
+TEST_F(ApControlTest, EachCommandWritesItsValueLocallyOffline)
+{
+    const WriteCase cases[] = {
+        {"start", [](CApControl& c) { return c.startProgram(); }, 8301, 1, false, false},
+        {"stop", [](CApControl& c) { return c.stopProgram(); }, 8301, 0, false, false},
+        {"edit", [](CApControl& c) { return c.editProgram(); }, 8301, 2, false, false},
+        {"cycle", [](CApControl& c) { return c.stepCycle(); }, 8301, 3, true, true},
+        {"step", [](CApControl& c) { return c.stepSingle(); }, 8301, 4, true, true},
+        {"breakpoint", [](CApControl& c) { return c.setBreakpoint(16); }, 8306, 16, true, true},
+        {"no breakpoint", [](CApControl& c) { return c.setBreakpoint(0); }, 8306, 0, true, true},
+        {"protect", [](CApControl& c) { return c.protectProgram(4711); }, 8302, 3, true, true},
+        {"unprotect", [](CApControl& c) { return c.unprotectProgram(4711); }, 8302, 4, true, true},
+    };
+    for (const WriteCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CApControl control(m_references, m_flags);
+        ASSERT_TRUE(find(test.reg)->SetValue(test.written == 0 ? 1 : 0, false));
+        m_flags.cycleActive = m_flags.stepActive = true;
+        m_host.modified = false;
+        EXPECT_TRUE(test.command(control));
+        EXPECT_EQ(value(test.reg), test.written);
+        EXPECT_EQ(m_flags.cycleActive, test.cycleActive);
+        EXPECT_EQ(m_flags.stepActive, test.stepActive);
+        EXPECT_TRUE(m_host.modified);
+        EXPECT_EQ(value(8305), 0); // a pass code never stays in the tree
+        EXPECT_FALSE(CErrorStorage::IsError());
+    }
+}
+
+TEST_F(ApControlTest, StepCommandsSetOnlyTheirOwnFlag)
+{
+    CApControl control(m_references, m_flags);
+    EXPECT_TRUE(control.stepCycle());
+    EXPECT_TRUE(m_flags.cycleActive);
+    EXPECT_FALSE(m_flags.stepActive);
+    m_flags.clear();
+    EXPECT_TRUE(control.stepSingle());
+    EXPECT_FALSE(m_flags.cycleActive);
+    EXPECT_TRUE(m_flags.stepActive);
+}
+
+TEST_F(ApControlTest, BreakpointOutsideTheBlocksIsRefusedWithoutWriting)
+{
+    CApControl control(m_references, m_flags);
+    for (int block : {-1, 17, 100}) {
+        EXPECT_FALSE(control.setBreakpoint(block)) << block;
+        EXPECT_EQ(value(8306), 9) << block;
+    }
+    int read = -1;
+    EXPECT_TRUE(control.readBreakpoint(&read));
+    EXPECT_EQ(read, 9);
+}
+
+TEST_F(ApControlTest, DeleteWritesTheWholeProgramOperandThenTheCommand)
+{
+    CApControl control(m_references, m_flags);
+    m_flags.cycleActive = m_flags.stepActive = true;
+    EXPECT_TRUE(control.deleteProgram());
+    EXPECT_EQ(value(8303), CApControl::WholeProgram);
+    EXPECT_EQ(value(8302), 0); // the command is not kept once written
+    EXPECT_FALSE(m_flags.cycleActive || m_flags.stepActive);
+}
+
+// Without its first reference a two-step command does not send its command either.
+TEST_F(ApControlTest, SecondWriteOnlyAfterTheFirst)
+{
+    CProgramTransfer::CommandReferences partial = m_references;
+    partial.passCode = nullptr;
+    partial.operand = nullptr;
+    CApControl control(partial, m_flags);
+    find(8302)->SetValue(1, false);
+    EXPECT_FALSE(control.protectProgram(1));
+    EXPECT_FALSE(control.unprotectProgram(1));
+    EXPECT_FALSE(control.deleteProgram());
+    EXPECT_EQ(value(8302), 1);
+}
+
+TEST_F(ApControlTest, MissingReferencesFailWithoutWriting)
+{
+    CProgramTransfer::CommandReferences none;
+    CApControl control(none, m_flags);
+    m_host.modified = false;
+    int read = -1;
+    EXPECT_FALSE(control.startProgram());
+    EXPECT_FALSE(control.stopProgram());
+    EXPECT_FALSE(control.editProgram());
+    EXPECT_FALSE(control.stepCycle());
+    EXPECT_FALSE(control.stepSingle());
+    EXPECT_FALSE(control.setBreakpoint(3));
+    EXPECT_FALSE(control.readBreakpoint(&read));
+    EXPECT_FALSE(control.protectProgram(1));
+    EXPECT_FALSE(control.unprotectProgram(1));
+    EXPECT_FALSE(control.deleteProgram());
+    EXPECT_FALSE(m_host.modified);
+    std::vector<CParameter*> list;
+    control.commandParameters(&list, false);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(ApControlTest, CommandParametersInTheirOrder)
+{
+    CApControl control(m_references, m_flags);
+    std::vector<CParameter*> list;
+    control.commandParameters(&list, false);
+    EXPECT_EQ(list, (std::vector<CParameter*>{find(8303), find(8302), find(8301), find(8305),
+                                              find(8306)}));
+    list.clear();
+    control.commandParameters(&list, true);
+    EXPECT_EQ(list, (std::vector<CParameter*>{find(8301), find(8305), find(8306)}));
+}
+
+} // namespace
