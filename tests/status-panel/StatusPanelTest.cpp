@@ -236,5 +236,10 @@ private slots:
     }
 };
 
-QTEST_MAIN(CStatusPanelTest)
+int runStatusPanelTest(int argc, char** argv)
+{
+    CStatusPanelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "StatusPanelTest.moc"
