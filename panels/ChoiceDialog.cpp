@@ -99,7 +99,7 @@ bool CChoiceDialog::takeEntry()
     QString typed = edit ? edit->text().trimmed() : QString();
     // Only whole numbers of 16 bits: a larger number is refused rather than cut to its low
     // bits, which would send a value other than the one typed.
-    static const QRegularExpression whole(QStringLiteral("^\\+?\\d{1,5}$"));
+    static const QRegularExpression whole(QStringLiteral("^\\+?\\d+$"));
     bool ok = IsNumber(typed) && whole.match(typed).hasMatch();
     const uint number = ok ? typed.toUInt(&ok) : 0;
     typed.fill(QLatin1Char('0'));
@@ -111,6 +111,13 @@ bool CChoiceDialog::takeEntry()
     if (m_secret && edit)
         edit->clear();
     return true;
+}
+
+void CChoiceDialog::reject()
+{
+    if (m_secret && m_field && m_field->lineEdit())
+        m_field->lineEdit()->clear();
+    CTitledDialog::reject();
 }
 
 bool CChoiceDialog::takeChoice()

@@ -15,7 +15,7 @@ class QComboBox;
 // code). It only collects the number and compares it with nothing.
 //
 // A secret entry (the pass code) is masked, never kept in the field's history, and the field
-// is emptied as soon as the number has been taken.
+// is emptied as soon as the number has been taken or the dialog is cancelled.
 class CChoiceDialog : public CTitledDialog
 {
     Q_OBJECT
@@ -45,6 +45,7 @@ public:
     bool isEntryMode() const { return m_choices.isEmpty(); }
 
     void accept() override;
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

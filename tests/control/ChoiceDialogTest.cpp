@@ -87,9 +87,11 @@ void CChoiceDialogTest::entryTakesOnlyWholeSixteenBitNumbers_data()
     QTest::newRow("largest") << "65535" << true << 65535;
     QTest::newRow("blanks around") << " 42 " << true << 42;
     QTest::newRow("plus sign") << "+7" << true << 7;
+    QTest::newRow("leading zeros") << "000000042" << true << 42;
     // Not cut to its low 16 bits: that would send a code other than the one typed.
     QTest::newRow("beyond 16 bits") << "65536" << false << 0;
     QTest::newRow("far beyond") << "70000" << false << 0;
+    QTest::newRow("beyond 32 bits") << "4294967297" << false << 0;
     QTest::newRow("negative") << "-1" << false << 0;
     QTest::newRow("decimal") << "12.5" << false << 0;
     QTest::newRow("empty") << "" << false << 0;
@@ -143,4 +145,11 @@ void CChoiceDialogTest::secretEntryIsMaskedAndEmptiedAfterOk()
     QVERIFY(dialog.isEntryMode());
     QCOMPARE(dialog.field()->lineEdit()->text(), QString());
     QCOMPARE(dialog.field()->count(), 0); // Return kept nothing as an item
+
+    whenChoiceDialogOpens([](CChoiceDialog& open) {
+        typeEntry(open, QStringLiteral("815"));
+        clickButton(open, CTitledDialog::CancelId);
+    });
+    QCOMPARE(dialog.run(), int(QDialog::Rejected));
+    QCOMPARE(dialog.field()->lineEdit()->text(), QString());
 }
