@@ -8,6 +8,7 @@
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,29 @@ TEST_F(RegistryTest, PollingRegistersOnlyWithARootAndIgnoresUnknownIntervals)
     EXPECT_FALSE(polling.hasPollingRoot());
     polling.startPolling(); // without a root nothing runs
     EXPECT_FALSE(polling.isRunning());
+}
+
+TEST_F(RegistryTest, AnOfflineTargetIsNotReadAndNothingIsRefreshed)
+{
+    // A receiver that fails the test when it is told of a refresh.
+    class CNoRefresh : public QObject
+    {
+    public:
+        bool event(QEvent* event) override
+        {
+            EXPECT_NE(event->type(), CPolling::RefreshEvent);
+            return QObject::event(event);
+        }
+    } window;
+    CParameterSet::SetOnline(false);
+    CPolling polling;
+    polling.createPollingRoot(m_target.get());
+    ASSERT_TRUE(polling.registerCategory(&window, {parameter(8501)}, 2));
+    polling.setInterval(2, 20);
+    const auto start = CTimer::Clock::now();
+    polling.restartTimers(start);
+    EXPECT_TRUE(polling.pollCycle(start + milliseconds(20)));
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
