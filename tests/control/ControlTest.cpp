@@ -389,6 +389,55 @@ void CControlTest::deleteProgramOfflineClearsTheLocalBlocks()
     QVERIFY(app().document()->IsModified());
 }
 
+void CControlTest::goingOfflineEndsTheSteppingModes_data()
+{
+    QTest::addColumn<bool>("connectionLost");
+    QTest::newRow("offline command") << false;
+    QTest::newRow("connection lost") << true;
+}
+
+void CControlTest::goingOfflineEndsTheSteppingModes()
+{
+    QFETCH(bool, connectionLost);
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveEdit);
+    run(CMainFrame::DriveSingleStep);
+    releaseSpace();
+    QCOMPARE(lookOf(1), Look::Stepping);
+    if (connectionLost) {
+        sim.kill();
+        QEvent lost(QEvent::Type(CMainFrame::ConnectionLostEvent));
+        QCoreApplication::sendEvent(frame(), &lost);
+    } else {
+        prompts().answer(Answer::No); // no upload before going offline
+        run(CMainFrame::DriveOffline);
+    }
+    QCOMPARE(app().document()->onlineFlag(), 0);
+    QCOMPARE(frame()->stepMode() + frame()->stepRequested(), 0);
+    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QCOMPARE(lookOf(1), Look::Normal);
+    releaseSpace(); // offline Space steps nothing
+    QCOMPARE(frame()->stepRequested(), 0);
+}
+
+// The drive is gone before Start: its write fails, the error list says so, and the stepping
+// mode the user had stays on.
+void CControlTest::failedStartShowsTheErrorListAndKeepsStepping()
+{
+    CSimProcess sim;
+    START_ONLINE(sim);
+    run(CMainFrame::DriveEdit);
+    run(CMainFrame::DriveSingleStep);
+    releaseSpace();
+    CQuillonApp::instance()->document()->target()->StopMonitoring();
+    sim.kill();
+    run(CMainFrame::DriveStart);
+    QCOMPARE(prompts().shownErrorLists().size(), 1);
+    QCOMPARE(frame()->stepMode(), 1);
+    QCOMPARE(frame()->stepRequested(), 1);
+}
+
 // Offline only Delete Program is offered; the others are greyed and do nothing when run.
 void CControlTest::offlineRefusesTheDriveCommands()
 {

@@ -64,5 +64,8 @@ private slots:
     void deleteProgramOnlineAsksAndClearsTheDrive();
     void deleteProgramRefusedOutsideEditState();
     void deleteProgramOfflineClearsTheLocalBlocks();
+    void goingOfflineEndsTheSteppingModes_data();
+    void goingOfflineEndsTheSteppingModes();
+    void failedStartShowsTheErrorListAndKeepsStepping();
     void offlineRefusesTheDriveCommands();
 };
