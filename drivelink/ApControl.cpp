@@ -20,7 +20,7 @@ constexpr int kUnprotectCommand = 4;
 
 } // namespace
 
-CApControl::CApControl(const CProgramTransfer::CommandReferences& references, CSteppingFlags& flags)
+CApControl::CApControl(const References& references, CSteppingFlags& flags)
     : m_references(references), m_flags(flags)
 {}
 

@@ -17,12 +17,13 @@ struct CSteppingFlags;
 class CApControl
 {
 public:
+    using References = CProgramTransfer::CommandReferences;
     // Block operand of the delete command that removes the whole program.
     static constexpr int WholeProgram = 17;
     static constexpr int LastBlock = 16;
 
     // Neither argument is owned; both outlive the commands.
-    CApControl(const CProgramTransfer::CommandReferences& references, CSteppingFlags& flags);
+    CApControl(const References& references, CSteppingFlags& flags);
 
     // 83.01 ← 1, 0, 2; each clears both active flags first.
     bool startProgram();
@@ -50,6 +51,6 @@ private:
     bool writePassCodeCommand(quint16 code, int command);
     static bool write(CParameter* parameter, int value);
 
-    const CProgramTransfer::CommandReferences& m_references;
+    const References& m_references;
     CSteppingFlags& m_flags;
 };

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDebug>
 #include <QTest>
 
 namespace {
@@ -116,22 +117,29 @@ QString sample(const QString& name)
 
 } // namespace
 
-#define START_ONLINE(sim)                                                                          \
-    do {                                                                                           \
-        QString error;                                                                             \
-        QVERIFY2((sim).startTcp({"--program", sample("pi-speed-trim.ap")}, &error),                \
-                 qPrintable(error));                                                               \
-        CAppFixture::Settings settings;                                                            \
-        settings.device = (sim).device();                                                          \
-        settings.startOnline = 1;                                                                  \
-        QVERIFY(start(settings));                                                                  \
-        QCOMPARE(app().document()->onlineFlag(), 1);                                               \
-        prompts().clear();                                                                         \
-    } while (false)
+bool CControlTest::startOnline(CSimProcess& sim)
+{
+    QString error;
+    if (!sim.startTcp({"--program", sample("pi-speed-trim.ap")}, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    settings.startOnline = 1;
+    if (!start(settings) || app().document()->onlineFlag() != 1)
+        return false;
+    prompts().clear();
+    return true;
+}
 
-#define VERIFY_NO_ERROR_LIST()                                                                     \
-    QVERIFY2(prompts().shownErrorLists().isEmpty(),                                                \
-             qPrintable(prompts().shownErrorLists().value(0).join(QLatin1Char('|'))))
+QString CControlTest::shownErrors()
+{
+    QStringList lists;
+    for (const QStringList& list : prompts().shownErrorLists())
+        lists << list.join(QLatin1Char('|'));
+    return lists.join(QLatin1String(" / "));
+}
 
 void CControlTest::modeCommandsWriteTheModeAndClearStepping_data()
 {
@@ -149,7 +157,7 @@ void CControlTest::modeCommandsWriteTheModeAndClearStepping()
     QFETCH(int, mode);
     QFETCH(int, statusRequests);
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveSingleStep);
     releaseSpace();
     QCOMPARE(frame()->stepRequested(), 1);
@@ -157,7 +165,7 @@ void CControlTest::modeCommandsWriteTheModeAndClearStepping()
 
     CStatusRequests status;
     run(command);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(driveValue(8301), mode);
     QCOMPARE(frame()->stepMode(), 0);
     QCOMPARE(frame()->stepRequested(), 0);
@@ -171,7 +179,7 @@ void CControlTest::modeCommandsWriteTheModeAndClearStepping()
 void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveEdit);
     run(CMainFrame::DriveSingleStep);
     QCOMPARE(frame()->stepMode(), 1);
@@ -183,7 +191,7 @@ void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
     const QVector<int> expected{1, 2, 3, 1};
     for (int step = 0; step < expected.size(); ++step) {
         releaseSpace();
-        VERIFY_NO_ERROR_LIST();
+        QCOMPARE(shownErrors(), QString());
         QCOMPARE(driveValue(8301), 4);
         QCOMPARE(driveValue(8403), expected.at(step));
         for (int block = 1; block <= 3; ++block)
@@ -191,7 +199,7 @@ void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
     }
 
     run(CMainFrame::DriveSingleStep); // off again: the program is stopped
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(frame()->stepMode(), 0);
     QVERIFY(!CSteppingFlags::shared().stepActive);
     QCOMPARE(driveValue(8301), 0);
@@ -202,7 +210,7 @@ void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
 void CControlTest::singleCycleSwitchesSingleStepOffWithoutWriting()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveEdit);
     run(CMainFrame::DriveSingleStep);
     releaseSpace();
@@ -219,7 +227,7 @@ void CControlTest::singleCycleSwitchesSingleStepOffWithoutWriting()
     QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
 
     releaseSpace();
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(driveValue(8301), 3);
     QCOMPARE(frame()->cycleRequested(), 1);
     QCOMPARE(frame()->stepRequested(), 0);
@@ -228,7 +236,7 @@ void CControlTest::singleCycleSwitchesSingleStepOffWithoutWriting()
 void CControlTest::spaceWithNeitherModeWritesNothing()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveEdit);
     releaseSpace();
     releaseSpace();
@@ -240,7 +248,7 @@ void CControlTest::spaceWithNeitherModeWritesNothing()
 void CControlTest::breakpointChosenInTheDialogReachesTheDrive()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     int preselected = -1;
     int items = 0;
     QString caption;
@@ -254,7 +262,7 @@ void CControlTest::breakpointChosenInTheDialogReachesTheDrive()
         clickButton(dialog, CTitledDialog::OkId);
     });
     run(CMainFrame::DriveSetBreakpoint);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(preselected, 0);
     QCOMPARE(items, 17);
     QCOMPARE(caption, text(ResourceId::SetBreakpoint));
@@ -272,7 +280,7 @@ void CControlTest::breakpointChosenInTheDialogReachesTheDrive()
         clickButton(dialog, CTitledDialog::OkId);
     });
     run(CMainFrame::DriveSetBreakpoint);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(preselected, 2);
     QCOMPARE(noBreakpoint, text(ResourceId::NoBreakpoint));
     QCOMPARE(driveValue(8306), 0);
@@ -282,7 +290,7 @@ void CControlTest::breakpointChosenInTheDialogReachesTheDrive()
 void CControlTest::protectAndUnprotectWithAPassCode()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     auto enter = [](const QString& code) {
         whenChoiceDialogOpens([code](CChoiceDialog& dialog) {
             typeEntry(dialog, code);
@@ -291,7 +299,7 @@ void CControlTest::protectAndUnprotectWithAPassCode()
     };
     enter(QStringLiteral("4711"));
     run(CMainFrame::DriveProtect);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QVERIFY(driveValue(8401) & kProtectedBit);
     QCOMPARE(localValue(8305), 0); // the code is kept nowhere in the editor
 
@@ -306,7 +314,7 @@ void CControlTest::protectAndUnprotectWithAPassCode()
     prompts().clear();
     enter(QStringLiteral("4711"));
     run(CMainFrame::DriveUnprotect);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QVERIFY(!(driveValue(8401) & kProtectedBit));
     QCOMPARE(localValue(8305), 0);
 }
@@ -314,7 +322,7 @@ void CControlTest::protectAndUnprotectWithAPassCode()
 void CControlTest::cancelledDialogsWriteNothingButRefreshTheStatus()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     CStatusRequests status;
     for (int command : {int(CMainFrame::DriveSetBreakpoint), int(CMainFrame::DriveProtect),
                         int(CMainFrame::DriveUnprotect)}) {
@@ -327,7 +335,7 @@ void CControlTest::cancelledDialogsWriteNothingButRefreshTheStatus()
         });
         run(command);
     }
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(status.count(), 3);
     QCOMPARE(driveValue(8306), 0);
     QVERIFY(!(driveValue(8401) & kProtectedBit));
@@ -336,7 +344,7 @@ void CControlTest::cancelledDialogsWriteNothingButRefreshTheStatus()
 void CControlTest::deleteProgramOnlineAsksAndClearsTheDrive()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveEdit);
     QVERIFY(driveValue(8404) != 0);
     prompts().answer(Answer::No);
@@ -347,7 +355,7 @@ void CControlTest::deleteProgramOnlineAsksAndClearsTheDrive()
     prompts().clear();
     prompts().answer(Answer::Yes);
     run(CMainFrame::DriveDeleteProgram);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(driveValue(8303), 17);
     for (int block = 1; block <= 16; ++block) {
         const int b = 8404 + 6 * (block - 1);
@@ -361,7 +369,7 @@ void CControlTest::deleteProgramOnlineAsksAndClearsTheDrive()
 void CControlTest::deleteProgramRefusedOutsideEditState()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveStop);
     prompts().answer(Answer::Yes);
     run(CMainFrame::DriveDeleteProgram);
@@ -378,7 +386,7 @@ void CControlTest::deleteProgramOfflineClearsTheLocalBlocks()
     QVERIFY(localValue(8404) != 0);
     prompts().answer(Answer::Yes);
     run(CMainFrame::DriveDeleteProgram);
-    VERIFY_NO_ERROR_LIST();
+    QCOMPARE(shownErrors(), QString());
     QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::ConfirmDeleteProgram)});
     for (int block = 1; block <= 16; ++block) {
         for (int field = 0; field < 6; ++field)
@@ -400,7 +408,7 @@ void CControlTest::goingOfflineEndsTheSteppingModes()
 {
     QFETCH(bool, connectionLost);
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveEdit);
     run(CMainFrame::DriveSingleStep);
     releaseSpace();
@@ -426,7 +434,7 @@ void CControlTest::goingOfflineEndsTheSteppingModes()
 void CControlTest::failedStartShowsTheErrorListAndKeepsStepping()
 {
     CSimProcess sim;
-    START_ONLINE(sim);
+    QVERIFY(startOnline(sim));
     run(CMainFrame::DriveEdit);
     run(CMainFrame::DriveSingleStep);
     releaseSpace();

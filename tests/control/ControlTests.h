@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class CSimProcess;
+
 // The running editor of one test: fresh scripted prompts and a folder with its configuration,
 // the editor shut down after the test.
 class CControlSession : public QObject
@@ -68,4 +70,10 @@ private slots:
     void goingOfflineEndsTheSteppingModes();
     void failedStartShowsTheErrorListAndKeepsStepping();
     void offlineRefusesTheDriveCommands();
+
+private:
+    // quillon-sim on TCP with pi-speed-trim (blocks 1 … 3) and the editor online on it.
+    bool startOnline(CSimProcess& sim);
+    // Every error list shown so far, as one text ("" when none was shown).
+    QString shownErrors();
 };

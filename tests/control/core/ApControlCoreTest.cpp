@@ -67,7 +67,8 @@ protected:
 
     CParameter* find(int reg) const
     {
-        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), QString::number(reg));
+        const QString text = QString::number(reg);
+        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), text);
     }
     int value(int reg) const { return find(reg)->GetValue(); }
 
