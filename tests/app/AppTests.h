@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppFixture.h"
+#include "EditorSession.h"
 
 #include "panels/ScriptedPrompts.h"
 
@@ -8,30 +8,8 @@
 
 #include <memory>
 
-// The base of the editor's test classes: fresh scripted prompts and questions per test, and
-// the application shut down after it.
-class CAppTestBase : public QObject
-{
-    Q_OBJECT
 
-protected:
-    CQuillonApp& app() { return *CQuillonApp::instance(); }
-    CScriptedPrompts& prompts() { return *m_prompts; }
-    CAppFixture& fixture() { return *m_fixture; }
-    // Writes the configuration and starts; QVERIFY-able.
-    bool start(const CAppFixture::Settings& settings,
-               const QString& programName = QStringLiteral("TaldorQuillon"));
-    QString text(int id) const;
-
-    void setUp();
-    void tearDown();
-
-private:
-    std::unique_ptr<CScriptedPrompts> m_prompts;
-    std::unique_ptr<CAppFixture> m_fixture;
-};
-
-class CStartUpTest : public CAppTestBase
+class CStartUpTest : public CEditorSession
 {
     Q_OBJECT
 private slots:
@@ -45,7 +23,7 @@ private slots:
     void commandLineFileIsOpened();
 };
 
-class CDocumentTest : public CAppTestBase
+class CDocumentTest : public CEditorSession
 {
     Q_OBJECT
 private slots:
@@ -63,7 +41,7 @@ private slots:
     void setNames();
 };
 
-class CParameterAccessTest : public CAppTestBase
+class CParameterAccessTest : public CEditorSession
 {
     Q_OBJECT
 private slots:
@@ -75,7 +53,7 @@ private slots:
     void onlineRefusedWriteKeepsOldValue();
 };
 
-class CConnectionTest : public CAppTestBase
+class CConnectionTest : public CEditorSession
 {
     Q_OBJECT
 private slots:
@@ -92,7 +70,7 @@ private slots:
     void modifiedProgramIsOfferedBeforeOnline();
 };
 
-class CCommandsTest : public CAppTestBase
+class CCommandsTest : public CEditorSession
 {
     Q_OBJECT
 private slots:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/AppFixture.h"
+#include "tests/app/EditorSession.h"
 
 #include "app/QuillonApp.h"
 #include "panels/ScriptedPrompts.h"
@@ -11,28 +11,9 @@
 
 class CSimProcess;
 
-// The running editor of one test: fresh scripted prompts and a folder with its configuration,
-// the editor shut down after the test.
-class CControlSession : public QObject
-{
-    Q_OBJECT
-
-protected:
-    CQuillonApp& app() { return *CQuillonApp::instance(); }
-    CScriptedPrompts& prompts() { return *m_prompts; }
-    CAppFixture& fixture() { return *m_fixture; }
-    bool start(const CAppFixture::Settings& settings);
-    QString text(int id) const;
-    void setUp();
-    void tearDown();
-
-private:
-    std::unique_ptr<CScriptedPrompts> m_prompts;
-    std::unique_ptr<CAppFixture> m_fixture;
-};
 
 // The choice dialog of template 160 on its own, run modally as the commands run it.
-class CChoiceDialogTest : public CControlSession
+class CChoiceDialogTest : public CEditorSession
 {
     Q_OBJECT
 
@@ -48,7 +29,7 @@ private slots:
 
 // The Drive menu's AP control commands of the editor online on quillon-sim (TCP), the Space
 // key in the diagram, and the same commands refused or kept local offline.
-class CControlTest : public CControlSession
+class CControlTest : public CEditorSession
 {
     Q_OBJECT
 

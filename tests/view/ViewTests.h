@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/AppFixture.h"
+#include "tests/app/EditorSession.h"
 
 #include "app/QuillonApp.h"
 #include "panels/ScriptedPrompts.h"
@@ -9,27 +9,6 @@
 
 #include <memory>
 
-// The running editor of one test: fresh scripted prompts and a folder with its configuration,
-// the editor shut down after the test.
-class CEditorSession : public QObject
-{
-    Q_OBJECT
-
-protected:
-    CQuillonApp& app() { return *CQuillonApp::instance(); }
-    CScriptedPrompts& prompts() { return *m_prompts; }
-    CAppFixture& fixture() { return *m_fixture; }
-    // Writes the configuration and starts; QVERIFY-able.
-    bool start(const CAppFixture::Settings& settings,
-               const QString& programName = QStringLiteral("TaldorQuillon"));
-    QString text(int id) const;
-    void setUp();
-    void tearDown();
-
-private:
-    std::unique_ptr<CScriptedPrompts> m_prompts;
-    std::unique_ptr<CAppFixture> m_fixture;
-};
 
 // The wire routing as a table of small diagrams.
 class CWireRoutingTest : public QObject

@@ -1,4 +1,4 @@
-#include "ViewTests.h"
+#include "EditorSession.h"
 
 #include "resources/ResourceLibrary.h"
 
