@@ -103,12 +103,7 @@ std::unique_ptr<CTarget> connect(CSimProcess& sim, CBusSettings& settings)
     settings.SetLastNode(1);
     settings.SetTimeOut(2000);
     settings.SetRetries(1);
-    CDriveBuilder builder(kBin);
-    CTargetDirector director(&builder);
-    director.SetSettings(&settings);
-    if (!director.ScanBus() || !director.Construct())
-        return nullptr;
-    return builder.GetTarget();
+    return CTargetDirector::ConnectDrive(kBin, &settings, &error);
 }
 
 int framesOf(CSimProcess& sim)

@@ -26,14 +26,13 @@ bool CDriveSession::connect()
 {
     // The device "sim" is the simulated drive inside this process.
     installEmbeddedDrive();
-    m_builder = std::make_unique<CDriveBuilder>(m_context.workingDirectory());
-    CTargetDirector director(m_builder.get());
-    director.SetSettings(&m_options.settings());
-    if (!director.ScanBus() || !director.Construct()) {
-        m_context.fail(director.GetErrorMessage());
+    QString error;
+    std::unique_ptr<CTarget> target =
+        CTargetDirector::ConnectDrive(m_context.workingDirectory(), &m_options.settings(), &error);
+    if (!target) {
+        m_context.fail(error);
         return false;
     }
-    std::unique_ptr<CTarget> target = m_builder->GetTarget();
     // A scan that found a drive always builds the online target; anything else is a fault.
     if (!dynamic_cast<COnlineTarget*>(target.get())) {
         m_context.fail(QStringLiteral("the drive found has no online target"));

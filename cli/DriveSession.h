@@ -5,7 +5,6 @@
 #include <memory>
 
 class CCliContext;
-class CDriveBuilder;
 class CDriveInfo;
 class COnlineTarget;
 class CTarget;
@@ -34,6 +33,5 @@ public:
 private:
     CCliContext& m_context;
     CBusOptions m_options;
-    std::unique_ptr<CDriveBuilder> m_builder;
     std::unique_ptr<COnlineTarget> m_target;
 };

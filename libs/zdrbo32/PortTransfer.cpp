@@ -13,15 +13,11 @@
 std::unique_ptr<CTarget> CPortTransfer::linkedCopy(CTarget& source, const CBusSettings* settings,
                                                    const QString& workingDirectory, QString* error)
 {
-    CDriveBuilder builder(workingDirectory);
-    CTargetDirector director(&builder);
-    director.SetSettings(settings);
-    if (!director.ScanBus() || !director.Construct()) {
-        *error = director.GetErrorMessage();
+    std::unique_ptr<CTarget> linked =
+        CTargetDirector::ConnectDrive(workingDirectory, settings, error);
+    if (!linked)
         return nullptr;
-    }
-    std::unique_ptr<CTarget> linked = builder.GetTarget();
-    if (!linked || !linked->IsLinked()) {
+    if (!linked->IsLinked()) {
         *error = QStringLiteral("The drive on the bus cannot be reached for the download.");
         return nullptr;
     }

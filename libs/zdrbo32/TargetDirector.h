@@ -31,6 +31,12 @@ public:
     bool Construct();
     QString GetErrorMessage() const { return m_error; }
 
+    // Scan and construct in one: the target of the drive that answers with the settings (its
+    // databases looked for in the working directory), owned by the caller; null with *error
+    // (GetErrorMessage's text) when no drive answers or none can be built.
+    static std::unique_ptr<CTarget> ConnectDrive(const QString& workingDirectory,
+                                                 const CBusSettings* settings, QString* error);
+
     // The drive found by the last successful ScanBus.
     bool hasScannedDrive() const { return m_scanned; }
     const CDriveInfo& scannedDrive() const { return m_scannedInfo; }

@@ -3,12 +3,30 @@
 #include "TargetDirector.h"
 
 #include "BusScan.h"
+#include "DriveBuilder.h"
 #include "LibraryMessages.h"
 #include "OnlineMessages.h"
 #include "OnlineTarget.h"
 
 #include "zdrcom32/BusSettings.h"
 #include "zdrcom32/CommunicationFacade.h"
+
+std::unique_ptr<CTarget> CTargetDirector::ConnectDrive(const QString& workingDirectory,
+                                                       const CBusSettings* settings,
+                                                       QString* error)
+{
+    CDriveBuilder builder(workingDirectory);
+    CTargetDirector director(&builder);
+    director.SetSettings(settings);
+    if (!director.ScanBus() || !director.Construct()) {
+        *error = director.GetErrorMessage();
+        return nullptr;
+    }
+    std::unique_ptr<CTarget> target = builder.GetTarget();
+    if (!target)
+        *error = director.GetErrorMessage();
+    return target;
+}
 
 void CTargetDirector::SetSettings(const CBusSettings* settings)
 {

@@ -238,18 +238,9 @@ bool COnlineSim::start(const QStringList& arguments, QString* error)
     settings.SetByteSize(8);
     settings.SetParity(0);
     settings.SetStopBits(1);
-    CDriveBuilder builder(QStringLiteral(QUILLON_BIN_DIR));
-    CTargetDirector director(&builder);
-    director.SetSettings(&settings);
-    if (!director.ScanBus() || !director.Construct()) {
-        *error = director.GetErrorMessage();
+    m_target = CTargetDirector::ConnectDrive(QStringLiteral(QUILLON_BIN_DIR), &settings, error);
+    if (!m_target)
         return false;
-    }
-    m_target = builder.GetTarget();
-    if (!m_target) {
-        *error = QStringLiteral("no target");
-        return false;
-    }
     m_target->GetRootGroup()->SetTarget(m_target.get());
     CParameterSet::SetOnline(true);
     return true;

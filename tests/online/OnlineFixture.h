@@ -56,18 +56,10 @@ protected:
     bool connect(const CBusSettings& bus, QString* error)
     {
         m_settings = bus;
-        CDriveBuilder builder(QStringLiteral(QUILLON_DATA_DIR));
-        CTargetDirector director(&builder);
-        director.SetSettings(&m_settings);
-        if (!director.ScanBus() || !director.Construct()) {
-            *error = director.GetErrorMessage();
+        m_target = CTargetDirector::ConnectDrive(QStringLiteral(QUILLON_DATA_DIR), &m_settings,
+                                                 error);
+        if (!m_target)
             return false;
-        }
-        m_target = builder.GetTarget();
-        if (!m_target) {
-            *error = QStringLiteral("no target");
-            return false;
-        }
         m_target->GetRootGroup()->SetTarget(m_target.get());
         CParameterSet::SetOnline(true);
         return true;
