@@ -13,13 +13,13 @@ CCliContext::CCliContext(const QStringList& arguments, QTextStream& out, QTextSt
     : m_arguments(arguments), m_out(out), m_err(err)
 {}
 
-int CCliContext::fail(const QString& text)
+int CCliContext::fail(const QString& text, ExitCode code)
 {
     QString line = text.trimmed();
     line.replace(QRegularExpression(QStringLiteral("\\s*[\\r\\n]+\\s*")), QStringLiteral(" "));
     m_out.flush();
     m_err << "quillon-cli: " << line << Qt::endl;
-    return BadInput;
+    return code;
 }
 
 int CCliContext::usage(const QString& synopsis)

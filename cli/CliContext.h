@@ -10,13 +10,15 @@ class CDescriptionFile;
 class CTarget;
 
 // What every command of quillon-cli shares: its arguments, its output streams, the working
-// directory and the failure rule (exit code 2 with one line on stderr naming the file).
+// directory and the failure rule (one line on stderr naming the file, and the exit code: 1 when
+// the drive or the link failed, 2 for a refused input or usage).
 class CCliContext
 {
 public:
     enum ExitCode
     {
         Success = 0,
+        LinkFailed = 1,
         BadInput = 2
     };
 
@@ -26,8 +28,8 @@ public:
     QTextStream& out() { return m_out; }
     QTextStream& err() { return m_err; }
 
-    // Prints "quillon-cli: <text>" (line breaks folded into one line) and returns BadInput.
-    int fail(const QString& text);
+    // Prints "quillon-cli: <text>" (line breaks folded into one line) and returns code.
+    int fail(const QString& text, ExitCode code = BadInput);
     int usage(const QString& synopsis);
 
     // Removes "--name VALUE" from the arguments; false (and *value untouched) when absent.

@@ -8,6 +8,7 @@
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/TargetDirector.h"
 #include "zdrcom32/CommunicationFacade.h"
+#include "zdrcom32/ModbusPort.h"
 
 CDriveSession::CDriveSession(CCliContext& context) : m_context(context) {}
 
@@ -30,14 +31,26 @@ bool CDriveSession::connect()
     std::unique_ptr<CTarget> target =
         CTargetDirector::ConnectDrive(m_context.workingDirectory(), &m_options.settings(), &error);
     if (!target) {
-        m_context.fail(error);
+        m_context.fail(error, CCliContext::LinkFailed);
         return false;
     }
     // A scan that found a drive always builds the online target; anything else is a fault.
     if (!dynamic_cast<COnlineTarget*>(target.get())) {
-        m_context.fail(QStringLiteral("the drive found has no online target"));
+        m_context.fail(QStringLiteral("the drive found has no online target"),
+                       CCliContext::LinkFailed);
         return false;
     }
     m_target.reset(static_cast<COnlineTarget*>(target.release()));
     return true;
+}
+
+int CDriveSession::failureCode() const
+{
+    const CModbusPort* port = m_target ? m_target->connection().port().get() : nullptr;
+    return port && port->noAnswerRun() > 0 ? CCliContext::LinkFailed : CCliContext::BadInput;
+}
+
+int CDriveSession::fail(const QString& text)
+{
+    return m_context.fail(text, CCliContext::ExitCode(failureCode()));
 }

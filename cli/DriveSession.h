@@ -23,8 +23,14 @@ public:
     // message. Call it before the command checks its remaining arguments.
     bool takeOptions();
     // Scans the bus and builds the target of the drive found; false after a failure message
-    // (no drive answered, a drive of no known family, a missing drive database).
+    // (no drive answered, a drive of no known family, a missing drive database), for which
+    // the command exits with LinkFailed.
     bool connect();
+    // The exit code of a failure after connect: LinkFailed when the last requests went
+    // unanswered (the drive is gone or the link lost), else BadInput (the drive refused).
+    int failureCode() const;
+    // Reports the failure with failureCode() and returns it.
+    int fail(const QString& text);
 
     // The online target after a successful connect, owned by the session.
     COnlineTarget* target() const { return m_target.get(); }

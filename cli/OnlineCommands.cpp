@@ -176,7 +176,7 @@ int runScan(CCliContext& context)
     if (!context.arguments().isEmpty())
         return context.usage(QStringLiteral("scan ") + CBusOptions::synopsis());
     if (!session.connect())
-        return CCliContext::BadInput;
+        return CCliContext::LinkFailed;
     const COnlineTarget* target = session.target();
     const CDriveInfo* info = target->GetDriveInfo();
     QTextStream& out = context.out();
@@ -199,7 +199,7 @@ int runUpload(CCliContext& context)
                              QStringLiteral(" OUT.ap"));
     const QString path = context.arguments().first();
     if (!session.connect())
-        return CCliContext::BadInput;
+        return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();
     const quint64 requestsBefore = requestsSent(session);
     QTextStream& err = context.err();
@@ -215,7 +215,7 @@ int runUpload(CCliContext& context)
         },
         &error);
     if (!read)
-        return context.fail(error + QStringLiteral("; ") + path + QStringLiteral(" not written"));
+        return session.fail(error + QStringLiteral("; ") + path + QStringLiteral(" not written"));
     // The header is the editor's own: the file gets the empty header a new program has.
     headerblock::ensureGroup(target->GetRootGroup());
     if (!CTarget::SaveRestoredParameterSet(target->GetRootGroup(), path, &error))
@@ -249,7 +249,7 @@ int runDownload(CCliContext& context)
     if (!file)
         return code;
     if (!session.connect())
-        return CCliContext::BadInput;
+        return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();
     if (!file->GetDatabase() || file->GetDatabase()->family != target->GetDatabase()->family)
         return context.fail(
@@ -286,7 +286,7 @@ int runDownload(CCliContext& context)
     if (!refused.isEmpty()) {
         for (const QString& text : foldRefusals(refused))
             context.err() << "quillon-cli: " << text << Qt::endl;
-        return context.fail(QStringLiteral("%1: the drive did not take every value; the values "
+        return session.fail(QStringLiteral("%1: the drive did not take every value; the values "
                                            "not named above were written")
                                 .arg(path));
     }
@@ -306,7 +306,7 @@ int runGetOnline(CCliContext& context)
     if (!parseRegisters(context, context.arguments(), &registers))
         return CCliContext::BadInput;
     if (!session.connect())
-        return CCliContext::BadInput;
+        return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();
     std::vector<CParameter*> parameters;
     for (int reg : registers) {
@@ -317,7 +317,7 @@ int runGetOnline(CCliContext& context)
     }
     QString error;
     if (!target->readParameters(parameters, &error))
-        return context.fail(error);
+        return session.fail(error);
     QStringList lines;
     if (!printValues(target, registers, &lines, &error))
         return context.fail(error);
@@ -353,7 +353,7 @@ int runSetOnline(CCliContext& context)
         values.append({reg, args[i + 1]});
     }
     if (!session.connect())
-        return CCliContext::BadInput;
+        return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();
     // Every value is checked as a typed value before the first one is sent.
     std::vector<CParameter*> changed;
@@ -369,24 +369,22 @@ int runSetOnline(CCliContext& context)
             text += QStringLiteral("; the values before it were written");
         if (i + 1 < changed.size())
             text += QStringLiteral("; the values after it were not sent");
-        return context.fail(text);
+        return session.fail(text);
     }
     return CCliContext::Success;
 }
 
-bool readOnlineProgram(CCliContext& context, CDriveSession& session)
+int readOnlineProgram(CDriveSession& session)
 {
     if (!session.connect())
-        return false;
+        return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();
     for (CParameterSet* child : *target->GetRootGroup()->GetChildren()) {
         auto* group = static_cast<CParameterGroup*>(child);
         if (!child->IsGroup() || !isProgramGroup(group->GetIndexNumber()))
             continue;
-        if (!group->Read()) {
-            context.fail(group->GetLastError(1));
-            return false;
-        }
+        if (!group->Read())
+            return session.fail(group->GetLastError(1));
     }
-    return true;
+    return CCliContext::Success;
 }

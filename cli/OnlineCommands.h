@@ -4,7 +4,8 @@ class CCliContext;
 class CDriveSession;
 
 // The commands that work on the drive on the bus (see CBusOptions for the bus options). Every
-// failure, a value the drive refused among them, exits 2 with the reason on stderr.
+// failure names its reason on stderr; it exits 1 when no drive answered or the link was lost,
+// else 2 (a bad argument, a value the drive refused).
 
 // quillon-cli scan [BUS OPTIONS]
 int runScan(CCliContext& context);
@@ -18,6 +19,6 @@ int runGetOnline(CCliContext& context);
 // quillon-cli set --online [BUS OPTIONS] REGISTER VALUE [REGISTER VALUE...]
 int runSetOnline(CCliContext& context);
 
-// Connects the session and reads the program's groups (19 and 83 … 86) from the drive; false
-// after a failure message.
-bool readOnlineProgram(CCliContext& context, CDriveSession& session);
+// Connects the session and reads the program's groups (19 and 83 … 86) from the drive: Success,
+// or the exit code of the failure reported.
+int readOnlineProgram(CDriveSession& session);

@@ -167,8 +167,8 @@ int runProgram(CCliContext& context)
     std::unique_ptr<CTarget> file;
     CTarget* target = nullptr;
     if (online) {
-        if (!readOnlineProgram(context, session))
-            return CCliContext::BadInput;
+        if (const int code = readOnlineProgram(session); code != CCliContext::Success)
+            return code;
         target = session.target();
     } else {
         int code = CCliContext::Success;

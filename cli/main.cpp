@@ -1,65 +1,34 @@
-// quillon-cli: scripted work on AP programs and a look at what the model reads.
-// Each command group lives in its own file; this file only dispatches.
+// quillon-cli: the commands live in quillon-cli-commands; this file only starts them. "export"
+// draws pictures and is handed to quillon-export, so that this program loads no GUI library.
 
-#include "BusOptions.h"
+#include "CliCommands.h"
 #include "CliContext.h"
-#include "DescriptionCommand.h"
-#include "ExportCommand.h"
-#include "OnlineCommands.h"
-#include "ProgramCommands.h"
-#include "ValueCommands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
-namespace {
-
-struct Command
-{
-    const char* name;
-    int (*run)(CCliContext&);
-    const char* synopsis;
-};
-
-const Command kCommands[] = {
-    {"description", runDescription, "description FILE [--language 0|1]"},
-    {"new", runNew, "new --family taldor|mirelt [--force] OUT.ap"},
-    {"get", runGet, "get FILE.ap REGISTER... | get --online [BUS] REGISTER..."},
-    {"set", runSet,
-     "set FILE.ap REGISTER VALUE [REGISTER VALUE...] | set --online [BUS] REGISTER VALUE..."},
-    {"program", runProgram,
-     "program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]"},
-    {"scan", runScan, "scan [BUS]"},
-    {"upload", runUpload, "upload [BUS] OUT.ap"},
-    {"download", runDownload, "download [BUS] [--application] FILE.ap"},
-    {"export", runExport,
-     "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]"},
-};
-
-} // namespace
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
-    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
+    QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    const QString name = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    CCliContext context(arguments, out, err);
-    for (const Command& command : kCommands) {
-        if (name == QLatin1String(command.name))
-            return command.run(context);
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+        const QByteArray program = QFile::encodeName(exportProgramPath());
+        std::vector<char*> arguments{const_cast<char*>("quillon-export")};
+        arguments.insert(arguments.end(), argv + 2, argv + argc);
+        arguments.push_back(nullptr);
+        ::execv(program.constData(), arguments.data());
+        CCliContext context(QStringList(), out, err);
+        return context.fail(QStringLiteral("export: %1 cannot be started: %2")
+                                .arg(exportProgramPath(), QString::fromLocal8Bit(
+                                                              std::strerror(errno))));
     }
-    QStringList synopses;
-    for (const Command& command : kCommands)
-        synopses << QStringLiteral("quillon-cli ") + QLatin1String(command.synopsis);
-    if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
-        out << synopses.join(QLatin1Char('\n')) << '\n'
-            << "BUS: " << CBusOptions::synopsis() << '\n';
-        return CCliContext::Success;
-    }
-    return context.fail(QStringLiteral("unknown command \"%1\"; one of: %2")
-                            .arg(name, synopses.join(QStringLiteral(" | "))));
+    return runCli(QCoreApplication::arguments().mid(1), out, err);
 }

@@ -108,7 +108,7 @@ TEST_F(CliOnlineTest, ScanReportsTheDriveFoundOrThatNoneAnswered)
          "1-10",
          0,
          {"node\t4", "family\tMirelt"}},
-        {"node outside the range", {"--node", "4"}, "5-7", 2, {"No drive answered", "5", "7"}},
+        {"node outside the range", {"--node", "4"}, "5-7", 1, {"No drive answered", "5", "7"}},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST_F(CliOnlineTest, ScanOfAStoppedDriveFailsWithTheReason)
     const QStringList options = bus(sim);
     sim.stop();
     const CCliResult r = cli(QStringList{"scan"} + options);
-    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    EXPECT_EQ(r.exitCode, 1) << r.describe();
     EXPECT_TRUE(r.err.startsWith("quillon-cli: ")) << r.describe();
     EXPECT_TRUE(r.err.contains(sim.device().mid(4))) << r.describe();
 }
@@ -176,7 +176,7 @@ TEST_F(CliOnlineTest, BusSettingsComeFromTheConfigurationUnlessAnOptionIsGiven)
     };
     // The configured nodes 4 … 6 miss the drive at node 3; the message is German.
     const auto configured = run({"scan"});
-    EXPECT_EQ(configured.first, 2) << configured.second.toStdString();
+    EXPECT_EQ(configured.first, 1) << configured.second.toStdString();
     EXPECT_TRUE(configured.second.contains("Kein Antrieb hat auf"))
         << configured.second.toStdString();
     EXPECT_TRUE(configured.second.contains("4 … 6")) << configured.second.toStdString();
@@ -424,7 +424,7 @@ TEST_F(CliOnlineTest, DownloadOfAnotherFamilysProgramWritesNothing)
     EXPECT_EQ(sim.requests(16) + sim.requests(6), 0);
 }
 
-// A link that drops in the middle of the upload, and a drive that is gone: exit 2 with the
+// A link that drops in the middle of the upload, and a drive that is gone: exit 1 with the
 // reason, and the output file is not written (an older file stays as it was).
 TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
 {
@@ -433,7 +433,7 @@ TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
         CSimProcess& sim = startSim({"--drop-after", QString::number(dropAfter)});
         const QString fresh = path(QStringLiteral("fresh%1.ap").arg(dropAfter));
         const CCliResult r = cli(QStringList{"upload"} + bus(sim) + QStringList{fresh});
-        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_EQ(r.exitCode, 1) << r.describe();
         EXPECT_TRUE(r.err.contains("not written")) << r.describe();
         EXPECT_FALSE(QFile::exists(fresh));
     }
@@ -444,7 +444,7 @@ TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
     const QStringList options = bus(sim);
     sim.kill();
     const CCliResult r = cli(QStringList{"upload"} + options + QStringList{old});
-    EXPECT_EQ(r.exitCode, 2) << r.describe();
+    EXPECT_EQ(r.exitCode, 1) << r.describe();
     QFile a(old);
     QFile b(kSample);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
@@ -453,14 +453,14 @@ TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
     EXPECT_EQ(dir.entryList(QDir::Files).filter(".ap").size(), 1) << "a temporary file is left";
 }
 
-// A link that drops while the program goes to the drive: exit 2, the reason named, no crash.
+// A link that drops while the program goes to the drive: exit 1, the reason named, no crash.
 TEST_F(CliOnlineTest, DownloadOverALinkThatDropsFails)
 {
     for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
         SCOPED_TRACE(mode.join(' ').toStdString());
         CSimProcess& sim = startSim({"--drop-after", "3"});
         const CCliResult r = cli(QStringList{"download"} + bus(sim) + mode + QStringList{kSample});
-        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_EQ(r.exitCode, 1) << r.describe();
         EXPECT_TRUE(r.err.contains("did not take every value")) << r.describe();
         EXPECT_TRUE(r.err.contains("no answer", Qt::CaseInsensitive) ||
                     r.err.contains("connection", Qt::CaseInsensitive))

@@ -1,7 +1,8 @@
 #include "ExportCommand.h"
 
-#include "CliContext.h"
-#include "DescriptionOptions.h"
+#include "cli/CliCommands.h"
+#include "cli/CliContext.h"
+#include "cli/DescriptionOptions.h"
 
 #include "diagram/QuillonView.h"
 #include "drivelink/ConnectionDocument.h"
@@ -14,14 +15,13 @@
 #include "zdrbo32/Target.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-
-#include <cstring>
 
 namespace {
 
@@ -77,31 +77,14 @@ bool writeSvg(CQuillonView& view, const QString& path)
 
 } // namespace
 
-bool exportRequested(int argc, char* argv[])
-{
-    return argc > 1 && std::strcmp(argv[1], "export") == 0;
-}
-
-std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
-{
-    if (!exportRequested(argc, argv))
-        return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QApplication>(argc, argv);
-}
-
 int runExport(CCliContext& context)
 {
-    const QString synopsis =
-        QStringLiteral("export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] "
-                       "[--language 0|1]");
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return context.fail(QStringLiteral("export needs the widget application"));
     bool missingValue = false;
     CDescriptionOptions descriptionOptions(context, &missingValue);
     if (missingValue || context.arguments().size() != 2)
-        return context.usage(synopsis);
+        return context.fail(commandUsage(QStringLiteral("export")));
     if (!descriptionOptions.checkLanguage())
         return CCliContext::BadInput;
     const QString output = context.arguments().at(1);
@@ -157,4 +140,37 @@ int runExport(CCliContext& context)
     if (!written)
         return context.fail(QStringLiteral("%1: cannot be written").arg(output));
     return CCliContext::Success;
+}
+
+int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    CCliContext context(arguments, out, err);
+    // The parser only answers --help and --version; runExport takes the command's options.
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows the help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version."));
+    parser.addOptions({help, version,
+                       QCommandLineOption(QStringLiteral("description"), QString(),
+                                          QStringLiteral("FILE")),
+                       QCommandLineOption(QStringLiteral("language"), QString(),
+                                          QStringLiteral("0|1"))});
+    if (parser.parse(QStringList{QStringLiteral("quillon-export")} + arguments)) {
+        if (parser.isSet(help)) {
+            out << commandUsage(QStringLiteral("export")) << '\n'
+                << "quillon-export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] "
+                   "[--language 0|1] is the same command on its own.\n"
+                << "Exit codes: 0 the picture was written, 2 a refused input or usage.\n";
+            return CCliContext::Success;
+        }
+        if (parser.isSet(version)) {
+            out << "quillon-export " QUILLON_VERSION "\n";
+            return CCliContext::Success;
+        }
+    } else if (!parser.unknownOptionNames().isEmpty()) {
+        return context.fail(parser.errorText() + QStringLiteral("; ") +
+                            commandUsage(QStringLiteral("export")));
+    }
+    return runExport(context);
 }

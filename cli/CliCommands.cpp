@@ -1,0 +1,135 @@
+#include "CliCommands.h"
+
+#include "BusOptions.h"
+#include "CliContext.h"
+#include "DescriptionCommand.h"
+#include "OnlineCommands.h"
+#include "ProgramCommands.h"
+#include "ValueCommands.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+int runExportElsewhere(CCliContext& context)
+{
+    return context.fail(QStringLiteral("export runs in %1, which quillon-cli starts")
+                            .arg(exportProgramPath()));
+}
+
+QString synopsisLine(const CCliCommand& command)
+{
+    return QStringLiteral("quillon-cli ") + QLatin1String(command.synopsis);
+}
+
+} // namespace
+
+const std::vector<CCliCommand>& cliCommands()
+{
+    static const std::vector<CCliCommand> commands = {
+        {"description", runDescription, "description FILE [--language 0|1]"},
+        {"new", runNew, "new --family taldor|mirelt [--force] OUT.ap"},
+        {"get", runGet, "get FILE.ap REGISTER... | get --online [BUS] REGISTER..."},
+        {"set", runSet,
+         "set FILE.ap REGISTER VALUE [REGISTER VALUE...] | set --online [BUS] REGISTER VALUE..."},
+        {"program", runProgram,
+         "program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]"},
+        {"scan", runScan, "scan [BUS]"},
+        {"upload", runUpload, "upload [BUS] OUT.ap"},
+        {"download", runDownload, "download [BUS] [--application] FILE.ap"},
+        {"export", runExportElsewhere,
+         "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]"},
+    };
+    return commands;
+}
+
+QString cliVersionText()
+{
+    return QStringLiteral("quillon-cli " QUILLON_VERSION);
+}
+
+QString cliHelpText()
+{
+    QString text;
+    QTextStream out(&text);
+    out << "Usage: quillon-cli [--help|--version] COMMAND [ARGUMENTS...]\n"
+        << "Scripted work on AP programs: program files (.ap) and the drive on the bus.\n"
+        << "\nOptions:\n"
+        << "  -h, --help     Shows this help; COMMAND --help shows the command's synopsis.\n"
+        << "  -v, --version  Shows the version.\n"
+        << "\nCommands:\n";
+    for (const CCliCommand& command : cliCommands())
+        out << "  " << synopsisLine(command) << '\n';
+    out << "\nBus options (BUS):\n"
+        << "  " << CBusOptions::synopsis() << '\n'
+        << "  Each option given replaces that setting of the configuration beside the program\n"
+        << "  (section ActiveBusSettings of czdr2.ini); --device sim is the simulated drive\n"
+        << "  inside quillon-cli.\n"
+        << "\nExit codes:\n"
+        << "  0  success\n"
+        << "  1  the drive or link failed (no answer, lost link)\n"
+        << "  2  a refused input or usage (a bad argument, a file that cannot be read or\n"
+        << "     written, a value the drive refused)\n";
+    return text;
+}
+
+QString commandUsage(const QString& name)
+{
+    for (const CCliCommand& command : cliCommands()) {
+        if (name == QLatin1String(command.name))
+            return QStringLiteral("usage: ") + synopsisLine(command);
+    }
+    return QString();
+}
+
+QString exportProgramPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-export");
+}
+
+int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows the help."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command."));
+    // Everything after the command's name is the command's own.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+
+    CCliContext context(QStringList(), out, err);
+    if (!parser.parse(QStringList{QStringLiteral("quillon-cli")} + arguments))
+        return context.fail(parser.errorText() + QStringLiteral(" (quillon-cli --help)"));
+    if (parser.isSet(help)) {
+        out << cliHelpText();
+        return CCliContext::Success;
+    }
+    if (parser.isSet(version)) {
+        out << cliVersionText() << '\n';
+        return CCliContext::Success;
+    }
+    QStringList rest = parser.positionalArguments();
+    const QString name = rest.isEmpty() ? QString() : rest.takeFirst();
+    context.arguments() = rest;
+    for (const CCliCommand& command : cliCommands()) {
+        if (name != QLatin1String(command.name))
+            continue;
+        if (rest == QStringList{QStringLiteral("--help")} ||
+            rest == QStringList{QStringLiteral("-h")}) {
+            out << commandUsage(name) << '\n';
+            if (QString::fromLatin1(command.synopsis).contains(QLatin1String("BUS")))
+                out << "BUS: " << CBusOptions::synopsis() << '\n';
+            return CCliContext::Success;
+        }
+        return command.run(context);
+    }
+    QStringList synopses;
+    for (const CCliCommand& command : cliCommands())
+        synopses << synopsisLine(command);
+    return context.fail(QStringLiteral("unknown command \"%1\"; one of: %2")
+                            .arg(name, synopses.join(QStringLiteral(" | "))));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <vector>
+
+class CCliContext;
+
+// One command of quillon-cli: its name, the function that runs it on the arguments after the
+// name (returning the exit code) and the synopsis --help shows.
+struct CCliCommand
+{
+    const char* name;
+    int (*run)(CCliContext&);
+    const char* synopsis;
+};
+
+// Every command, in the order --help lists them. "export" draws pictures and runs in its own
+// program (see exportProgramPath), so that the bus and file commands load no GUI library.
+const std::vector<CCliCommand>& cliCommands();
+
+// The whole tool on its arguments (without the program name): --help and --version, then the
+// command named first, which gets every argument after its name. Returns the exit code.
+int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// The text of --help: usage, options, every command, the bus options and the exit codes.
+QString cliHelpText();
+// The text of --version: "quillon-cli <version>".
+QString cliVersionText();
+
+// "usage: quillon-cli <synopsis of the command>", "" for no such command.
+QString commandUsage(const QString& name);
+
+// The program that runs "export": quillon-export beside quillon-cli.
+QString exportProgramPath();
