@@ -107,6 +107,10 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     // 7., 8. Recent files live in QSettings; the document, its frame and view.
     m_host = std::make_unique<CQuillonLinkHost>(m_library, &m_description);
     CDriveLinkHost::install(m_host.get());
+    const CResourceLibrary* library = &m_library;
+    m_linkContext.setTexts([library](int id) { return library->string(id); });
+    m_linkContext.setDescriptionFile(&m_description);
+    m_linkContext.setInteraction(m_host.get());
     if (!createWindows())
         return false;
 
@@ -188,7 +192,7 @@ bool CQuillonApp::createWindows()
         CUserPrompts::current().refusal(nullptr, error);
         return false;
     }
-    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library);
+    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext);
     m_document->attach(&m_frame->connection(), m_frame.get());
     m_manager = std::make_unique<CDocumentManager>(*m_document, m_library, m_languageIndex);
     m_manager->setWindow(m_frame.get());
@@ -221,6 +225,7 @@ void CQuillonApp::shutDown()
     m_manager.reset();
     m_frame.reset();
     CDriveLinkHost::install(nullptr);
+    m_linkContext.setInteraction(nullptr);
     m_host.reset();
     m_polling.stopPolling();
     m_polling.removePollingGroups();

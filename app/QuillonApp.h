@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivelink/LinkContext.h"
 #include "drivelink/Polling.h"
 #include "model/DescriptionFile.h"
 #include "resources/ResourceLibrary.h"
@@ -57,6 +58,7 @@ public:
     const CResourceLibrary& resources() const { return m_library; }
     const CDescriptionFile& descriptionFile() const { return m_description; }
     CPolling& polling() { return m_polling; }
+    const CLinkContext& linkContext() const { return m_linkContext; }
     QString workingDirectory() const { return m_workingDirectory; }
     int languageIndex() const { return m_languageIndex; }
     QString helpFile() const { return m_helpFile; }
@@ -87,6 +89,7 @@ private:
     CPolling m_polling;
     std::unique_ptr<CQtUserPrompts> m_prompts;
     std::unique_ptr<CQuillonLinkHost> m_host;
+    CLinkContext m_linkContext; // the drive link's texts, description file and interaction
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CQuillonDoc> m_document;
     std::unique_ptr<CDocumentManager> m_manager;

@@ -16,10 +16,13 @@
 
 #include <QFile>
 
-CQuillonDoc::CQuillonDoc(CPolling& polling, const CResourceLibrary& library, QObject* parent)
-    : QObject(parent), m_polling(polling), m_library(library)
+CQuillonDoc::CQuillonDoc(CPolling& polling, const CResourceLibrary& library,
+                         const CLinkContext& context, QObject* parent)
+    : QObject(parent), m_polling(polling), m_library(library), m_program(context)
 {
     setObjectName(QStringLiteral("CQuillonDoc"));
+    connect(&m_program, &CProgramDocument::targetChanged, this, &CQuillonDoc::targetChanged);
+    connect(&m_program, &CProgramDocument::stateChanged, this, &CQuillonDoc::stateChanged);
 }
 
 CQuillonDoc::~CQuillonDoc()
@@ -51,13 +54,12 @@ bool CQuillonDoc::OnNewDocument()
 void CQuillonDoc::DeleteContents()
 {
     m_polling.stopPolling();
-    if (m_target)
-        m_target->StopMonitoring();
+    if (target())
+        target()->StopMonitoring();
     m_polling.removePollingGroups();
-    if (m_target) {
+    if (target()) {
         CCommunicationFacade::DeInit();
-        m_target.reset();
-        emit targetChanged();
+        m_program.storeTarget(nullptr);
     }
 }
 
@@ -75,19 +77,20 @@ bool CQuillonDoc::OnOpenDocument(const QString& path)
 bool CQuillonDoc::OnSaveDocument(const QString& path)
 {
     bool result = true;
-    if (!m_target)
+    CTarget* current = target();
+    if (!current)
         return result;
     CUserPrompts& prompts = CUserPrompts::current();
     QWidget* parent = nullptr;
-    CParameterGroup* root = m_target->GetRootGroup();
-    if (m_online) {
+    CParameterGroup* root = current->GetRootGroup();
+    const bool online = onlineFlag() != 0;
+    if (online) {
         const bool uploaded = m_connection && m_connection->uploadAllParameters(*this);
-        m_allUploaded = uploaded ? 1 : 0;
+        setAllParametersUploaded(uploaded ? 1 : 0);
         if (!uploaded)
             showErrorList();
-        if (!m_allUploaded &&
-            prompts.question(parent, m_library.string(ResourceId::SaveNotUploaded)) ==
-                CUserPrompts::Answer::No)
+        if (!uploaded && prompts.question(parent, m_library.string(ResourceId::SaveNotUploaded)) ==
+                             CUserPrompts::Answer::No)
             return false;
     } else if (!root || !root->IsSaveable()) {
         prompts.refusal(parent, m_library.string(ResourceId::DriveParametersFailed));
@@ -99,7 +102,7 @@ bool CQuillonDoc::OnSaveDocument(const QString& path)
         showErrorList();
         result = false;
     }
-    if (!m_online && result)
+    if (!online && result)
         SetModifiedFlag(false);
     return result;
 }
@@ -128,7 +131,7 @@ void CQuillonDoc::refreshAllViews()
 
 bool CQuillonDoc::isOnline() const
 {
-    return m_online && m_frame && m_frame->activeViewIsDiagram();
+    return onlineFlag() && m_frame && m_frame->activeViewIsDiagram();
 }
 
 bool CQuillonDoc::setTarget(std::unique_ptr<CTarget> target)
@@ -141,20 +144,7 @@ bool CQuillonDoc::setTarget(std::unique_ptr<CTarget> target)
 
 void CQuillonDoc::storeTarget(std::unique_ptr<CTarget> target)
 {
-    m_target = std::move(target);
-    emit targetChanged();
-}
-
-void CQuillonDoc::setOnlineFlag(int online)
-{
-    m_online = online ? 1 : 0;
-    emit stateChanged();
-}
-
-void CQuillonDoc::SetModifiedFlag(bool modified)
-{
-    m_modified = modified;
-    emit stateChanged();
+    m_program.storeTarget(std::move(target));
 }
 
 void CQuillonDoc::setTitle(const QString& title)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelink/ConnectionDocument.h"
+#include "drivelink/ProgramDocument.h"
 
 #include <QObject>
 #include <QString>
@@ -10,20 +11,24 @@
 
 class CConnection;
 class CConnectionFrame;
+class CLinkContext;
 class CPolling;
 class CResourceLibrary;
 class CTarget;
 
-// The one document: it owns the current target (the connected drive or the parameter set of an
-// ".ap" file) and the online state, and opens and saves ".ap" files through the parameter
-// library. It keeps no program data of its own. States: empty (no target), offline program,
-// online (the flag is set only by the connection's switch). User-interface thread only.
+// The one document of the editor: the framework's side of the program (CProgramDocument, which
+// owns the target, the online state and the modified flag): opening and saving ".ap" files
+// through the parameter library, the save question, the path and the title. It keeps no program
+// data of its own. States: empty (no target), offline program, online (the flag is set only by
+// the connection's switch). User-interface thread only.
 class CQuillonDoc : public QObject, public CConnectionDocument
 {
     Q_OBJECT
 
 public:
-    CQuillonDoc(CPolling& polling, const CResourceLibrary& library, QObject* parent = nullptr);
+    // The context (texts, description file, user interaction) outlives the document.
+    CQuillonDoc(CPolling& polling, const CResourceLibrary& library, const CLinkContext& context,
+                QObject* parent = nullptr);
     ~CQuillonDoc() override;
 
     // The connection and the frame the document works with; both outlive it.
@@ -53,18 +58,25 @@ public:
     // "Drive N/A": the title of a document without a file or drive.
     QString noDriveTitle() const;
 
+    // The program the document holds; its edits end in programChanged.
+    CProgramDocument& program() { return m_program; }
+    const CProgramDocument& program() const { return m_program; }
+
     QString pathName() const { return m_pathName; }
     QString title() const { return m_title; }
 
     // CConnectionDocument
-    CTarget* target() const override { return m_target.get(); }
+    CTarget* target() const override { return m_program.target(); }
     void storeTarget(std::unique_ptr<CTarget> target) override;
-    int onlineFlag() const override { return m_online; }
-    void setOnlineFlag(int online) override;
-    int allParametersUploaded() const override { return m_allUploaded; }
-    void setAllParametersUploaded(int uploaded) override { m_allUploaded = uploaded; }
-    bool IsModified() const override { return m_modified; }
-    void SetModifiedFlag(bool modified) override;
+    int onlineFlag() const override { return m_program.onlineFlag(); }
+    void setOnlineFlag(int online) override { m_program.setOnlineFlag(online); }
+    int allParametersUploaded() const override { return m_program.allParametersUploaded(); }
+    void setAllParametersUploaded(int uploaded) override
+    {
+        m_program.setAllParametersUploaded(uploaded);
+    }
+    bool IsModified() const override { return m_program.isModified(); }
+    void SetModifiedFlag(bool modified) override { m_program.setModified(modified); }
     bool saveToCurrentPath() override;
     void setPathName(const QString& path) override { m_pathName = path; }
     void setTitle(const QString& title) override;
@@ -81,10 +93,7 @@ private:
     CConnection* m_connection = nullptr;
     CConnectionFrame* m_frame = nullptr;
     std::function<bool()> m_saver;
-    std::unique_ptr<CTarget> m_target;
-    int m_online = 0;
-    int m_allUploaded = 0;
-    bool m_modified = false;
+    CProgramDocument m_program;
     QString m_pathName;
     QString m_title;
 };

@@ -1,6 +1,7 @@
 #include "ParameterAccess.h"
 
 #include "DriveLinkHost.h"
+#include "LinkContext.h"
 #include "ValueCheck.h"
 
 #include "model/DescriptionFile.h"
@@ -17,68 +18,43 @@
 
 namespace {
 
-// A resource string, or the English text when no host (or no bundle) gives one.
-QString linkText(int id, const char* english)
-{
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    const QString text = host ? host->text(id) : QString();
-    return text.isEmpty() ? QString::fromUtf8(english) : text;
-}
-
-const CDescriptionFile* description()
-{
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    return host ? host->descriptionFile() : nullptr;
-}
-
-void showWait(const QString& text)
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->showWait(text);
-}
-
-void closeWait()
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->closeWait();
-}
-
-void warn(const QString& text)
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->message(text, CDriveLinkHost::Icon::Exclamation);
-}
-
-QString notFoundText(int id, const QString& registerText)
-{
-    return linkText(id, "Parameter REPLACE not found from drive.\n\n"
-                        "Unable to use the specified parameter.")
-        .replace(QLatin1String("REPLACE"), registerText);
-}
-
 QString groupIndexOf(const CParameter* parameter)
 {
     return parameter->GetParent() ? parameter->GetParent()->GetIndex() : QString();
 }
 
+} // namespace
+
+QString CParameterAccess::notFoundText(int id, const QString& registerText) const
+{
+    return m_context
+        .text(id, "Parameter REPLACE not found from drive.\n\n"
+                  "Unable to use the specified parameter.")
+        .replace(QLatin1String("REPLACE"), registerText);
+}
+
+void CParameterAccess::warn(const QString& text) const
+{
+    m_context.interaction().message(text, CUserInteraction::Icon::Exclamation);
+}
+
 // The description file's name, or the parameter's own.
-QString candidateName(const CParameter* parameter, quint16 reg, const CandidateName& name)
+QString CParameterAccess::candidateName(const CParameter* parameter, quint16 reg,
+                                        const CandidateName& name) const
 {
     QString text;
     if (name)
         text = name(reg);
-    else if (const CDescriptionFile* file = description())
+    else if (const CDescriptionFile* file = m_context.descriptionFile())
         text = file->GetParameterName(reg);
     return text.isEmpty() ? parameter->GetName() : text;
 }
 
-bool lookUp(CTarget* target, quint16 reg, CParameter** parameter)
+bool CParameterAccess::lookUp(CTarget* target, quint16 reg, CParameter** parameter) const
 {
     *parameter = nullptr;
     return findDriveParameter(target, QString::number(reg), parameter) && *parameter;
 }
-
-} // namespace
 
 int wtoi(const QString& text)
 {
@@ -100,10 +76,9 @@ int wtoi(const QString& text)
     return int(negative ? -value : value);
 }
 
-bool isOnline()
+bool CParameterAccess::isOnline() const
 {
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    return host && host->isOnline();
+    return m_state.isOnline();
 }
 
 CParameterGroup* rootGroup(CTarget* target)
@@ -111,7 +86,8 @@ CParameterGroup* rootGroup(CTarget* target)
     return target ? target->GetRootGroup() : nullptr;
 }
 
-CParameter* findParameter(CParameterGroup* group, const QString& registerText)
+CParameter* CParameterAccess::findParameter(CParameterGroup* group,
+                                            const QString& registerText) const
 {
     CParameter* parameter = CParameterGroup::FindChildByRegister(group, registerText);
     if (!parameter)
@@ -119,7 +95,8 @@ CParameter* findParameter(CParameterGroup* group, const QString& registerText)
     return parameter;
 }
 
-bool findDriveParameter(CTarget* target, const QString& registerText, CParameter** parameter)
+bool CParameterAccess::findDriveParameter(CTarget* target, const QString& registerText,
+                                          CParameter** parameter) const
 {
     *parameter = nullptr;
     CParameterGroup* root = rootGroup(target);
@@ -151,7 +128,7 @@ QString lastErrorText(const CParameterSet* set)
     return set ? set->GetLastError(0) : QString();
 }
 
-bool readParameter(CParameterSet* set, int force)
+bool CParameterAccess::readParameter(CParameterSet* set, int force) const
 {
     if (!set)
         return false;
@@ -163,7 +140,7 @@ bool readParameter(CParameterSet* set, int force)
     return false;
 }
 
-bool writeParameter(CParameterSet* set, int force, int mode)
+bool CParameterAccess::writeParameter(CParameterSet* set, int force, int mode) const
 {
     if (!set)
         return false;
@@ -181,14 +158,14 @@ bool writeParameter(CParameterSet* set, int force, int mode)
     return false;
 }
 
-bool readValue(CParameter* parameter, int* value)
+bool CParameterAccess::readValue(CParameter* parameter, int* value) const
 {
     const bool ok = readParameter(parameter, 0);
     *value = ok ? parameter->GetValue() : 0;
     return ok;
 }
 
-bool readGroup(CTarget* target, int group)
+bool CParameterAccess::readGroup(CTarget* target, int group) const
 {
     if (!target)
         return false;
@@ -206,7 +183,7 @@ bool readGroup(CTarget* target, int group)
     return false;
 }
 
-bool readParameters(const std::vector<CParameter*>& list, int force)
+bool CParameterAccess::readParameters(const std::vector<CParameter*>& list, int force) const
 {
     if (!isOnline() && force != 1)
         return true;
@@ -219,7 +196,8 @@ bool readParameters(const std::vector<CParameter*>& list, int force)
     return ok;
 }
 
-bool writeParameters(const std::vector<CParameter*>& list, int force, int mode)
+bool CParameterAccess::writeParameters(const std::vector<CParameter*>& list, int force,
+                                       int mode) const
 {
     if (!isOnline() && force != 1)
         return true;
@@ -232,7 +210,7 @@ bool writeParameters(const std::vector<CParameter*>& list, int force, int mode)
     return ok;
 }
 
-bool validateValueText(const CParameter* parameter, QString* text)
+bool CParameterAccess::validateValueText(const CParameter* parameter, QString* text) const
 {
     if (!parameter)
         return false;
@@ -246,20 +224,20 @@ bool validateValueText(const CParameter* parameter, QString* text)
     case ValueVerdict::Accepted:
         return true;
     case ValueVerdict::InvalidU8:
-        message = linkText(ResourceId::InvalidValueU8, "IDS_ERROR_VALUE_INVALID_U8");
+        message = m_context.text(ResourceId::InvalidValueU8, "IDS_ERROR_VALUE_INVALID_U8");
         break;
     case ValueVerdict::InvalidS16:
-        message = linkText(ResourceId::InvalidValueS16, "IDS_ERROR_VALUE_INVALID_S16");
+        message = m_context.text(ResourceId::InvalidValueS16, "IDS_ERROR_VALUE_INVALID_S16");
         break;
     case ValueVerdict::InvalidU16:
-        message = linkText(ResourceId::InvalidValueU16, "IDS_ERROR_VALUE_INVALID_U16");
+        message = m_context.text(ResourceId::InvalidValueU16, "IDS_ERROR_VALUE_INVALID_U16");
         break;
     case ValueVerdict::UnknownDataType:
-        message = linkText(ResourceId::UnknownDataType, "Unknown datatype!");
+        message = m_context.text(ResourceId::UnknownDataType, "Unknown datatype!");
         break;
     default: // out of range, not a number, beyond 16 bits
-        message = linkText(ResourceId::InvalidValue,
-                           "Given value was invalid.\nPlease input valid value.");
+        message = m_context.text(ResourceId::InvalidValue,
+                                 "Given value was invalid.\nPlease input valid value.");
         message.replace(QLatin1String("REPLACE"), number);
         break;
     }
@@ -272,7 +250,7 @@ bool validateValueText(const CParameter* parameter, QString* text)
     return false;
 }
 
-bool setValueText(CParameter* parameter, const QString& text, bool numeric)
+bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, bool numeric) const
 {
     QString checked = text;
     if (!parameter || !validateValueText(parameter, &checked))
@@ -296,20 +274,19 @@ bool setValueText(CParameter* parameter, const QString& text, bool numeric)
         parameter->SetValue(int(old), false);
         CErrorStorage::AddError(lastErrorText(parameter));
     } else if (!isOnline()) {
-        if (CDriveLinkHost* host = CDriveLinkHost::current())
-            host->setDocumentModified();
+        m_state.markModified();
     }
     return written;
 }
 
-bool applyEditText(CParameter* parameter, const QString& editText)
+bool CParameterAccess::applyEditText(CParameter* parameter, const QString& editText) const
 {
     if (!parameter)
         return false;
     if (!parameter->IsValueList())
         return setValueText(parameter, editText, false);
     const QString reg = QString::number(parameter->GetRegister());
-    const CDescriptionFile* file = description();
+    const CDescriptionFile* file = m_context.descriptionFile();
     bool set = false;
     if (file && file->HasValueNames(reg)) {
         int value = 0;
@@ -324,11 +301,11 @@ bool applyEditText(CParameter* parameter, const QString& editText)
     return false;
 }
 
-QString valueText(const CParameter* parameter, const QString& registerText)
+QString CParameterAccess::valueText(const CParameter* parameter, const QString& registerText) const
 {
     if (!parameter)
         return QString();
-    const CDescriptionFile* file = description();
+    const CDescriptionFile* file = m_context.descriptionFile();
     if (file && file->HasValueNames(registerText)) {
         bool found = false;
         const QString name = file->GetValueName(registerText, parameter->GetValue(), &found);
@@ -340,7 +317,7 @@ QString valueText(const CParameter* parameter, const QString& registerText)
     return parameter->GetStringValue();
 }
 
-bool fillValueChooser(CParameter* parameter, CValueChooser* chooser)
+bool CParameterAccess::fillValueChooser(CParameter* parameter, CValueChooser* chooser) const
 {
     *chooser = CValueChooser();
     if (!parameter) {
@@ -358,7 +335,7 @@ bool fillValueChooser(CParameter* parameter, CValueChooser* chooser)
             chooser->kind = CValueChooser::DropDownList;
         }
         std::map<int, QString> names;
-        const CDescriptionFile* file = description();
+        const CDescriptionFile* file = m_context.descriptionFile();
         if (file && file->GetValueNames(reg, &names)) {
             for (const auto& entry : names)
                 chooser->entries << entry.second;
@@ -374,12 +351,14 @@ bool fillValueChooser(CParameter* parameter, CValueChooser* chooser)
         }
         if (chooser->selected < 0) {
             *chooser = CValueChooser();
-            CErrorStorage::AddError(QStringLiteral("- ") +
-                                    linkText(ResourceId::ValueListNotFound,
-                                             "Parameter REPLACE valuelist not found from drive.\n\n"
-                                             "Unable to use the specified parameter.")
-                                        .replace(QLatin1String("REPLACE"), reg) +
-                                    QStringLiteral("\n"));
+            CErrorStorage::AddError(
+                QStringLiteral("- ") +
+                m_context
+                    .text(ResourceId::ValueListNotFound,
+                          "Parameter REPLACE valuelist not found from drive.\n\n"
+                          "Unable to use the specified parameter.")
+                    .replace(QLatin1String("REPLACE"), reg) +
+                QStringLiteral("\n"));
             ok = false;
         }
     } else {
@@ -399,10 +378,12 @@ QString parameterRowText(const CParameter* parameter, const QString& name)
         .arg(parameter->GetIndex(), name);
 }
 
-bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
-                       QVector<CParameterRow>* rows, std::vector<CParameter*>* out)
+bool CParameterAccess::fillParameterRows(CTarget* target, const QList<quint16>& registers,
+                                         QVector<CParameterRow>* rows,
+                                         std::vector<CParameter*>* out) const
 {
-    showWait(linkText(ResourceId::UploadingParameterList, "Uploading parameter list..."));
+    m_context.interaction().showWait(
+        m_context.text(ResourceId::UploadingParameterList, "Uploading parameter list..."));
     out->clear();
     bool ok = true;
     if (!registers.isEmpty()) {
@@ -418,12 +399,13 @@ bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
                           valueText(parameter, QString::number(reg))});
         }
     }
-    closeWait();
+    m_context.interaction().closeWait();
     return ok;
 }
 
-bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
-                         std::vector<CParameter*>* out, const CandidateName& name)
+bool CParameterAccess::fillInputCandidates(CTarget* target, const QList<quint16>& registers,
+                                           QStringList* rows, std::vector<CParameter*>* out,
+                                           const CandidateName& name) const
 {
     if (registers.isEmpty())
         return false;
@@ -442,11 +424,11 @@ bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStri
     return ok;
 }
 
-bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
-                          const CandidateName& name)
+bool CParameterAccess::fillOutputCandidates(CTarget* target, QList<quint16>* registers,
+                                            QStringList* rows, const CandidateName& name) const
 {
     rows->clear();
-    showWait(QString());
+    m_context.interaction().showWait(QString());
     bool ok = true;
     for (int i = 0; i < registers->size();) {
         const quint16 reg = registers->at(i);
@@ -458,11 +440,12 @@ bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringLis
         }
         CParameterGroup* group = parameter->GetParent();
         if (group && !group->IsChildrenInitialized() && isOnline()) {
-            showWait(linkText(ResourceId::CreatingGroup, "Creating parameters for REPLACE group.")
-                         .replace(QLatin1String("REPLACE"),
-                                  group->GetIndex() + QStringLiteral(" - ") + group->GetName()));
+            m_context.interaction().showWait(
+                m_context.text(ResourceId::CreatingGroup, "Creating parameters for REPLACE group.")
+                    .replace(QLatin1String("REPLACE"),
+                             group->GetIndex() + QStringLiteral(" - ") + group->GetName()));
             group->GetChildren();
-            closeWait();
+            m_context.interaction().closeWait();
         }
         const QString unit = parameter->GetUnit();
         rows->append(QStringLiteral("%1.%2 %3 %4")
@@ -471,7 +454,7 @@ bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringLis
                               unit.isEmpty() ? QString() : QStringLiteral("[%1]").arg(unit)));
         ++i;
     }
-    closeWait();
+    m_context.interaction().closeWait();
     return ok;
 }
 
@@ -487,4 +470,122 @@ bool setGroupType(CTarget* target, const QString& groupIndex, int type)
         if (!child->IsGroup())
             static_cast<CParameter*>(child)->SetType(type);
     return true;
+}
+
+namespace {
+
+// The installed host as the state and context of an access.
+class CHostLink : public CLinkState
+{
+public:
+    CHostLink() : m_host(CDriveLinkHost::current())
+    {
+        if (!m_host)
+            return;
+        CDriveLinkHost* host = m_host;
+        m_context.setTexts([host](int id) { return host->text(id); });
+        m_context.setDescriptionFile(host->descriptionFile());
+        m_context.setInteraction(host);
+    }
+    bool isOnline() const override { return m_host && m_host->isOnline(); }
+    void markModified() override
+    {
+        if (m_host)
+            m_host->setDocumentModified();
+    }
+    CParameterAccess access() { return CParameterAccess(*this, m_context); }
+
+private:
+    CDriveLinkHost* m_host = nullptr;
+    CLinkContext m_context;
+};
+
+} // namespace
+
+bool isOnline()
+{
+    return CHostLink().isOnline();
+}
+
+CParameter* findParameter(CParameterGroup* group, const QString& registerText)
+{
+    return CHostLink().access().findParameter(group, registerText);
+}
+
+bool findDriveParameter(CTarget* target, const QString& registerText, CParameter** parameter)
+{
+    return CHostLink().access().findDriveParameter(target, registerText, parameter);
+}
+
+bool readParameter(CParameterSet* set, int force)
+{
+    return CHostLink().access().readParameter(set, force);
+}
+
+bool writeParameter(CParameterSet* set, int force, int mode)
+{
+    return CHostLink().access().writeParameter(set, force, mode);
+}
+
+bool readValue(CParameter* parameter, int* value)
+{
+    return CHostLink().access().readValue(parameter, value);
+}
+
+bool readGroup(CTarget* target, int group)
+{
+    return CHostLink().access().readGroup(target, group);
+}
+
+bool readParameters(const std::vector<CParameter*>& list, int force)
+{
+    return CHostLink().access().readParameters(list, force);
+}
+
+bool writeParameters(const std::vector<CParameter*>& list, int force, int mode)
+{
+    return CHostLink().access().writeParameters(list, force, mode);
+}
+
+bool validateValueText(const CParameter* parameter, QString* text)
+{
+    return CHostLink().access().validateValueText(parameter, text);
+}
+
+bool setValueText(CParameter* parameter, const QString& text, bool numeric)
+{
+    return CHostLink().access().setValueText(parameter, text, numeric);
+}
+
+bool applyEditText(CParameter* parameter, const QString& editText)
+{
+    return CHostLink().access().applyEditText(parameter, editText);
+}
+
+QString valueText(const CParameter* parameter, const QString& registerText)
+{
+    return CHostLink().access().valueText(parameter, registerText);
+}
+
+bool fillValueChooser(CParameter* parameter, CValueChooser* chooser)
+{
+    return CHostLink().access().fillValueChooser(parameter, chooser);
+}
+
+bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
+                       QVector<CParameterRow>* rows, std::vector<CParameter*>* out)
+{
+    return CHostLink().access().fillParameterRows(target, registers, rows, out);
+}
+
+bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
+                         std::vector<CParameter*>* out, const CandidateName& name)
+{
+    return CHostLink().access().fillInputCandidates(target, registers, rows, out, name);
+}
+
+bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
+                          const CandidateName& name)
+{
+    return CHostLink().access().fillOutputCandidates(target, registers, rows, name);
 }

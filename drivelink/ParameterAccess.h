@@ -8,57 +8,23 @@
 #include <functional>
 #include <vector>
 
+class CLinkContext;
 class CParameter;
 class CParameterGroup;
 class CParameterSet;
 class CTarget;
 
-// The parameter access layer: how every part of the editor finds, reads, writes, checks and
-// shows drive parameters. Functions that fail add a text to CErrorStorage and return false; the
-// user action that called them shows the error list at its end. "Online" is isOnline(): the
-// online flag of the active diagram view's document (CDriveLinkHost). User-interface thread
-// only. Register texts are decimal register numbers ("8409", "60011").
-
-bool isOnline();
-
-// The target's root group; null without a target.
-CParameterGroup* rootGroup(CTarget* target);
-// The parameter of the group's subtree with the register text; null, with "Parameter N not
-// found" in the error storage, when absent.
-CParameter* findParameter(CParameterGroup* group, const QString& registerText);
-// The same under the target's root. Without a target the answer is true with *parameter null
-// and no message; callers test the parameter.
-bool findDriveParameter(CTarget* target, const QString& registerText, CParameter** parameter);
-// The first direct child group of the root whose index text equals groupIndex ("84").
-CParameterGroup* findGroup(CTarget* target, const QString& groupIndex);
-QString lastErrorText(const CParameterSet* set);
-
-// Offline and force != 1: true without reading. Otherwise the set's Read.
-bool readParameter(CParameterSet* set, int force);
-// mode != 0: written when online or force != 0, else kept local (true). mode 0: read-only kinds
-// (types 2, 4, 8) and offline without force are never written (true).
-bool writeParameter(CParameterSet* set, int force, int mode);
-// readParameter with force 0; *value the local value, 0 when reading failed.
-bool readValue(CParameter* parameter, int* value);
-// Online: the group "%d" of the number is read; offline true; no target false.
-bool readGroup(CTarget* target, int group);
-// Online or force 1: every element in order; each failure adds one more empty entry.
-bool readParameters(const std::vector<CParameter*>& list, int force);
-bool writeParameters(const std::vector<CParameter*>& list, int force, int mode);
-
-// Checks a typed value; refusals show their message box (exclamation). Every ',' of *text
-// becomes '.'. A value-list parameter is always accepted here.
-bool validateValueText(const CParameter* parameter, QString* text);
-// The write of every program edit: checks the text, stores it locally (a number, taken as 16
-// bits, or a value-list text), writes it online and marks the document modified offline. A
-// failed write restores the old local value.
-bool setValueText(CParameter* parameter, const QString& text, bool numeric);
-// The parameter value dialog's write of the chooser's text, always followed by the parameter's
-// Write (online or offline).
-bool applyEditText(CParameter* parameter, const QString& editText);
-// The display text of the value: the description file's name of the value when it names the
-// register's values, else the parameter's own value text.
-QString valueText(const CParameter* parameter, const QString& registerText);
+// The state of the document that reads and writes work for: whether it is online (reads and
+// writes go to the drive) and that a write kept offline has modified it. CProgramDocument is
+// the editor's; the command-line tool and tests may give a state of their own.
+class CLinkState
+{
+public:
+    virtual ~CLinkState() = default;
+    virtual bool isOnline() const = 0;
+    // A successful offline write changed the program.
+    virtual void markModified() = 0;
+};
 
 // What the parameter value dialog's chooser shows; the dialog puts it into its combo box.
 struct CValueChooser
@@ -78,7 +44,6 @@ struct CValueChooser
     QString minimumLabel;
     QString maximumLabel;
 };
-bool fillValueChooser(CParameter* parameter, CValueChooser* chooser);
 
 // One row of the diagram's parameter list.
 struct CParameterRow
@@ -86,23 +51,117 @@ struct CParameterRow
     QString name;  // "%2s.%s %s": group index, parameter index, name
     QString value; // valueText
 };
-// The list's rows of the registers that were found, in order, and their parameters in *out.
-// True only when every register was found.
-bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
-                       QVector<CParameterRow>* rows, std::vector<CParameter*>* out);
+
 // The name of a candidate: the description file's name for the list, or "" for GetName.
 using CandidateName = std::function<QString(quint16 reg)>;
-// The input candidates ("%2s.%s %s"); false for an empty register list or a missing register.
-bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
-                         std::vector<CParameter*>* out, const CandidateName& name = {});
-// The output candidates ("%s.%s %s %s" with the unit in brackets); registers the drive lacks
-// are removed from *registers and make the result false.
-bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
-                          const CandidateName& name = {});
+
+// The parameter access layer: how every part of the editor finds, reads, writes, checks and
+// shows drive parameters, for one document. "Online" is the document's online state (its
+// CLinkState); texts, the description file, the wait window and the message boxes come from the
+// context. Functions that fail add a text to CErrorStorage and return false; the user action
+// that called them shows the error list at its end. A cheap handle: both references outlive it.
+// User-interface thread only. Register texts are decimal register numbers ("8409", "60011").
+class CParameterAccess
+{
+public:
+    CParameterAccess(CLinkState& state, const CLinkContext& context)
+        : m_state(state), m_context(context)
+    {}
+
+    bool isOnline() const;
+    const CLinkContext& context() const { return m_context; }
+
+    // The parameter of the group's subtree with the register text; null, with "Parameter N not
+    // found" in the error storage, when absent.
+    CParameter* findParameter(CParameterGroup* group, const QString& registerText) const;
+    // The same under the target's root. Without a target the answer is true with *parameter
+    // null and no message; callers test the parameter.
+    bool findDriveParameter(CTarget* target, const QString& registerText,
+                            CParameter** parameter) const;
+
+    // Offline and force != 1: true without reading. Otherwise the set's Read.
+    bool readParameter(CParameterSet* set, int force) const;
+    // mode != 0: written when online or force != 0, else kept local (true). mode 0: read-only
+    // kinds (types 2, 4, 8) and offline without force are never written (true).
+    bool writeParameter(CParameterSet* set, int force, int mode) const;
+    // readParameter with force 0; *value the local value, 0 when reading failed.
+    bool readValue(CParameter* parameter, int* value) const;
+    // Online: the group "%d" of the number is read; offline true; no target false.
+    bool readGroup(CTarget* target, int group) const;
+    // Online or force 1: every element in order; each failure adds one more empty entry.
+    bool readParameters(const std::vector<CParameter*>& list, int force) const;
+    bool writeParameters(const std::vector<CParameter*>& list, int force, int mode) const;
+
+    // Checks a typed value; refusals show their message box (exclamation). Every ',' of *text
+    // becomes '.'. A value-list parameter is always accepted here.
+    bool validateValueText(const CParameter* parameter, QString* text) const;
+    // The write of every program edit: checks the text, stores it locally (a number, taken as
+    // 16 bits, or a value-list text), writes it online and marks the document modified offline.
+    // A failed write restores the old local value.
+    bool setValueText(CParameter* parameter, const QString& text, bool numeric) const;
+    // The parameter value dialog's write of the chooser's text, always followed by the
+    // parameter's Write (online or offline).
+    bool applyEditText(CParameter* parameter, const QString& editText) const;
+    // The display text of the value: the description file's name of the value when it names
+    // the register's values, else the parameter's own value text.
+    QString valueText(const CParameter* parameter, const QString& registerText) const;
+    bool fillValueChooser(CParameter* parameter, CValueChooser* chooser) const;
+
+    // The list's rows of the registers that were found, in order, and their parameters in
+    // *out. True only when every register was found.
+    bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
+                           QVector<CParameterRow>* rows, std::vector<CParameter*>* out) const;
+    // The input candidates ("%2s.%s %s"); false for an empty register list or a missing
+    // register.
+    bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
+                             std::vector<CParameter*>* out, const CandidateName& name = {}) const;
+    // The output candidates ("%s.%s %s %s" with the unit in brackets); registers the drive
+    // lacks are removed from *registers and make the result false.
+    bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
+                              const CandidateName& name = {}) const;
+
+private:
+    QString notFoundText(int id, const QString& registerText) const;
+    QString candidateName(const CParameter* parameter, quint16 reg,
+                          const CandidateName& name) const;
+    bool lookUp(CTarget* target, quint16 reg, CParameter** parameter) const;
+    void warn(const QString& text) const;
+
+    CLinkState& m_state;
+    const CLinkContext& m_context;
+};
+
+// The target's root group; null without a target.
+CParameterGroup* rootGroup(CTarget* target);
+// The first direct child group of the root whose index text equals groupIndex ("84").
+CParameterGroup* findGroup(CTarget* target, const QString& groupIndex);
+QString lastErrorText(const CParameterSet* set);
 // SetType for every parameter of the group; false when it is missing or empty.
 bool setGroupType(CTarget* target, const QString& groupIndex, int type);
-
 // The row text "%2s.%s %s" of a parameter with a name.
 QString parameterRowText(const CParameter* parameter, const QString& name);
 // The C library's _wtoi: leading blanks, a sign and digits; 0 when there are none.
 int wtoi(const QString& text);
+
+// The access of the application's installed host (CDriveLinkHost): its document's state and
+// its context. Without a host: offline and silent.
+bool isOnline();
+CParameter* findParameter(CParameterGroup* group, const QString& registerText);
+bool findDriveParameter(CTarget* target, const QString& registerText, CParameter** parameter);
+bool readParameter(CParameterSet* set, int force);
+bool writeParameter(CParameterSet* set, int force, int mode);
+bool readValue(CParameter* parameter, int* value);
+bool readGroup(CTarget* target, int group);
+bool readParameters(const std::vector<CParameter*>& list, int force);
+bool writeParameters(const std::vector<CParameter*>& list, int force, int mode);
+bool validateValueText(const CParameter* parameter, QString* text);
+bool setValueText(CParameter* parameter, const QString& text, bool numeric);
+bool applyEditText(CParameter* parameter, const QString& editText);
+QString valueText(const CParameter* parameter, const QString& registerText);
+bool fillValueChooser(CParameter* parameter, CValueChooser* chooser);
+bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
+                       QVector<CParameterRow>* rows, std::vector<CParameter*>* out);
+bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
+                         std::vector<CParameter*>* out, const CandidateName& name = {});
+bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
+                          const CandidateName& name = {});
