@@ -2,6 +2,7 @@
 
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "model/ApModel.h"
 #include "panels/DialogBuilder.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
@@ -119,8 +120,8 @@ bool CStatusPanel::registerStatusParameters(CTarget* target, CPolling& polling)
     forgetStatusParameters();
     CParameter* apStatus = nullptr;
     CParameter* faulted = nullptr;
-    findDriveParameter(target, QStringLiteral("8401"), &apStatus);
-    findDriveParameter(target, QStringLiteral("8402"), &faulted);
+    findDriveParameter(target, QString::number(apmodel::kStatusRegister), &apStatus);
+    findDriveParameter(target, QString::number(apmodel::kFaultedRegister), &faulted);
     m_apStatus = apStatus;
     m_faulted = faulted;
     if (!apStatus || !faulted) {
@@ -139,15 +140,16 @@ void CStatusPanel::forgetStatusParameters()
 QString CStatusPanel::apStatusText(quint16 value) const
 {
     QString text = m_apStatusLabel;
-    if (value & 8)
+    using namespace apmodel;
+    if (value & StatusFaulted)
         text += QLatin1Char(' ') + m_apFaulted;
-    if (value & 1)
+    if (value & StatusRunning)
         text += QLatin1Char(' ') + m_apRunning;
-    if (value & 2)
+    if (value & StatusEditing)
         text += QLatin1Char(' ') + m_apEditing;
-    if (!(value & (8 | 1 | 2)))
+    if (!(value & (StatusFaulted | StatusRunning | StatusEditing)))
         text += QLatin1Char(' ') + m_apStopped;
-    text += QLatin1Char(' ') + ((value & 16) ? m_apProtected : m_apUnprotected);
+    text += QLatin1Char(' ') + ((value & StatusProtected) ? m_apProtected : m_apUnprotected);
     return text;
 }
 

@@ -20,17 +20,6 @@
 
 namespace {
 
-const int kModeRegister = 8301;
-const int kCommandRegister = 8302;
-const int kPassCodeRegister = 8305;
-const int kModeEdit = 2;
-
-// The groups of the AP program: data storage, control, blocks, constants, output signals.
-bool isProgramGroup(int group)
-{
-    return group == 19 || (group >= 83 && group <= 86);
-}
-
 CParameter* find(CTarget* target, int reg)
 {
     return CParameterGroup::FindChildByRegister(target->GetRootGroup(), QString::number(reg));
@@ -74,7 +63,7 @@ void writeAndVerify(COnlineTarget* target, std::vector<CParameter*> parameters,
     }
     std::vector<CParameter*> mode;
     for (auto it = parameters.begin(); it != parameters.end();) {
-        if ((*it)->GetRegister() == kModeRegister) {
+        if ((*it)->GetRegister() == apmodel::kModeRegister) {
             mode.push_back(*it);
             it = parameters.erase(it);
         } else {
@@ -115,14 +104,13 @@ std::vector<CParameter*> applicationParameters(CTarget* target)
     std::vector<CParameter*> result;
     for (CParameterSet* child : *target->GetRootGroup()->GetChildren()) {
         if (!child->IsGroup() ||
-            !isProgramGroup(static_cast<CParameterGroup*>(child)->GetIndexNumber()))
+            !apmodel::isApplicationGroup(static_cast<CParameterGroup*>(child)->GetIndexNumber()))
             continue;
         std::vector<CParameter*> all;
         child->collectParameters(&all, true);
         for (CParameter* p : all) {
-            const int r = p->GetRegister();
-            if (p->IsDriveWritable() && !p->IsReadOnly() && r != kCommandRegister &&
-                r != kPassCodeRegister)
+            if (p->IsDriveWritable() && !p->IsReadOnly() &&
+                !apmodel::isActionRegister(p->GetRegister()))
                 result.push_back(p);
         }
     }
@@ -268,10 +256,10 @@ int runDownload(CCliContext& context)
 
     // As the editor's Download: the program goes to the drive in edit mode, where the drive
     // takes the blocks, the time level and the output signals.
-    CParameter* mode = find(target, kModeRegister);
-    const bool modeChanged = mode && mode->GetValue() != kModeEdit;
+    CParameter* mode = find(target, apmodel::kModeRegister);
+    const bool modeChanged = mode && apmodel::downloadNeedsEditMode(mode->GetValue());
     if (modeChanged)
-        mode->SetValue(kModeEdit, false);
+        mode->SetValue(apmodel::ModeEdit, false);
 
     QStringList refused;
     if (application) {
@@ -343,10 +331,10 @@ int runSetOnline(CCliContext& context)
             return context.fail(
                 QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(args[i]));
         // The pass code would stay in the shell's history and the process list.
-        if (reg == kPassCodeRegister)
+        if (reg == apmodel::kPassCodeRegister)
             return context.fail(QStringLiteral("83.05 is the pass code, which quillon-cli does "
                                                "not take on the command line; nothing written"));
-        if (reg / 100 == 600)
+        if (apmodel::isHeaderRegister(reg))
             return context.fail(QStringLiteral("%1 is a header field, which the drive does not "
                                                "keep; nothing written")
                                     .arg(apmodel::displayTextOfRegister(reg)));
@@ -381,7 +369,7 @@ int readOnlineProgram(CDriveSession& session)
     COnlineTarget* target = session.target();
     for (CParameterSet* child : *target->GetRootGroup()->GetChildren()) {
         auto* group = static_cast<CParameterGroup*>(child);
-        if (!child->IsGroup() || !isProgramGroup(group->GetIndexNumber()))
+        if (!child->IsGroup() || !apmodel::isApplicationGroup(group->GetIndexNumber()))
             continue;
         if (!group->Read())
             return session.fail(group->GetLastError(1));

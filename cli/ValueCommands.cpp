@@ -14,11 +14,6 @@
 
 namespace {
 
-bool isHeaderRegister(int reg)
-{
-    return reg / 100 == 600;
-}
-
 CParameter* find(CTarget* target, int reg)
 {
     return CParameterGroup::FindChildByRegister(target->GetRootGroup(), QString::number(reg));
@@ -41,7 +36,7 @@ bool printValues(CTarget* target, const QList<int>& registers, QStringList* line
             return false;
         }
         QString text;
-        if (isHeaderRegister(reg))
+        if (apmodel::isHeaderRegister(reg))
             text = headerblock::text(p);
         else if (p->IsValueList() || p->IsSecret())
             text = p->GetStringValue(); // a secret shows as "****"
@@ -67,7 +62,7 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
     for (const auto& [reg, text] : values) {
         Change change;
         change.reg = reg;
-        if (isHeaderRegister(reg)) {
+        if (apmodel::isHeaderRegister(reg)) {
             const int field = reg % 100;
             CParameter* p = find(target, reg);
             // A missing field is made only together with the whole missing group.
@@ -106,7 +101,7 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
         changes << change;
     }
     for (const Change& change : changes) {
-        if (isHeaderRegister(change.reg)) {
+        if (apmodel::isHeaderRegister(change.reg)) {
             headerblock::ensureGroup(target->GetRootGroup());
             CParameter* p = find(target, change.reg);
             headerblock::setText(p, change.headerText);

@@ -257,7 +257,8 @@ void CBlockCtrl::showNormalLabels(bool shown)
 bool CBlockCtrl::readStepBlock(int* block)
 {
     CParameter* step =
-        CParameterGroup::FindChildByRegister(rootGroup(m_target), QStringLiteral("8403"));
+        CParameterGroup::FindChildByRegister(rootGroup(m_target),
+                                            QString::number(apmodel::kCurrentBlockRegister));
     if (!step)
         return false;
     if (!readValue(step, block)) {
@@ -294,7 +295,8 @@ bool CBlockCtrl::refreshLook()
         bodyBitmap = ResourceId::BodyStepping;
     } else if (online) {
         const CParameter* breakpoint =
-            CParameterGroup::FindChildByRegister(rootGroup(m_target), QStringLiteral("8306"));
+            CParameterGroup::FindChildByRegister(rootGroup(m_target),
+                                                 QString::number(apmodel::kBreakpointRegister));
         if (breakpoint && breakpoint->GetValue() != 0 && breakpoint->GetValue() == m_number) {
             m_look = Look::Breakpoint;
             bodyBitmap = ResourceId::BodyBreakpoint;

@@ -522,7 +522,8 @@ bool CQuillonView::registerPolledParameters()
     // Its lookup message, when missing, is the binding's own.
     CTarget* target = m_target ? m_target() : nullptr;
     if (CParameter* currentBlock = target ? CParameterGroup::FindChildByRegister(
-                                                target->GetRootGroup(), QStringLiteral("8403"))
+                                                target->GetRootGroup(),
+                                                QString::number(apmodel::kCurrentBlockRegister))
                                           : nullptr)
         polled.push_back(currentBlock);
     return registerCategory(this, polled, 4);

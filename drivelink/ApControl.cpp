@@ -7,19 +7,6 @@
 
 #include <QString>
 
-namespace {
-
-constexpr int kStop = 0;
-constexpr int kStart = 1;
-constexpr int kEdit = 2;
-constexpr int kCycleStep = 3;
-constexpr int kSingleStep = 4;
-constexpr int kDeleteCommand = 2;
-constexpr int kProtectCommand = 3;
-constexpr int kUnprotectCommand = 4;
-
-} // namespace
-
 CApControl::CApControl(const References& references, CSteppingFlags& flags)
     : m_references(references), m_flags(flags)
 {}
@@ -37,31 +24,31 @@ bool CApControl::writeMode(int mode)
 bool CApControl::startProgram()
 {
     m_flags.clear();
-    return writeMode(kStart);
+    return writeMode(apmodel::ModeStart);
 }
 
 bool CApControl::stopProgram()
 {
     m_flags.clear();
-    return writeMode(kStop);
+    return writeMode(apmodel::ModeStop);
 }
 
 bool CApControl::editProgram()
 {
     m_flags.clear();
-    return writeMode(kEdit);
+    return writeMode(apmodel::ModeEdit);
 }
 
 bool CApControl::stepCycle()
 {
     m_flags.cycleActive = true;
-    return writeMode(kCycleStep);
+    return writeMode(apmodel::ModeSingleCycle);
 }
 
 bool CApControl::stepSingle()
 {
     m_flags.stepActive = true;
-    return writeMode(kSingleStep);
+    return writeMode(apmodel::ModeSingleStep);
 }
 
 bool CApControl::setBreakpoint(int block)
@@ -91,12 +78,12 @@ bool CApControl::writePassCodeCommand(quint16 code, int command)
 
 bool CApControl::protectProgram(quint16 code)
 {
-    return writePassCodeCommand(code, kProtectCommand);
+    return writePassCodeCommand(code, apmodel::EditProtect);
 }
 
 bool CApControl::unprotectProgram(quint16 code)
 {
-    return writePassCodeCommand(code, kUnprotectCommand);
+    return writePassCodeCommand(code, apmodel::EditUnprotect);
 }
 
 bool CApControl::deleteProgram()
@@ -104,7 +91,7 @@ bool CApControl::deleteProgram()
     m_flags.clear();
     if (!write(m_references.operand, WholeProgram))
         return false;
-    const bool deleted = write(m_references.command, kDeleteCommand);
+    const bool deleted = write(m_references.command, apmodel::EditDelete);
     // The command is done once written: its local copy goes back to no command.
     m_references.command->SetValue(0, false);
     return deleted;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelink/ProgramTransfer.h"
+#include "model/ApModel.h"
 
 #include <QtGlobal>
 
@@ -19,8 +20,8 @@ class CApControl
 public:
     using References = CProgramTransfer::CommandReferences;
     // Block operand of the delete command that removes the whole program.
-    static constexpr int WholeProgram = 17;
-    static constexpr int LastBlock = 16;
+    static constexpr int WholeProgram = apmodel::kWholeProgram;
+    static constexpr int LastBlock = apmodel::kBlockCount;
 
     // Neither argument is owned; both outlive the commands.
     CApControl(const References& references, CSteppingFlags& flags);

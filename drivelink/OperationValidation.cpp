@@ -27,7 +27,7 @@ bool validCode(int code)
 
 Verdict validateOperation(CTarget* target, int code)
 {
-    CParameter* mode = lookUp(target, QStringLiteral("8301"));
+    CParameter* mode = lookUp(target, QString::number(apmodel::kModeRegister));
     if (!mode)
         return {false, ResourceId::ModeNotFound};
     int value = 0;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kDownloadEditNote = 21547;
-constexpr int kModeEdit = 2;
 
 QString text(int id)
 {
@@ -47,19 +46,11 @@ void showErrorList()
         host->showErrorList();
 }
 
-CParameter* find(CTarget* target, const char* registerText)
+CParameter* find(CTarget* target, int registerNumber)
 {
     CParameter* parameter = nullptr;
-    findDriveParameter(target, QLatin1String(registerText), &parameter);
+    findDriveParameter(target, QString::number(registerNumber), &parameter);
     return parameter;
-}
-
-QStringList numbers(int group, int first, int count)
-{
-    QStringList list;
-    for (int index = first; index < first + count; ++index)
-        list << QString::number(group * 100 + index);
-    return list;
 }
 
 } // namespace
@@ -83,41 +74,42 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* d
         // whole, in the fewest range requests, before the controls refresh from it.
         const bool online = document->onlineFlag() != 0;
         if (online)
-            for (int group : {83, 84, 86})
+            for (int group : {apmodel::kControlGroup, apmodel::kBlockGroup,
+                              apmodel::kOutputSignalGroup})
                 ok = readGroup(target, group) && ok;
         if (m_statusRegistration)
             m_statusRegistration(target);
         // A missing control parameter leaves its lookup message; the binding goes on.
-        m_references.mode = find(target, "8301");
-        m_references.command = find(target, "8302");
-        m_references.operand = find(target, "8303");
-        m_references.passCode = find(target, "8305");
-        m_references.breakpoint = find(target, "8306");
-        m_references.currentBlock = find(target, "8403");
+        m_references.mode = find(target, apmodel::kModeRegister);
+        m_references.command = find(target, apmodel::kEditCommandRegister);
+        m_references.operand = find(target, apmodel::kOperandRegister);
+        m_references.passCode = find(target, apmodel::kPassCodeRegister);
+        m_references.breakpoint = find(target, apmodel::kBreakpointRegister);
+        m_references.currentBlock = find(target, apmodel::kCurrentBlockRegister);
         ok = m_references.mode && m_references.command && m_references.operand &&
              m_references.passCode && m_references.breakpoint && m_references.currentBlock && ok;
         ok = view.registerPolledParameters() && ok;
-        ok = view.bindHeader(target, numbers(600, 1, 11)) && ok;
-        CParameter* timeLevel = find(target, "8304");
+        ok = view.bindHeader(target, apmodel::headerRegisters()) && ok;
+        CParameter* timeLevel = find(target, apmodel::kTimeLevelRegister);
         ok = timeLevel && ok;
         view.setTimeLevelParameter(timeLevel);
         ok = view.bindBlocks(target) && ok;
         closeWait();
         showWait(ResourceId::UploadingConstants);
         if (online)
-            ok = readGroup(target, 85) && ok;
-        ok = view.bindConstants(target, numbers(85, 1, 10)) && ok;
+            ok = readGroup(target, apmodel::kConstantGroup) && ok;
+        ok = view.bindConstants(target, apmodel::constantRegisters()) && ok;
         showWait(ResourceId::UploadingDataStorage);
         if (online)
-            ok = readGroup(target, 19) && ok;
-        ok = view.bindDataStorage(target, numbers(19, 1, 12)) && ok;
+            ok = readGroup(target, apmodel::kDataStorageGroup) && ok;
+        ok = view.bindDataStorage(target, apmodel::dataStorageRegisters()) && ok;
         for (int n = 1; n <= apmodel::kBlockCount; ++n)
-            ok = view.bindOutput(n, target, QString::number(8600 + n),
+            ok = view.bindOutput(n, target, QString::number(apmodel::outputSignalRegister(n)),
                                  QString::number(apmodel::outputRegister(n))) &&
                  ok;
         if (online)
             ok = view.readOutputUsers() && ok;
-        ok = setGroupType(target, QStringLiteral("84"), 1) && ok;
+        ok = setGroupType(target, QString::number(apmodel::kBlockGroup), 1) && ok;
         closeWait();
         ok = view.refreshBlockLooks(target) && ok;
     } else {
@@ -215,12 +207,12 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
         return false;
     }
     bool modeChanged = false;
-    CParameter* mode = m_references.mode ? m_references.mode : find(target, "8301");
+    CParameter* mode = m_references.mode ? m_references.mode : find(target, apmodel::kModeRegister);
     CErrorStorage::ClearErrorArray();
     if (!document->onlineFlag() && mode) {
         int value = 0;
-        if (readValue(mode, &value) && value != kModeEdit)
-            modeChanged = mode->SetValue(kModeEdit, false);
+        if (readValue(mode, &value) && apmodel::downloadNeedsEditMode(value))
+            modeChanged = mode->SetValue(apmodel::ModeEdit, false);
     }
     bool ok = true;
     std::unique_ptr<CTarget> linked;
@@ -238,11 +230,10 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
         writer = linked.get();
     }
     if (writer) {
-        const QStringList groups =
-            scope == Scope::All
-                ? QStringList()
-                : QStringList{QStringLiteral("19"), QStringLiteral("83"), QStringLiteral("84"),
-                              QStringLiteral("85"), QStringLiteral("86")};
+        QStringList groups;
+        if (scope == Scope::Application)
+            for (int group : apmodel::applicationGroups())
+                groups << QString::number(group);
         ok = CPortTransfer::write(*writer, groups) && ok;
     }
     if (modeChanged)

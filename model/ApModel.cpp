@@ -39,8 +39,13 @@ QList<int> blockRegisters(int n)
 {
     if (!validBlock(n))
         return {};
-    const int b = kTypeRegister + kBlockRegisterStride * (n - 1);
-    return {b, b + 1, b + 2, b + 3, b + 4, b + 5, 8600 + n};
+    const int b = typeRegister(n);
+    return {b, b + 1, b + 2, b + 3, b + 4, b + 5, outputSignalRegister(n)};
+}
+
+int typeRegister(int n)
+{
+    return validBlock(n) ? kTypeRegister + kBlockRegisterStride * (n - 1) : 0;
 }
 
 QStringList blockParameterNumbers(int n)
@@ -53,7 +58,53 @@ QStringList blockParameterNumbers(int n)
 
 int outputRegister(int n)
 {
-    return validBlock(n) ? 8409 + kBlockRegisterStride * (n - 1) : 0;
+    return validBlock(n) ? typeRegister(n) + RoleOutput : 0;
+}
+
+int outputSignalRegister(int n)
+{
+    return validBlock(n) ? kOutputSignalGroup * 100 + n : 0;
+}
+
+bool isStepMode(int mode)
+{
+    return mode == ModeSingleCycle || mode == ModeSingleStep;
+}
+
+bool downloadNeedsEditMode(int storedMode)
+{
+    return storedMode != ModeEdit;
+}
+
+bool isBlockRegister(int r)
+{
+    return r >= kTypeRegister && r <= outputRegister(kBlockCount);
+}
+
+bool isProgramRegister(int r)
+{
+    return r == kTimeLevelRegister || isBlockRegister(r) ||
+           (r >= outputSignalRegister(1) && r <= outputSignalRegister(kBlockCount));
+}
+
+bool isActionRegister(int r)
+{
+    return r == kEditCommandRegister || r == kPassCodeRegister;
+}
+
+QList<int> applicationGroups()
+{
+    return {kDataStorageGroup, kControlGroup, kBlockGroup, kConstantGroup, kOutputSignalGroup};
+}
+
+bool isApplicationGroup(int group)
+{
+    return applicationGroups().contains(group);
+}
+
+bool isHeaderRegister(int registerNumber)
+{
+    return registerNumber / 100 == kHeaderGroup;
 }
 
 int sourceBlock(int pointerValue)
@@ -123,27 +174,27 @@ QString displayTextOfRegister(int registerNumber)
 
 QStringList controlRegisters()
 {
-    return numberedRegisters(83, 6);
+    return numberedRegisters(kControlGroup, 6);
 }
 
 QStringList statusRegisters()
 {
-    return numberedRegisters(84, 3);
+    return numberedRegisters(kBlockGroup, 3);
 }
 
 QStringList constantRegisters()
 {
-    return numberedRegisters(85, kConstantCount);
+    return numberedRegisters(kConstantGroup, kConstantCount);
 }
 
 QStringList dataStorageRegisters()
 {
-    return numberedRegisters(19, kDataStorageCount);
+    return numberedRegisters(kDataStorageGroup, kDataStorageCount);
 }
 
 QStringList headerRegisters()
 {
-    return numberedRegisters(600, kHeaderFieldCount);
+    return numberedRegisters(kHeaderGroup, kHeaderFieldCount);
 }
 
 QString headerFieldName(int field)

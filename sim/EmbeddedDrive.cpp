@@ -4,6 +4,7 @@
 #include "SimOptions.h"
 #include "SimulatedDrive.h"
 #include "TcpLink.h"
+#include "model/ApModel.h"
 #include "zdrcom32/CommunicationFacade.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ int startEmbeddedDrive(QString* error)
     if (QFileInfo::exists(sample)) {
         QString ignored; // a broken sample leaves the empty program
         if (drive->loadProgram(sample, &ignored))
-            drive->write(8301, {1}, true);
+            drive->write(apmodel::kModeRegister, {apmodel::ModeStart}, true);
     }
     CSimOptions options;
     options.port = 0;

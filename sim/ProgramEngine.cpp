@@ -2,47 +2,35 @@
 
 #include "ModbusException.h"
 #include "RegisterStore.h"
+#include "model/ApModel.h"
 #include "model/BlockShift.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-constexpr int kMode = 8301;
-constexpr int kCommand = 8302;
-constexpr int kOperand = 8303;
-constexpr int kTimeLevel = 8304;
-constexpr int kPassCode = 8305;
-constexpr int kBreakpoint = 8306;
-constexpr int kStatus = 8401;
-constexpr int kFaultedParameter = 8402;
-constexpr int kCurrentBlock = 8403;
-constexpr int kBlocks = 16;
+using namespace apmodel;
 
-constexpr quint16 kRunningBit = 1;
-constexpr quint16 kEditingBit = 2;
-constexpr quint16 kFaultedBit = 8;
-constexpr quint16 kProtectedBit = 16;
+constexpr int kMode = kModeRegister;
+constexpr int kCommand = kEditCommandRegister;
+constexpr int kOperand = kOperandRegister;
+constexpr int kTimeLevel = kTimeLevelRegister;
+constexpr int kPassCode = kPassCodeRegister;
+constexpr int kBreakpoint = kBreakpointRegister;
+constexpr int kStatus = kStatusRegister;
+constexpr int kFaultedParameter = kFaultedRegister;
+constexpr int kCurrentBlock = kCurrentBlockRegister;
+constexpr int kBlocks = kBlockCount;
 
-int typeRegister(int block)
-{
-    return 8404 + 6 * (block - 1);
-}
 int signalRegister(int block)
 {
-    return 8600 + block;
-}
-
-// The block parameters, output signals and the time level change only in edit, unprotected.
-bool isProgramParameter(int r)
-{
-    return (r >= 8404 && r <= 8499) || (r >= 8601 && r <= 8616) || r == kTimeLevel;
+    return outputSignalRegister(block);
 }
 
 // Results never go to the control and status parameters: they would act as commands.
 bool isForbiddenDestination(int r)
 {
-    return (r >= 8300 && r <= 8399) || (r >= kStatus && r <= kCurrentBlock);
+    return r / 100 == kControlGroup || (r >= kStatus && r <= kCurrentBlock);
 }
 
 bool hasBitOutput(int type)
@@ -84,7 +72,7 @@ double CProgramEngine::periodMs() const
 
 bool CProgramEngine::isEditing() const
 {
-    return !m_state.session && m_store->value(kMode) == 2;
+    return !m_state.session && m_store->value(kMode) == ModeEdit;
 }
 
 int CProgramEngine::write(int r, quint16 value, bool local)
@@ -96,7 +84,7 @@ int CProgramEngine::write(int r, quint16 value, bool local)
         return CModbusException::IllegalValue;
     if (spec->isReadOnly() && !local)
         return CModbusException::IllegalValue;
-    if (isProgramParameter(r) && (!isEditing() || m_state.protectedProgram))
+    if (isProgramRegister(r) && (!isEditing() || m_state.protectedProgram))
         return CModbusException::Refused;
 
     int result = CModbusException::None;
@@ -131,8 +119,8 @@ void CProgramEngine::beginSession()
             if (!readInput(block, k, type, &in[k - 1], true))
                 in[k - 1] = 0;
         }
-        const int previous = static_cast<qint16>(m_store->value(b + 5));
-        m_store->setValue(b + 5,
+        const int previous = static_cast<qint16>(m_store->value(b + RoleOutput));
+        m_store->setValue(b + RoleOutput,
                           static_cast<quint16>(CBlockExecutor::startOutput(type, in, previous)));
     }
 }
@@ -148,25 +136,25 @@ void CProgramEngine::endSession()
 int CProgramEngine::command(quint16 mode)
 {
     switch (mode) {
-    case 0: // stop
-    case 2: // edit
+    case ModeStop:
+    case ModeEdit:
         endSession();
         m_store->setValue(kCurrentBlock, 0);
         m_store->setValue(kMode, mode);
         return CModbusException::None;
-    case 1: // start, or go on past the breakpoint that halted it
+    case ModeStart: // or go on past the breakpoint that halted it
         if (!m_state.session)
             beginSession();
         m_store->setValue(kMode, mode);
         m_state.running = true;
         return CModbusException::None;
-    case 3: // one whole cycle: the rest of the current one
-    case 4: // one used block
+    case ModeSingleCycle: // one whole cycle: the rest of the current one
+    case ModeSingleStep:  // one used block
         if (!m_state.session)
             beginSession();
         m_state.running = false;
         m_store->setValue(kMode, mode);
-        runBlocks(mode == 3 ? -1 : 1, false);
+        runBlocks(mode == ModeSingleCycle ? -1 : 1, false);
         return CModbusException::None;
     default:
         return CModbusException::IllegalValue;
@@ -177,41 +165,41 @@ int CProgramEngine::editCommand(quint16 commandValue)
 {
     const int operand = m_store->value(kOperand);
     switch (commandValue) {
-    case 0:
+    case EditNone:
         return CModbusException::None;
-    case 1:   // insert an empty block at the operand
-    case 2: { // delete the operand's block, 17 the whole program
+    case EditInsert:   // an empty block at the operand
+    case EditDelete: { // the operand's block, kWholeProgram every block
         if (!isEditing() || m_state.protectedProgram)
             return CModbusException::Refused;
-        if (operand < 1 || operand > (commandValue == 1 ? 16 : 17))
+        if (operand < 1 || operand > (commandValue == EditInsert ? kBlocks : kWholeProgram))
             return CModbusException::IllegalValue;
         CBlockTable table{};
         for (int block = 1; block <= kBlocks; ++block) {
-            for (int field = 0; field < 6; ++field)
+            for (int field = RoleType; field < RoleOutputSignal; ++field)
                 table[block - 1][field] = m_store->value(typeRegister(block) + field);
             table[block - 1][CBlockShift::OutputSignal] = m_store->value(signalRegister(block));
         }
-        if (commandValue == 1)
+        if (commandValue == EditInsert)
             CBlockShift::insertBlock(table, operand);
-        else if (operand == 17)
+        else if (operand == kWholeProgram)
             table = CBlockTable{};
         else
             CBlockShift::removeBlock(table, operand);
         for (int block = 1; block <= kBlocks; ++block) {
-            for (int field = 0; field < 6; ++field)
+            for (int field = RoleType; field < RoleOutputSignal; ++field)
                 m_store->setValue(typeRegister(block) + field, table[block - 1][field]);
             m_store->setValue(signalRegister(block), table[block - 1][CBlockShift::OutputSignal]);
         }
         return CModbusException::None;
     }
-    case 3: // protect with the code just written to 83.05
+    case EditProtect: // with the code just written to 83.05
         if (m_state.protectedProgram)
             return CModbusException::Refused;
         m_state.protectedProgram = true;
         m_state.passCode = m_state.passEntry;
         m_state.passEntry = 0;
         return CModbusException::None;
-    case 4: { // unprotect: only the right code opens it
+    case EditUnprotect: { // only the right code opens it
         const bool right = m_state.passEntry == m_state.passCode;
         m_state.passEntry = 0;
         if (!m_state.protectedProgram)
@@ -253,7 +241,7 @@ void CProgramEngine::runBlocks(int count, bool honourBreakpoint)
         if (honourBreakpoint && block == breakpoint && !m_state.halted) {
             m_state.running = false;
             m_state.halted = true;
-            m_store->setValue(kMode, 0);
+            m_store->setValue(kMode, ModeStop);
             m_store->setValue(kCurrentBlock, static_cast<quint16>(block));
             return;
         }
@@ -274,11 +262,11 @@ void CProgramEngine::runBlocks(int count, bool honourBreakpoint)
 bool CProgramEngine::readInput(int block, int input, int type, int* value, bool quiet)
 {
     const int b = typeRegister(block);
-    const quint16 attribute = m_store->value(b + 4);
+    const quint16 attribute = m_store->value(b + RoleAttribute);
     const int raw = static_cast<qint16>(m_store->value(b + input));
-    const bool constant = (attribute & (0x1000 << (input - 1))) != 0;
+    const bool constant = constantFlag(attribute, input);
     const bool bit = CBlockExecutor::isBitInput(type, input);
-    const int shift = (attribute >> (4 * (input - 1))) & 0xF;
+    const int shift = bitNumber(attribute, input);
     if (constant) {
         *value = bit ? (static_cast<quint16>(raw) >> shift) & 1 : raw;
         return true;
@@ -335,14 +323,14 @@ bool CProgramEngine::runBlock(int block)
         if (!readInput(block, k, type, &in[k - 1]))
             return false;
     }
-    const int previous = static_cast<qint16>(m_store->value(b + 5));
+    const int previous = static_cast<qint16>(m_store->value(b + RoleOutput));
     int output = 0;
     if (!CBlockExecutor::execute(type, in, previous, periodMs(), &m_state.memory[block - 1],
                                  &output)) {
         fault(block, b + 3); // input 3 is the divisor
         return false;
     }
-    m_store->setValue(b + 5, static_cast<quint16>(static_cast<qint16>(output)));
+    m_store->setValue(b + RoleOutput, static_cast<quint16>(static_cast<qint16>(output)));
     return writeDestination(block, type, output);
 }
 
@@ -352,19 +340,19 @@ void CProgramEngine::fault(int block, int parameter)
     m_state.faulted = true;
     m_store->setValue(kFaultedParameter, static_cast<quint16>(parameter));
     m_store->setValue(kCurrentBlock, static_cast<quint16>(block));
-    m_store->setValue(kMode, 0);
+    m_store->setValue(kMode, ModeStop);
 }
 
 void CProgramEngine::updateStatus()
 {
     quint16 status = 0;
     if (m_state.running)
-        status |= kRunningBit;
+        status |= StatusRunning;
     if (isEditing())
-        status |= kEditingBit;
+        status |= StatusEditing;
     if (m_state.faulted)
-        status |= kFaultedBit;
+        status |= StatusFaulted;
     if (m_state.protectedProgram)
-        status |= kProtectedBit;
+        status |= StatusProtected;
     m_store->setValue(kStatus, status);
 }

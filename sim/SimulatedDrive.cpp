@@ -1,6 +1,7 @@
 #include "SimulatedDrive.h"
 
 #include "ModbusException.h"
+#include "model/ApModel.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
@@ -96,12 +97,14 @@ bool CSimulatedDrive::loadProgram(const QString& path, QString* error)
             values.emplace_back(parameter->GetRegister(), parameter->GetValue());
     }
     // The mode, command and pass code are the drive's state, not the program's.
-    static const int kState[] = {8301, 8302, 8305, 8401, 8402, 8403};
+    static const int kState[] = {apmodel::kModeRegister,   apmodel::kEditCommandRegister,
+                                 apmodel::kPassCodeRegister, apmodel::kStatusRegister,
+                                 apmodel::kFaultedRegister,  apmodel::kCurrentBlockRegister};
     quint16 mode = 0;
     std::map<int, quint16> accepted;
     for (const auto& [r, value] : values) {
         if (std::find(std::begin(kState), std::end(kState), r) != std::end(kState)) {
-            if (r == 8301)
+            if (r == apmodel::kModeRegister)
                 mode = value;
             continue;
         }
@@ -117,12 +120,13 @@ bool CSimulatedDrive::loadProgram(const QString& path, QString* error)
         accepted[r] = value;
     }
     // Loaded as in edit, then the program runs when the file was saved running.
-    write(8301, {2}, true);
+    write(apmodel::kModeRegister, {apmodel::ModeEdit}, true);
     for (const auto& [r, value] : accepted) {
-        if (!m_store.spec(r)->isReadOnly() || (r >= 8404 && r <= 8499))
+        if (!m_store.spec(r)->isReadOnly() || apmodel::isBlockRegister(r))
             m_store.setValue(r, value);
     }
-    write(8301, {quint16(mode == 1 ? 1 : 0)}, true);
+    const quint16 start = mode == apmodel::ModeStart ? apmodel::ModeStart : apmodel::ModeStop;
+    write(apmodel::kModeRegister, {start}, true);
     return true;
 }
 
