@@ -2,11 +2,19 @@
 
 #include "resources/ResourceIds.h"
 
+#include <QLabel>
+
 CAboutBox::CAboutBox(const CResourceLibrary& library, QWidget* parent) : CTitledDialog(parent)
 {
     setObjectName(QStringLiteral("CAboutBox"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (buildFromTemplate(library, ResourceId::AboutBox, &m_errorText))
-        setFixedSize(size()); // a modal frame: not resizable
+    if (!buildFromTemplate(library, ResourceId::AboutBox, &m_errorText))
+        return;
+    setFixedSize(size()); // a modal frame: not resizable
+    // The bundle's version text leaves the number to the program.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1String("%1")))
+            label->setText(label->text().arg(QStringLiteral(QUILLON_VERSION)));
+    }
 }

@@ -5,7 +5,7 @@
 class CResourceLibrary;
 
 // The About box: template 100 of the resource library (caption, application icon 128, version
-// and description texts, OK).
+// and description texts, OK); the version text shows the program's version.
 class CAboutBox : public CTitledDialog
 {
     Q_OBJECT

@@ -1,5 +1,8 @@
 #include "SimOptions.h"
 
+#include <QCommandLineParser>
+#include <QTextStream>
+
 #include <functional>
 #include <map>
 
@@ -23,8 +26,98 @@ QString CSimOptions::usage()
         "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]");
 }
 
+namespace {
+
+struct COptionText
+{
+    const char* name;
+    const char* valueName; // "" for a flag
+    const char* description;
+};
+
+// Every option in the order --help lists them; the values are checked in this order too.
+const COptionText kOptions[] = {
+    {"family", "taldor|mirelt", "The drive database to serve; default taldor."},
+    {"tcp", "HOST:PORT",
+     "Modbus TCP, the default (127.0.0.1:502); port 0: any."},
+    {"rtu", "DEVICE", "Modbus RTU on a serial device or pseudo-terminal."},
+    {"baud", "N", "The baud rate; default 9600 (--pace: also over TCP)."},
+    {"parity", "N|E|O", "The parity of the serial line; default N."},
+    {"stop", "1|2", "The stop bits of the serial line; default 1."},
+    {"node", "N", "The node 1 ... 247 (TCP: the unit id); default 1."},
+    {"program", "FILE.ap", "Loads the program file's values at start."},
+    {"drop-after", "N", "Answers N requests, then the link drops."},
+    {"delay-ms", "N", "Every answer goes out N ms late."},
+    {"corrupt-every", "N", "Every Nth answer is spoiled (bad CRC or function)."},
+    {"pace", "", "Every exchange takes its wire time at the baud rate."},
+    {"stats", "FILE", "At the end, the link's statistics as JSON."},
+};
+
+} // namespace
+
+QString CSimOptions::helpText()
+{
+    QString text;
+    QTextStream out(&text);
+    out << "Usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE\n"
+           "       [--baud N] [--parity N|E|O] [--stop 1|2]] [--node N] [--program FILE.ap]\n"
+           "       [--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]\n"
+           "The simulated drive: a Modbus server that runs the AP program of a drive\n"
+           "family's database. Standard input takes the drive's panel commands\n"
+           "\"set REGISTER VALUE\" and \"get REGISTER\".\n\nOptions:\n";
+    const auto row = [&out](const QString& left, const QString& description) {
+        out << "  " << left.leftJustified(22) << ' ' << description << '\n';
+    };
+    row(QStringLiteral("-h, --help"), QStringLiteral("Shows this help."));
+    row(QStringLiteral("-v, --version"), QStringLiteral("Shows the version."));
+    for (const COptionText& option : kOptions) {
+        QString left = QStringLiteral("--") + QLatin1String(option.name);
+        if (*option.valueName)
+            left += QLatin1Char(' ') + QLatin1String(option.valueName);
+        row(left, QString::fromUtf8(option.description));
+    }
+    out << "\nExit codes:\n"
+        << "  0  stopped by SIGTERM or SIGINT\n"
+        << "  1  the link failed: the port or device cannot be opened, the drive\n"
+        << "     database is missing, or the statistics cannot be written\n"
+        << "  2  a refused input or usage: a bad option, or a program file that cannot be\n"
+        << "     loaded\n";
+    return text;
+}
+
 bool CSimOptions::parse(const QStringList& arguments, QString* error)
 {
+    QCommandLineParser parser;
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QString());
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QString());
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    for (const COptionText& option : kOptions)
+        parser.addOption(QCommandLineOption(QLatin1String(option.name),
+                                            QString::fromUtf8(option.description),
+                                            QLatin1String(option.valueName)));
+    if (!parser.parse(QStringList{QStringLiteral("quillon-sim")} + arguments)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().first();
+            *error = QStringLiteral("unknown option \"%1%2\"")
+                         .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+        } else if (!arguments.isEmpty() && arguments.last().startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("%1 needs a value").arg(arguments.last());
+        } else {
+            *error = parser.errorText();
+        }
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unknown option \"%1\"").arg(parser.positionalArguments().first());
+        return false;
+    }
+    help = parser.isSet(helpOption);
+    version = parser.isSet(versionOption);
+    pace = parser.isSet(QStringLiteral("pace"));
+
     bool tcp = false;
     bool serialOnly = false;
     const auto number = [](int low, int high, int* target) {
@@ -32,68 +125,58 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
     };
     // Each option that takes a value, with what it does with it; false: a bad value.
     const std::map<QString, std::function<bool(const QString&)>> withValue = {
-        {"--family",
+        {"family",
          [this](const QString& v) {
              family = v.toLower();
              return family == QLatin1String("taldor") || family == QLatin1String("mirelt");
          }},
-        {"--tcp",
+        {"tcp",
          [this, &tcp](const QString& v) {
              const int colon = int(v.lastIndexOf(QLatin1Char(':')));
              host = v.left(colon);
              tcp = true;
              return colon > 0 && toNumber(v.mid(colon + 1), 0, 65535, &port);
          }},
-        {"--rtu",
+        {"rtu",
          [this](const QString& v) {
              device = v;
              return !v.isEmpty();
          }},
-        {"--baud", number(50, 4000000, &baud)},
-        {"--parity",
+        {"baud", number(50, 4000000, &baud)},
+        {"parity",
          [this, &serialOnly](const QString& v) {
              serialOnly = true;
              parity = v.size() == 1 ? v.toUpper().at(0).toLatin1() : '?';
              return parity == 'N' || parity == 'E' || parity == 'O';
          }},
-        {"--stop",
+        {"stop",
          [this, &serialOnly](const QString& v) {
              serialOnly = true;
              return toNumber(v, 1, 2, &stopBits);
          }},
-        {"--node", number(1, 247, &node)},
-        {"--program",
+        {"node", number(1, 247, &node)},
+        {"program",
          [this](const QString& v) {
              program = v;
              return !v.isEmpty();
          }},
-        {"--drop-after", number(1, 1 << 30, &dropAfter)},
-        {"--delay-ms", number(0, 600000, &delayMs)},
-        {"--corrupt-every", number(1, 1 << 30, &corruptEvery)},
-        {"--stats",
+        {"drop-after", number(1, 1 << 30, &dropAfter)},
+        {"delay-ms", number(0, 600000, &delayMs)},
+        {"corrupt-every", number(1, 1 << 30, &corruptEvery)},
+        {"stats",
          [this](const QString& v) {
              statsFile = v;
              return !v.isEmpty();
          }},
     };
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString option = arguments[i];
-        if (option == QLatin1String("--pace")) {
-            pace = true;
+    for (const COptionText& option : kOptions) {
+        const auto handler = withValue.find(QLatin1String(option.name));
+        if (handler == withValue.end() || !parser.isSet(QLatin1String(option.name)))
             continue;
-        }
-        const auto handler = withValue.find(option);
-        if (handler == withValue.end()) {
-            *error = QStringLiteral("unknown option \"%1\"").arg(option);
-            return false;
-        }
-        if (i + 1 >= arguments.size()) {
-            *error = QStringLiteral("%1 needs a value").arg(option);
-            return false;
-        }
-        const QString value = arguments[++i];
+        // The last one counts when an option is given twice.
+        const QString value = parser.values(QLatin1String(option.name)).constLast();
         if (!handler->second(value)) {
-            *error = QStringLiteral("bad value \"%1\" for %2").arg(value, option);
+            *error = QStringLiteral("bad value \"%1\" for --%2").arg(value, option.name);
             return false;
         }
     }

@@ -23,9 +23,13 @@ struct CSimOptions
     int corruptEvery = 0; // 0: never
     bool pace = false;
     QString statsFile;
+    bool help = false;    // --help: show helpText() and stop
+    bool version = false; // --version
 
     // Parses the arguments after the program name. False with a one-line *error for an
     // unknown option, a missing or bad value, or --tcp together with --rtu.
     bool parse(const QStringList& arguments, QString* error);
     static QString usage();
+    // The text of --help: the usage line, every option and the exit codes.
+    static QString helpText();
 };

@@ -68,14 +68,17 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     CSimOptions options;
     QString error;
-    const QStringList arguments = application.arguments().mid(1);
-    if (arguments == QStringList{QStringLiteral("--help")}) {
-        std::printf("%s\n", qPrintable(CSimOptions::usage()));
-        return 0;
-    }
-    if (!options.parse(arguments, &error)) {
+    if (!options.parse(application.arguments().mid(1), &error)) {
         fail(error + QStringLiteral(" (") + CSimOptions::usage() + QStringLiteral(")"));
         return 2;
+    }
+    if (options.help) {
+        std::printf("%s", qPrintable(CSimOptions::helpText()));
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quillon-sim %s\n", QUILLON_VERSION);
+        return 0;
     }
     if (!options.device.isEmpty() && !CRtuLink::isSupportedBaud(options.baud)) {
         fail(QStringLiteral("baud rate %1 is not one a serial device takes (1200 … 230400)")

@@ -45,6 +45,12 @@ private slots:
         QCOMPARE(texts.size(), 2);
         for (const QString& text : texts)
             QVERIFY(!text.isEmpty());
+        // The version shown is the program's own.
+        QCOMPARE(texts.filter(QStringLiteral(", ") + (language ? "Version " : "version ") +
+                              QStringLiteral(QUILLON_VERSION))
+                     .size(),
+                 1);
+        QVERIFY(texts.filter(QStringLiteral("%1")).isEmpty());
         WidgetTest::savePicture(&box, language ? "about-german" : "about-english");
         QTest::mouseClick(box.control<QPushButton>(CTitledDialog::OkId), Qt::LeftButton);
         QCOMPARE(finished.count(), 1);

@@ -448,7 +448,7 @@ TEST_F(BundlesTest, GermanDialogAndMenuTextsAreTranslated)
                                       "Signal",
                                       "&Online",
                                       "O&ffline",
-                                      "Quillon für Taldor, Version 1.0.0.6"};
+                                      "Quillon für Taldor, Version %1"};
     QStringList untranslated;
     for (int id : english().dialogIds()) {
         const DialogTemplate en = english().dialogTemplate(id);

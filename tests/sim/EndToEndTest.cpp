@@ -1,5 +1,7 @@
 // quillon-sim as a program, reached with libmodbus as a client over loopback TCP and over a
 // socat pseudo-terminal pair.
+#include "sim/SimOptions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -378,4 +380,32 @@ TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
         EXPECT_TRUE(message.startsWith("quillon-sim: "));
         EXPECT_EQ(message.count('\n'), 1);
     }
+}
+
+// --help and --version answer on standard output and exit 0, wherever they stand; the help
+// names every option and the exit codes.
+TEST(QuillonSim, HelpAndVersion)
+{
+    const auto run = [](const QStringList& arguments) {
+        QProcess process;
+        process.start(kSimulator, arguments);
+        EXPECT_TRUE(process.waitForFinished(10000));
+        EXPECT_TRUE(process.readAllStandardError().isEmpty());
+        return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()));
+    };
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.first, 0);
+    EXPECT_TRUE(help.second.startsWith("Usage: quillon-sim ")) << help.second.toStdString();
+    EXPECT_EQ(help.second, CSimOptions::helpText());
+    for (const char* part : {"--family", "--tcp HOST:PORT", "--rtu DEVICE", "--baud", "--parity",
+                             "--stop", "--node", "--program", "--drop-after", "--delay-ms",
+                             "--corrupt-every", "--pace", "--stats FILE", "--version",
+                             "Exit codes:", "  0  ", "  1  the link failed", "  2  a refused"})
+        EXPECT_TRUE(help.second.contains(part)) << part;
+    EXPECT_EQ(run({"--node", "3", "--help"}), help);
+    EXPECT_EQ(run({"-h"}), help);
+
+    const auto version = run({"--version"});
+    EXPECT_EQ(version.first, 0);
+    EXPECT_EQ(version.second, QStringLiteral("quillon-sim " QUILLON_VERSION "\n"));
 }
