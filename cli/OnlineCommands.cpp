@@ -4,19 +4,17 @@
 #include "DriveSession.h"
 #include "ValueCommands.h"
 
+#include "drivelink/ProgramDownload.h"
 #include "drivelink/TargetUpload.h"
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
 
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ErrorStorage.h"
-#include "zdrbo32/OnlineMessages.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrcom32/ModbusPort.h"
-
-#include <map>
 
 namespace {
 
@@ -48,73 +46,6 @@ bool parseRegisters(CCliContext& context, const QStringList& texts, QList<int>* 
 quint64 requestsSent(const CDriveSession& session)
 {
     return session.target()->connection().port()->requestCount();
-}
-
-// Writes the parameters (mode 83.01 first, on its own, so that the drive is in edit before
-// the program's values arrive), then reads them back. Every value the drive refused or did
-// not take is a line of *refused.
-void writeAndVerify(COnlineTarget* target, std::vector<CParameter*> parameters,
-                    QStringList* refused)
-{
-    std::map<CParameter*, quint16> sent;
-    for (CParameter* p : parameters) {
-        sent[p] = p->GetValue();
-        p->SetLastError(QString());
-    }
-    std::vector<CParameter*> mode;
-    for (auto it = parameters.begin(); it != parameters.end();) {
-        if ((*it)->GetRegister() == apmodel::kModeRegister) {
-            mode.push_back(*it);
-            it = parameters.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    QString error;
-    if (!mode.empty() && !target->writeParameters(mode, &error))
-        refused->append(error);
-    if (!parameters.empty() && !target->writeParameters(parameters, &error))
-        refused->append(error);
-
-    // A write answer does not echo the values: what the drive holds now is read back.
-    std::vector<CParameter*> written;
-    for (const auto& [p, value] : sent) {
-        if (p->GetLastError().isEmpty())
-            written.push_back(p);
-    }
-    if (written.empty())
-        return;
-    if (!target->readParameters(written, &error)) {
-        refused->append(error);
-        return;
-    }
-    for (CParameter* p : written) {
-        if (p->GetValue() != sent[p])
-            refused->append(COnlineMessages::text(COnlineMessages::NotTaken)
-                                .arg(p->GetNumberText())
-                                .arg(sent[p])
-                                .arg(p->GetValue()));
-    }
-}
-
-// What a download of the program's groups sends: their writable parameters, without the
-// command and pass code registers, which are actions and never come from a stored set.
-std::vector<CParameter*> applicationParameters(CTarget* target)
-{
-    std::vector<CParameter*> result;
-    for (CParameterSet* child : *target->GetRootGroup()->GetChildren()) {
-        if (!child->IsGroup() ||
-            !apmodel::isApplicationGroup(static_cast<CParameterGroup*>(child)->GetIndexNumber()))
-            continue;
-        std::vector<CParameter*> all;
-        child->collectParameters(&all, true);
-        for (CParameter* p : all) {
-            if (p->IsDriveWritable() && !p->IsReadOnly() &&
-                !apmodel::isActionRegister(p->GetRegister()))
-                result.push_back(p);
-        }
-    }
-    return result;
 }
 
 // The drive's refusals one line each, but a run of parameters that failed for the same reason
@@ -254,20 +185,14 @@ int runDownload(CCliContext& context)
     for (const QString& warning : CErrorStorage::GetWarningArray())
         context.err() << "quillon-cli: warning: " << warning << Qt::endl;
 
-    // As the editor's Download: the program goes to the drive in edit mode, where the drive
-    // takes the blocks, the time level and the output signals.
+    // The editor's Download: the program goes to the drive in edit mode.
     CParameter* mode = find(target, apmodel::kModeRegister);
-    const bool modeChanged = mode && apmodel::downloadNeedsEditMode(mode->GetValue());
-    if (modeChanged)
-        mode->SetValue(apmodel::ModeEdit, false);
-
+    const bool modeChanged = mode && programdownload::putInEditMode(*mode);
     QStringList refused;
-    if (application) {
-        writeAndVerify(target, applicationParameters(target), &refused);
-    } else if (!target->DownloadAll()) {
-        refused = CErrorStorage::GetErrorArray();
-        CErrorStorage::ClearErrorArray();
-    }
+    programdownload::write(*target,
+                           application ? programdownload::Scope::Application
+                                       : programdownload::Scope::All,
+                           &refused);
     if (modeChanged)
         context.err() << "Note: Download has changed the adaptive program to Edit mode."
                       << Qt::endl;

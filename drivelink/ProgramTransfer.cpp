@@ -5,6 +5,7 @@
 #include "DriveLinkHost.h"
 #include "ParameterAccess.h"
 #include "ProgramDiagram.h"
+#include "ProgramDownload.h"
 
 #include "model/ApModel.h"
 #include "model/Configuration.h"
@@ -209,11 +210,8 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
     bool modeChanged = false;
     CParameter* mode = m_references.mode ? m_references.mode : find(target, apmodel::kModeRegister);
     CErrorStorage::ClearErrorArray();
-    if (!document->onlineFlag() && mode) {
-        int value = 0;
-        if (readValue(mode, &value) && apmodel::downloadNeedsEditMode(value))
-            modeChanged = mode->SetValue(apmodel::ModeEdit, false);
-    }
+    if (!document->onlineFlag() && mode)
+        modeChanged = programdownload::putInEditMode(*mode);
     bool ok = true;
     std::unique_ptr<CTarget> linked;
     CTarget* writer = target;
@@ -230,11 +228,14 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
         writer = linked.get();
     }
     if (writer) {
-        QStringList groups;
-        if (scope == Scope::Application)
-            for (int group : apmodel::applicationGroups())
-                groups << QString::number(group);
-        ok = CPortTransfer::write(*writer, groups) && ok;
+        QStringList refused;
+        ok = programdownload::write(*writer,
+                                    scope == Scope::All ? programdownload::Scope::All
+                                                        : programdownload::Scope::Application,
+                                    &refused) &&
+             ok;
+        for (const QString& line : refused)
+            CErrorStorage::AddError(line);
     }
     if (modeChanged)
         if (CDriveLinkHost* host = CDriveLinkHost::current())

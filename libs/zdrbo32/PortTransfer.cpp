@@ -41,22 +41,6 @@ std::unique_ptr<CTarget> CPortTransfer::linkedCopy(CTarget& source, const CBusSe
     return linked;
 }
 
-bool CPortTransfer::write(CTarget& linked, const QStringList& groups)
-{
-    if (!linked.IsLinked()) {
-        CErrorStorage::AddError(QStringLiteral("Not connected: nothing was written to a drive."));
-        return false;
-    }
-    if (groups.isEmpty())
-        return linked.DownloadAll();
-    bool ok = true;
-    const std::vector<CParameterSet*>* children = linked.GetRootGroup()->GetChildren();
-    for (CParameterSet* child : children ? *children : std::vector<CParameterSet*>())
-        if (groups.contains(child->GetIndex()))
-            ok = child->Write() && ok;
-    return ok;
-}
-
 bool CPortTransfer::read(CTarget& linked, const std::vector<CParameter*>& parameters)
 {
     std::vector<CParameter*> copies;

@@ -24,11 +24,6 @@ public:
     static std::unique_ptr<CTarget> linkedCopy(CTarget& source, const CBusSettings* settings,
                                                const QString& workingDirectory, QString* error);
 
-    // Writes groups of the target's root (all writable drive parameters when groups is empty,
-    // as DownloadAll) to the drive; false with the library's texts in CErrorStorage, also for
-    // a target without a bus link.
-    static bool write(CTarget& linked, const QStringList& groups);
-
     // Reads the linked target's copies of the parameters of source (same registers) from the
     // drive in the fewest range requests and stores the words read into source's parameters.
     // False with the library's text in CErrorStorage; then nothing of source changes.

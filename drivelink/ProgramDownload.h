@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+class CParameter;
+class CTarget;
+
+// The download of a program into the drive, shared by the editor's Download All and Download
+// Application and by quillon-cli download: the edit-mode rule and the writes. The caller has
+// the values to send in a target linked to the drive (its own or a linked copy of a file's).
+namespace programdownload {
+
+enum class Scope
+{
+    All,        // every writable drive parameter
+    Application // the application groups only (19, 83 … 86)
+};
+
+// Sets the stored 83.01 to edit when the download needs it (the drive takes blocks, time level
+// and output signals only in edit); the local value only. True when it was changed, which the
+// user is told after the download.
+bool putInEditMode(CParameter& mode);
+
+// Writes the linked target's values to the drive. All: as the target's DownloadAll. Application:
+// the writable values of the application groups without the action registers (83.02, 83.05),
+// 83.01 first and on its own, so that the drive is in edit before the program arrives, then
+// read back, since a write answer does not echo the values. Every value the drive refused or
+// did not take is a line of *refused ("84.04: reason"); true when there is none.
+bool write(CTarget& linked, Scope scope, QStringList* refused);
+
+} // namespace programdownload
