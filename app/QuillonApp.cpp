@@ -52,11 +52,6 @@ QString CQuillonApp::descriptionFileName(const QString& programPath)
                : QStringLiteral("TaldorQuillon.txt");
 }
 
-int CQuillonApp::languageIndexOf(const QString& languageFile)
-{
-    return languageFile.toLower() == QLatin1String("zdrger.dll") ? 1 : 0;
-}
-
 bool CQuillonApp::startUp(const CStartOptions& given)
 {
     shutDown();
@@ -154,7 +149,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
 bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurationMessage)
 {
     const QString languageFile = m_settings->GetLanguageFile().toLower();
-    m_languageIndex = languageIndexOf(languageFile);
+    m_languageIndex = m_settings->GetLanguageIndex();
     const QString bundle = options.programsFolder + QLatin1Char('/') +
                            CResourceLibrary::bundleFileName(m_languageIndex);
     QString error;

@@ -74,8 +74,6 @@ public:
     // "MireltQuillon.txt" when the program's name contains "MireltQuillon", else
     // "TaldorQuillon.txt".
     static QString descriptionFileName(const QString& programPath);
-    // 1 (German) when the language file name in lower case is "zdrger.dll", else 0.
-    static int languageIndexOf(const QString& languageFile);
 
 private:
     bool loadLanguage(const CStartOptions& options, QString* configurationMessage);

@@ -1,6 +1,7 @@
 #include "Configuration.h"
 
 #include "zdrcom32/BusSettings.h"
+#include "zdrcom32/LanguageFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,11 @@ QString CConfiguration::GetWorkingDirectory()
     // The default is the current directory at the moment of reading.
     return readText(QStringLiteral("Environment"), QStringLiteral("WorkingDirectory"),
                     QDir::currentPath());
+}
+
+int CConfiguration::GetLanguageIndex()
+{
+    return languageOfFile(GetLanguageFile());
 }
 
 QString CConfiguration::GetLanguageFile()

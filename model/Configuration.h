@@ -35,6 +35,8 @@ public:
     int GetStartInOnlineMode();
     QString GetWorkingDirectory();
     QString GetLanguageFile();
+    // The language the configured file selects (languageOfFile): 0 English, 1 German.
+    int GetLanguageIndex();
 
     // The settings of section ActiveBusSettings, with SetUserSettings(1), owned by this object
     // and valid until the next call or this object's end. Beside the eleven bus keys the

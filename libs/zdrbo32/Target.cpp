@@ -7,8 +7,8 @@
 #include "ParameterGroup.h"
 #include "ProgramFile.h"
 
-#include "zdrcom32/BusMessages.h"
 #include "zdrcom32/CommunicationFacade.h"
+#include "zdrcom32/LanguageFile.h"
 
 CTarget::CTarget(std::shared_ptr<const CDriveDatabase> database, const CDriveInfo& info,
                  const QString& setName)
@@ -130,5 +130,5 @@ void CTarget::SetResourceHandle(const QString& languageFile)
 {
     // Both libraries speak one language: the bus texts end up inside the parameter texts.
     CCommunicationFacade::SetResourceHandle(languageFile);
-    CLibraryMessages::setGerman(CBusMessages::languageOfFile(languageFile) == 1);
+    CLibraryMessages::setGerman(languageOfFile(languageFile) == 1);
 }

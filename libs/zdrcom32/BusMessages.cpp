@@ -1,7 +1,5 @@
 #include "BusMessages.h"
 
-#include <QFileInfo>
-
 #include <atomic>
 
 namespace {
@@ -105,10 +103,4 @@ void CBusMessages::setLanguage(int language)
 int CBusMessages::language()
 {
     return g_language.load();
-}
-
-int CBusMessages::languageOfFile(const QString& languageFile)
-{
-    const QString name = QFileInfo(QString(languageFile).replace('\\', '/')).fileName();
-    return name.compare(QLatin1String("zdrger.dll"), Qt::CaseInsensitive) == 0 ? 1 : 0;
 }

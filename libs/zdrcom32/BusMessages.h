@@ -3,7 +3,8 @@
 #include <QString>
 
 // The texts of the bus library, in English (language 0) and German (language 1). The language
-// is process-wide and follows the language file name handed to CCommunicationFacade.
+// is process-wide and follows the language file name handed to CCommunicationFacade
+// (languageOfFile).
 // Placeholders %1, %2 … are filled by the caller with QString::arg.
 class CBusMessages
 {
@@ -42,7 +43,4 @@ public:
     // 0 English, 1 German; other values mean English.
     static void setLanguage(int language);
     static int language();
-    // The language a language file name selects: "zdrger.dll" in any letter case, with or
-    // without a folder, is German; every other name is English.
-    static int languageOfFile(const QString& languageFile);
 };

@@ -1,6 +1,7 @@
 #include "CommunicationFacade.h"
 
 #include "BusMessages.h"
+#include "LanguageFile.h"
 
 #include <mutex>
 
@@ -45,7 +46,7 @@ void CCommunicationFacade::DeInit()
 
 void CCommunicationFacade::SetResourceHandle(const QString& languageFile)
 {
-    CBusMessages::setLanguage(CBusMessages::languageOfFile(languageFile));
+    CBusMessages::setLanguage(languageOfFile(languageFile));
 }
 
 CBusSettings CCommunicationFacade::GetBusSettings()

@@ -9,6 +9,7 @@
 #include "resources/ResourceIds.h"
 
 #include "zdrbo32/Target.h"
+#include "zdrcom32/BusMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,11 @@ void CStartUpTest::languageAndVariant_data()
                                                  << "oldMireltQuillon2" << 1 << "MireltQuillon.txt"
                                                  << "TaldorQuillonHelpGerman"
                                                  << "";
+    // The file name decides, for the editor's texts and the libraries' alike.
+    QTest::newRow("German in a folder") << "x\\zdrger.dll"
+                                        << "TaldorQuillon" << 1 << "TaldorQuillon.txt"
+                                        << "TaldorQuillonHelpGerman"
+                                        << "";
     QTest::newRow("unknown language file") << "zdrfra.dll"
                                            << "quillon" << 0 << "TaldorQuillon.txt"
                                            << "TaldorQuillonHelpEnglish"
@@ -122,6 +128,7 @@ void CStartUpTest::languageAndVariant()
     settings.language = language;
     QVERIFY(start(settings, program));
     QCOMPARE(app().languageIndex(), index);
+    QCOMPARE(CBusMessages::language(), index);
     QCOMPARE(app().resources().locale(), index == 1 ? QStringLiteral("de") : QStringLiteral("en"));
     QCOMPARE(QFileInfo(app().descriptionPath()).fileName(), descriptionFile);
     QCOMPARE(app().descriptionFile().GetLanguageIndex(), index);

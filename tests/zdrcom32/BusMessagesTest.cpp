@@ -1,5 +1,6 @@
 #include "zdrcom32/BusMessages.h"
 #include "zdrcom32/CommunicationFacade.h"
+#include "zdrcom32/LanguageFile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST_F(BusMessagesTest, LanguageFileNameChoosesGermanInAnyCase)
         {"zdrgerman.dll", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CBusMessages::languageOfFile(c.file), c.language) << c.file;
+        EXPECT_EQ(languageOfFile(c.file), c.language) << c.file;
 }
 
 TEST_F(BusMessagesTest, EveryTextExistsInBothLanguagesAndDiffers)
