@@ -7,7 +7,7 @@
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
 
-#include "zdrbo32/IniFile.h"
+#include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"

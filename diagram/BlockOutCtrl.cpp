@@ -14,6 +14,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
+#include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 
@@ -191,7 +192,7 @@ QString CBlockOutCtrl::userCountText() const
 
 bool CBlockOutCtrl::isConnected() const
 {
-    return wtoi(connectionValueText()) > 0 || wtoi(userCountText()) > 0;
+    return wtoiNumber(connectionValueText()) > 0 || wtoiNumber(userCountText()) > 0;
 }
 
 QPoint CBlockOutCtrl::connectionPoint() const

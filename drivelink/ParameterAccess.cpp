@@ -7,13 +7,13 @@
 #include "model/DescriptionFile.h"
 #include "resources/ResourceIds.h"
 
+#include "zdrbo32/DataType.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
-#include <limits>
 #include <map>
 
 namespace {
@@ -54,26 +54,6 @@ bool CParameterAccess::lookUp(CTarget* target, quint16 reg, CParameter** paramet
 {
     *parameter = nullptr;
     return findDriveParameter(target, QString::number(reg), parameter) && *parameter;
-}
-
-int wtoi(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
-         ++i) {
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > std::numeric_limits<int>::max())
-            value = std::numeric_limits<int>::max() + qint64(negative ? 1 : 0);
-    }
-    return int(negative ? -value : value);
 }
 
 bool CParameterAccess::isOnline() const
@@ -258,8 +238,8 @@ bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, 
     const quint16 old = parameter->GetValue();
     bool set = false;
     if (numeric || !parameter->IsValueList()) {
-        int value = wtoi(checked);
-        if (value < -32768 || value > 65535)
+        int value = wtoiNumber(checked);
+        if (!dataTypeRange(DataTypeUnchecked).contains(value))
             value &= 0xFFFF;
         set = parameter->SetValue(value, false);
     } else {

@@ -140,8 +140,6 @@ QString lastErrorText(const CParameterSet* set);
 bool setGroupType(CTarget* target, const QString& groupIndex, int type);
 // The row text "%2s.%s %s" of a parameter with a name.
 QString parameterRowText(const CParameter* parameter, const QString& name);
-// The C library's _wtoi: leading blanks, a sign and digits; 0 when there are none.
-int wtoi(const QString& text);
 
 // The access of the application's installed host (CDriveLinkHost): its document's state and
 // its context. Without a host: offline and silent.

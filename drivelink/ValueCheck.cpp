@@ -1,5 +1,6 @@
 #include "ValueCheck.h"
 
+#include "zdrbo32/DataType.h"
 #include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 
@@ -82,25 +83,24 @@ CValueCheck checkValueText(const CParameter* p, const QString& text)
     struct
     {
         int dataType;
-        double low;
-        double high;
         ValueVerdict verdict;
         const char* kind;
-    } const kTypes[] = {{1, 0, 255, ValueVerdict::InvalidU8, "U8"},
-                        {2, -32768, 32767, ValueVerdict::InvalidS16, "S16"},
-                        {4, -32768, 65535, ValueVerdict::NotAWord, "16-bit"},
-                        {8, 0, 65535, ValueVerdict::InvalidU16, "U16"}};
+    } const kTypes[] = {{DataTypeU8, ValueVerdict::InvalidU8, "U8"},
+                        {DataTypeS16, ValueVerdict::InvalidS16, "S16"},
+                        {DataTypeUnchecked, ValueVerdict::NotAWord, "16-bit"},
+                        {DataTypeU16, ValueVerdict::InvalidU16, "U16"}};
     for (const auto& type : kTypes) {
         if (type.dataType != p->GetDataType())
             continue;
-        if (type.low <= v && v <= type.high) {
+        const DataTypeRange range = dataTypeRange(type.dataType);
+        if (range.contains(v)) {
             check.verdict = ValueVerdict::Accepted;
             return check;
         }
         return refuse(check, type.verdict,
                       QStringLiteral("%1 does not fit the %2 data type (%3 … %4) of parameter %5")
-                          .arg(text, QLatin1String(type.kind), dtoa(type.low, 0),
-                               dtoa(type.high, 0), numberOf(p)));
+                          .arg(text, QLatin1String(type.kind), dtoa(range.low, 0),
+                               dtoa(range.high, 0), numberOf(p)));
     }
     return refuse(check, ValueVerdict::UnknownDataType,
                   QStringLiteral("Parameter %1 has an unknown data type (%2)")

@@ -3,7 +3,7 @@
 #include "StringTokenizer.h"
 #include "TextLineFile.h"
 
-#include "zdrbo32/IniFile.h"
+#include "zdrbo32/NumberText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "SetName.h"
 
-#include "zdrbo32/IniFile.h"
+#include "zdrbo32/NumberText.h"
 
 int driveTypeOfSetName(const QString& name)
 {

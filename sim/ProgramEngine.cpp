@@ -4,6 +4,7 @@
 #include "RegisterStore.h"
 #include "model/ApModel.h"
 #include "model/BlockShift.h"
+#include "zdrbo32/DataType.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -307,7 +308,7 @@ bool CProgramEngine::writeDestination(int block, int type, int output)
     // A word without a range (a control word, a bit pattern) takes the 16 bits as they are;
     // a number is held inside its parameter's range.
     const CParameterSpec* spec = m_store->spec(target);
-    if (spec->dataType != 2 && spec->minimum == 0 && spec->maximum == 0)
+    if (!isSignedDataType(spec->dataType) && spec->minimum == 0 && spec->maximum == 0)
         m_store->setValue(target, static_cast<quint16>(value & 0xFFFF));
     else
         m_store->setNumber(target, value);

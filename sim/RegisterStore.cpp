@@ -1,5 +1,7 @@
 #include "RegisterStore.h"
 
+#include "zdrbo32/DataType.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -53,26 +55,17 @@ void CRegisterStore::setNumber(int registerNumber, int number)
 
 int CRegisterStore::toNumber(const CParameterSpec& spec, quint16 value)
 {
-    return spec.dataType == 2 ? static_cast<int>(static_cast<qint16>(value)) : value;
+    return isSignedDataType(spec.dataType) ? static_cast<int>(static_cast<qint16>(value)) : value;
 }
 
 void CRegisterStore::limits(const CParameterSpec& spec, int* low, int* high)
 {
-    switch (spec.dataType) {
-    case 1:
-        *low = 0;
-        *high = 255;
-        break;
-    case 2:
-        *low = -32768;
-        *high = 32767;
-        break;
-    default:
-        *low = 0;
-        *high = 65535;
-        break;
-    }
-    if (spec.dataType == 4 || (spec.minimum == 0 && spec.maximum == 0))
+    // A number kept in an unchecked word is its unsigned reading.
+    const DataTypeRange range =
+        dataTypeRange(spec.dataType == DataTypeUnchecked ? DataTypeU16 : spec.dataType);
+    *low = range.low;
+    *high = range.high;
+    if (spec.dataType == DataTypeUnchecked || (spec.minimum == 0 && spec.maximum == 0))
         return;
     // The database gives the range in raw words; decimals only change how a value is shown.
     *low = std::max(*low, static_cast<int>(std::ceil(spec.minimum)));
@@ -81,7 +74,7 @@ void CRegisterStore::limits(const CParameterSpec& spec, int* low, int* high)
 
 bool CRegisterStore::accepts(const CParameterSpec& spec, quint16 value)
 {
-    if (spec.dataType == 4)
+    if (spec.dataType == DataTypeUnchecked)
         return true;
     const int number = toNumber(spec, value);
     int low = 0;

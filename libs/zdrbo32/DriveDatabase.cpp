@@ -1,5 +1,7 @@
 #include "DriveDatabase.h"
 
+#include "DataType.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -226,20 +228,19 @@ bool CDatabaseReader::param(const QStringList& f)
         !integer(f[8], "type code", 1, 8, &p.typeCode) ||
         !integer(f[9], "default", -32768, 65535, &defaultValue))
         return false;
-    if (p.dataType != 1 && p.dataType != 2 && p.dataType != 4 && p.dataType != 8)
+    const DataTypeRange range = dataTypeRange(p.dataType);
+    if (!range.known)
         return fail(QStringLiteral("data type %1 is not 1, 2, 4 or 8").arg(p.dataType));
     if (p.typeCode != 1 && p.typeCode != 2 && p.typeCode != 4 && p.typeCode != 8)
         return fail(QStringLiteral("type code %1 is not 1, 2, 4 or 8").arg(p.typeCode));
     if (p.minimum > p.maximum)
         return fail(QStringLiteral("min %1 is above max %2").arg(p.minimum).arg(p.maximum));
-    const double low = p.dataType == 2 ? -32768 : 0;
-    const double high = p.dataType == 1 ? 255 : p.dataType == 2 ? 32767 : 65535;
-    if (p.dataType != 4 && (p.minimum < low || p.maximum > high))
+    if (p.dataType != DataTypeUnchecked && (p.minimum < range.low || p.maximum > range.high))
         return fail(QStringLiteral("range %1 … %2 is outside the data type's %3 … %4")
                         .arg(p.minimum)
                         .arg(p.maximum)
-                        .arg(low)
-                        .arg(high));
+                        .arg(range.low)
+                        .arg(range.high));
     p.defaultValue = quint16(defaultValue);
     if (!flags(f[10], &p))
         return false;

@@ -4,11 +4,6 @@
 
 #include <memory>
 
-// Reads a decimal integer the way the C library's _wtoi does: leading blanks skipped, an
-// optional sign, the digits up to the first other character; no number at the start reads as 0.
-// Values beyond the int range are clamped to it.
-int wtoiNumber(const QString& text);
-
 // An INI file that another tool shares ("czdr2.ini"): comments, the order of sections and keys
 // and every section this program does not know survive a write. Section and key names are
 // compared without regard to case. The file is UTF-8 (a UTF-8 byte-order mark is kept).

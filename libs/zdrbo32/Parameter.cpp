@@ -1,5 +1,6 @@
 #include "Parameter.h"
 
+#include "DataType.h"
 #include "LibraryMessages.h"
 #include "NumberText.h"
 #include "ParameterGroup.h"
@@ -49,7 +50,7 @@ CParameter::CParameter(CParameterGroup* parent, const CParameterSpec& spec, bool
 
 int CParameter::GetSignedValue() const
 {
-    return m_dataType == 2 ? int(qint16(m_value)) : int(m_value);
+    return isSignedDataType(m_dataType) ? int(qint16(m_value)) : int(m_value);
 }
 
 QString CParameter::GetNumberText() const
@@ -61,31 +62,24 @@ QString CParameter::GetNumberText() const
 bool CParameter::accepts(int value, QString* error) const
 {
     const QString shown = m_secret ? QStringLiteral("****") : QString::number(value);
-    if (value < -32768 || value > 65535) {
+    const DataTypeRange anyWord = dataTypeRange(DataTypeUnchecked);
+    if (!anyWord.contains(value)) {
         *error = CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
-                     .arg(GetNumberText(), shown, shortNumber(-32768), shortNumber(65535));
+                     .arg(GetNumberText(), shown, shortNumber(anyWord.low),
+                          shortNumber(anyWord.high));
         return false;
     }
     // The value as this parameter's data type reads the word.
     const quint16 word = quint16(value);
-    const double asType = m_dataType == 2 ? double(qint16(word)) : double(word);
+    const double asType = isSignedDataType(m_dataType) ? double(qint16(word)) : double(word);
     double low = m_minimum;
     double high = m_maximum;
     if (low == 0 && high == 0) {
-        switch (m_dataType) {
-        case 1:
-            high = 255;
-            break;
-        case 2:
-            low = -32768;
-            high = 32767;
-            break;
-        case 8:
-            high = 65535;
-            break;
-        default:
-            return true; // unchecked
-        }
+        const DataTypeRange range = dataTypeRange(m_dataType);
+        if (m_dataType == DataTypeUnchecked || !range.known)
+            return true;
+        low = range.low;
+        high = range.high;
     }
     if (asType < low || asType > high) {
         *error = CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
@@ -145,9 +139,11 @@ bool CParameter::SetStringValue(const QString& text)
     }
     const double shown = number.toDouble();
     const double raw = std::round(shown * std::pow(10.0, m_decimals));
-    // A shown number is the data type's reading of the word: signed only for S16.
-    const double low = m_dataType == 2 || m_dataType == 4 ? -32768 : 0;
-    const double high = m_dataType == 2 ? 32767 : 65535;
+    // A shown number is the data type's reading of the whole word: signed only for S16, either
+    // for the unchecked type. U8's narrower range and the parameter's own are accepts()'s.
+    const DataTypeRange word = dataTypeRange(m_dataType == DataTypeU8 ? DataTypeU16 : m_dataType);
+    const double low = word.low;
+    const double high = word.high;
     if (raw < low || raw > high) {
         SetLastError(CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
                          .arg(GetNumberText(), m_secret ? QStringLiteral("****") : text.trimmed(),

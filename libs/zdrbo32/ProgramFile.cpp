@@ -1,5 +1,6 @@
 #include "ProgramFile.h"
 
+#include "DataType.h"
 #include "LibraryMessages.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
@@ -204,7 +205,7 @@ bool CProgramReader::parameter(const QStringList& f, bool described)
             !real(f[6], "max", &s.maximum) || !integer(f[7], "decimals", 0, 9, &s.decimals) ||
             !text(f[8], &s.unit) || !text(f[9], &s.name))
             return false;
-        if (s.dataType != 1 && s.dataType != 2 && s.dataType != 4 && s.dataType != 8)
+        if (!dataTypeRange(s.dataType).known)
             return fail(M::text(M::LineOutOfRange)
                             .arg(QLatin1String("data type"))
                             .arg(s.dataType)

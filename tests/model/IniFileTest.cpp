@@ -1,4 +1,5 @@
 #include "zdrbo32/IniFile.h"
+#include "zdrbo32/NumberText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
