@@ -1,26 +1,19 @@
 #include "ControlTests.h"
 
 #include "app/QuillonApp.h"
-
-#include "zdrbo32/ErrorStorage.h"
+#include "tests/qtest/QtTestMain.h"
 
 #include <QStandardPaths>
-#include <QTest>
 
-// One application object for every test class; each test starts the editor anew.
+// One application object for the test classes run; each test starts the editor anew.
 int main(int argc, char** argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    CQuillonApp application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    int failed = 0;
-    {
-        CChoiceDialogTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        CControlTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    return failed == 0 ? 0 : 1;
+    QtTestMain::add<CChoiceDialogTest>();
+    QtTestMain::add<CControlTest>();
+    return QtTestMain::run(argc, argv, [](int& count, char** arguments) {
+        QStandardPaths::setTestModeEnabled(true); // the recent-file profile stays the test's
+        auto application = std::make_unique<CQuillonApp>(count, arguments);
+        application->setQuitOnLastWindowClosed(false);
+        return application;
+    });
 }

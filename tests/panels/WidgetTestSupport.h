@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/ResourceLibrary.h"
+#include "tests/qtest/QtTestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,28 +10,17 @@
 #include <QTest>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
-// Shared by the Qt Test programs of panels/ and app/: the bundles beside the programs, a
-// registry so that each test class lives in its own file and one main() runs them all, and
-// the folder the rendered pictures go to.
+// Shared by the Qt Test programs of panels/ and app/: the bundles beside the programs, the
+// registration of each test class in its own file for the one main(), and the folder the
+// rendered pictures go to.
 namespace WidgetTest {
-
-using Factory = std::function<QObject*()>;
-
-inline std::vector<Factory>& registry()
-{
-    static std::vector<Factory> factories;
-    return factories;
-}
 
 // Registers a test class: `const bool s_registered = WidgetTest::add<CMyTest>();`.
 template <class T> bool add()
 {
-    registry().push_back([] { return new T; });
-    return true;
+    return QtTestMain::add<T>();
 }
 
 // The English (0) or German (1) bundle, loaded once; a failed load leaves it empty and every
@@ -60,19 +50,15 @@ inline QString savePicture(QWidget* widget, const QString& name)
     return widget->grab().save(file) ? file : QString();
 }
 
-// Runs every registered test class; the exit code is the number of failed classes.
+// Runs the registered test classes (QtTestMain::run) inside a widget application, offscreen
+// unless the caller chose a platform.
 inline int runAll(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    int failed = 0;
-    for (const Factory& make : registry()) {
-        std::unique_ptr<QObject> test(make());
-        if (QTest::qExec(test.get(), argc, argv) != 0)
-            ++failed;
-    }
-    return failed;
+    return QtTestMain::run(argc, argv, [](int& count, char** arguments) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(count, arguments);
+    });
 }
 
 } // namespace WidgetTest

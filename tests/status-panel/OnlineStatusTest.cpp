@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include "tests/qtest/QtTestMain.h"
+
 #include <QTest>
 
 #include <memory>
@@ -78,10 +80,6 @@ private slots:
     }
 };
 
-int runOnlineStatusTest(int argc, char** argv)
-{
-    COnlineStatusTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+const bool s_registered = QtTestMain::add<COnlineStatusTest>();
 
 #include "OnlineStatusTest.moc"

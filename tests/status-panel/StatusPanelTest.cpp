@@ -10,6 +10,8 @@
 #include "zdrbo32/Target.h"
 
 #include <QLabel>
+#include "tests/qtest/QtTestMain.h"
+
 #include <QTest>
 
 #include <memory>
@@ -236,10 +238,6 @@ private slots:
     }
 };
 
-int runStatusPanelTest(int argc, char** argv)
-{
-    CStatusPanelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+const bool s_registered = QtTestMain::add<CStatusPanelTest>();
 
 #include "StatusPanelTest.moc"

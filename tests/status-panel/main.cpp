@@ -1,17 +1,16 @@
 #include "app/QuillonApp.h"
+#include "tests/qtest/QtTestMain.h"
 
 #include <QStandardPaths>
 
-int runStatusPanelTest(int argc, char** argv);
-int runOnlineStatusTest(int argc, char** argv);
-
-// One application object for both test classes; the online test starts the editor anew.
+// One application object for the test classes run (each registers itself in its file); the
+// online test starts the editor anew.
 int main(int argc, char** argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    CQuillonApp application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    int failed = runStatusPanelTest(argc, argv);
-    failed += runOnlineStatusTest(argc, argv);
-    return failed == 0 ? 0 : 1;
+    return QtTestMain::run(argc, argv, [](int& count, char** arguments) {
+        QStandardPaths::setTestModeEnabled(true); // the recent-file profile stays the test's
+        auto application = std::make_unique<CQuillonApp>(count, arguments);
+        application->setQuitOnLastWindowClosed(false);
+        return application;
+    });
 }

@@ -1,32 +1,21 @@
 #include "ViewTests.h"
 
 #include "app/QuillonApp.h"
+#include "tests/qtest/QtTestMain.h"
 
 #include <QStandardPaths>
-#include <QTest>
 
-// One application object for every test class; each editor test starts the editor anew.
+// One application object for the test classes run; each editor test starts the editor anew.
 int main(int argc, char** argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
-    CQuillonApp application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    int failed = 0;
-    {
-        CWireRoutingTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        CViewTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        CExportTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    {
-        CTransferTest test;
-        failed += QTest::qExec(&test, argc, argv);
-    }
-    return failed == 0 ? 0 : 1;
+    QtTestMain::add<CWireRoutingTest>();
+    QtTestMain::add<CViewTest>();
+    QtTestMain::add<CExportTest>();
+    QtTestMain::add<CTransferTest>();
+    return QtTestMain::run(argc, argv, [](int& count, char** arguments) {
+        QStandardPaths::setTestModeEnabled(true); // the recent-file profile stays the test's
+        auto application = std::make_unique<CQuillonApp>(count, arguments);
+        application->setQuitOnLastWindowClosed(false);
+        return application;
+    });
 }

@@ -157,9 +157,13 @@ TEST_P(FamilyDatabase, RolesAndPointers)
     EXPECT_GE(pointers, 10);
 }
 
+// Each case is named by its family: FamilyDatabase.ProgramGroups/Taldor.
 INSTANTIATE_TEST_SUITE_P(Families, FamilyDatabase,
                          ::testing::Values(Family{"Taldor", 3101, 400, "2.14", "Taldor TD400"},
-                                           Family{"Mirelt", 3102, 600, "1.07", "Mirelt MX600"}));
+                                           Family{"Mirelt", 3102, 600, "1.07", "Mirelt MX600"}),
+                         [](const ::testing::TestParamInfo<Family>& info) {
+                             return std::string(info.param.family);
+                         });
 
 TEST(DriveDatabase, FamiliesDiffer)
 {
