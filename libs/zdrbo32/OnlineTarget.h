@@ -37,6 +37,8 @@ public:
     // False (with a text in CErrorStorage) when the database has no status word.
     bool StartMonitoring() override;
     void StopMonitoring() override;
+    // Whether the monitoring thread runs (StopMonitoring returns after it has ended).
+    bool IsMonitoring() const { return m_monitor && m_monitor->isRunning(); }
 
     bool readParameters(const std::vector<CParameter*>& parameters, QString* error) override;
     bool writeParameters(const std::vector<CParameter*>& parameters, QString* error) override;

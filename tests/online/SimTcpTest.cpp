@@ -8,14 +8,12 @@
 
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 const int kMode = 8301;
 const int kCommand = 8302;
@@ -353,15 +351,16 @@ TEST_F(SimTcpTest, MonitoringReportsTheDriveFlags)
         })) << c.controlWord;
         EXPECT_FALSE(sinks.last.fault);
     }
+    ASSERT_TRUE(online()->IsMonitoring());
     m_target->StopMonitoring();
-    const int calls = sinks.statusCalls;
-    EXPECT_FALSE(sinks.waitFor(200, [&] { return sinks.statusCalls != calls; }));
+    // The thread has ended: no sink can be called any more.
+    EXPECT_FALSE(online()->IsMonitoring());
     EXPECT_EQ(sinks.lostCalls, 0);
 }
 
-// The loss must come once, and no later than kLossRun monitoring reads, each after its
-// interval and its whole transaction bound.
-TEST_F(SimTcpTest, ConnectionLossIsReportedOnceWithinTheBound)
+// The loss is reported once, by the monitoring reads alone: at the kLossRun-th transaction in a
+// row without an answer, not later; further failures report nothing more.
+TEST_F(SimTcpTest, ConnectionLossIsReportedOnceAtTheLossRun)
 {
     const struct
     {
@@ -373,33 +372,22 @@ TEST_F(SimTcpTest, ConnectionLossIsReportedOnceWithinTheBound)
         CSimProcess sim;
         QString error;
         ASSERT_TRUE(sim.startTcp(QStringList{"--node", "3"} + c.simArguments, &error));
-        const int timeOut = 100;
-        const int retries = 1;
-        const int interval = 50;
-        ASSERT_TRUE(connect(settings(sim.device(), 3, 3, timeOut, retries), &error))
-            << error.toStdString();
+        ASSERT_TRUE(connect(settings(sim.device(), 3, 3, 100, 1), &error)) << error.toStdString();
         CSinkRecorder sinks;
-        sinks.install(m_target.get());
-        m_target->SetStatusInterval(interval);
+        sinks.install(m_target.get(), online()->connection().port().get());
+        m_target->SetStatusInterval(50);
         ASSERT_TRUE(m_target->StartMonitoring());
         ASSERT_TRUE(sinks.waitFor(3000, [&] { return sinks.statusCalls > 0; })) << c.what;
-        const auto start = Clock::now();
         if (c.kill)
             sim.kill();
-        const int bound = CDriveMonitor::kLossRun * (interval + timeOut * (retries + 1));
-        // --drop-after counts requests, so its start is the last status seen.
-        const int slack = c.kill ? 300 : 40 * interval + 300;
-        EXPECT_TRUE(sinks.waitFor(bound + slack, [&] { return sinks.lostCalls > 0; })) << c.what;
-        if (c.kill) {
-            const auto took =
-                std::chrono::duration_cast<std::chrono::milliseconds>(sinks.lostAt - start);
-            EXPECT_LE(took.count(), bound + 300) << c.what;
-        }
+        // Generous: the drop comes after 40 answered requests.
+        ASSERT_TRUE(sinks.waitFor(30000, [&] { return sinks.lostCalls > 0; })) << c.what;
+        EXPECT_EQ(sinks.runAtLoss, CDriveMonitor::kLossRun) << c.what;
         // Reads of the user-interface thread fail too, and still no second report.
-        EXPECT_FALSE(parameter(kApStatus)->Read());
-        EXPECT_FALSE(sinks.waitFor(bound, [&] { return sinks.lostCalls > 1; })) << c.what;
-        EXPECT_EQ(sinks.lostCalls, 1) << c.what;
+        for (int i = 0; i < CDriveMonitor::kLossRun; ++i)
+            EXPECT_FALSE(parameter(kApStatus)->Read());
         m_target->StopMonitoring();
+        EXPECT_EQ(sinks.lostCalls, 1) << c.what;
         m_target.reset();
         CCommunicationFacade::DeInit();
     }
@@ -411,16 +399,16 @@ TEST_F(SimTcpTest, OtherThreadsFailuresReportTheLossAtOnce)
 {
     connectTo({}, 100, 0);
     CSinkRecorder sinks;
-    sinks.install(m_target.get());
+    sinks.install(m_target.get(), online()->connection().port().get());
     m_target->SetStatusInterval(60000);
     ASSERT_TRUE(m_target->StartMonitoring());
     ASSERT_TRUE(sinks.waitFor(3000, [&] { return sinks.statusCalls > 0; }));
     m_sim.kill();
-    for (int i = 1; i < CDriveMonitor::kLossRun; ++i)
+    for (int i = 1; i <= CDriveMonitor::kLossRun; ++i)
         EXPECT_FALSE(parameter(kApStatus)->Read());
-    EXPECT_FALSE(sinks.waitFor(300, [&] { return sinks.lostCalls > 0; }));
-    EXPECT_FALSE(parameter(kApStatus)->Read());
     EXPECT_TRUE(sinks.waitFor(2000, [&] { return sinks.lostCalls > 0; }));
+    // Reported at the kLossRun-th failure of this thread, not before it.
+    EXPECT_EQ(sinks.runAtLoss, CDriveMonitor::kLossRun);
     m_target->StopMonitoring();
     EXPECT_EQ(sinks.lostCalls, 1);
 }

@@ -211,23 +211,27 @@ TEST(TcpLink, AnswersOnlyItsUnitId)
         CMbapRequest request{quint16(100 + unit), quint8(unit), bytes({0x03, 0x20, 0xD1, 0, 1})};
         requests += CTcpFramer::frame(request, request.pdu);
     }
+    // A last request of unit 4 marks the end: answers keep their order, so an answer to any of
+    // the other units would arrive before the marker's.
+    CMbapRequest marker{quint16(0x0200), quint8(4), bytes({0x03, 0x20, 0xD1, 0, 1})};
+    requests += CTcpFramer::frame(marker, marker.pdu);
     ASSERT_EQ(::send(client, requests.constData(), size_t(requests.size()), 0), requests.size());
     QByteArray answer;
     pollfd wait{client, POLLIN, 0};
-    while (answer.size() < 11 && ::poll(&wait, 1, 2000) > 0) {
+    while (answer.size() < 22 && ::poll(&wait, 1, 2000) > 0) {
         char buffer[256];
         const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
         if (got <= 0)
             break;
         answer.append(buffer, int(got));
     }
-    // One answer: transaction 104, unit 4, read of 83.01 = 0. Nothing more follows.
-    EXPECT_EQ(answer.toHex(), QByteArray("006800000005040302") + QByteArray("0000"));
-    EXPECT_EQ(::poll(&wait, 1, 200), 0);
+    // Two answers, both unit 4's read of 83.01 = 0: transaction 104, then the marker.
+    EXPECT_EQ(answer.toHex(), QByteArray("006800000005040302") + QByteArray("0000") +
+                                  QByteArray("020000000005040302") + QByteArray("0000"));
     ::close(client);
     loop.stop();
     thread.join();
-    EXPECT_EQ(link.statistics().framesReceived, 4);
+    EXPECT_EQ(link.statistics().framesReceived, 5);
     EXPECT_EQ(link.statistics().framesForOtherNodes, 3);
-    EXPECT_EQ(link.statistics().requestsByFunction.at(3), 1);
+    EXPECT_EQ(link.statistics().requestsByFunction.at(3), 2);
 }

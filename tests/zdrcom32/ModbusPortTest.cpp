@@ -14,12 +14,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 CPortParameters tcpParameters(int port, int timeOutMs, int retries)
 {
@@ -32,14 +29,10 @@ CPortParameters tcpParameters(int port, int timeOutMs, int retries)
     return p;
 }
 
-qint64 msSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// The bound is a contract, not a speed figure: the transaction must wait for every attempt
-// and must not wait longer than time-out × (retries + 1), give or take scheduling.
-TEST(ModbusPortTest, UnansweredTransactionsRetryAndStayWithinTheBound)
+// Each attempt is a request on the wire; the transaction fails as unanswered only after the
+// last one. How long the attempts take (time-out × (retries + 1)) is measured by
+// bench/port_timing_bench.cpp, not asserted here.
+TEST(ModbusPortTest, UnansweredTransactionsAreTriedRetriesPlusOneTimes)
 {
     CSilentListener listener;
     ASSERT_GT(listener.port(), 0);
@@ -54,13 +47,9 @@ TEST(ModbusPortTest, UnansweredTransactionsRetryAndStayWithinTheBound)
         ASSERT_TRUE(port.open(&openError)) << openError.toStdString();
         quint16 value = 0;
         CBusError error;
-        const auto start = Clock::now();
         EXPECT_FALSE(port.readRegisters(3, 8401, 1, &value, &error));
-        const qint64 elapsed = msSince(start);
-        const qint64 bound = qint64(c.timeOutMs) * (c.retries + 1);
-        EXPECT_GE(elapsed, bound - 5) << c.retries;
-        EXPECT_LE(elapsed, bound + 150) << c.retries;
         EXPECT_EQ(port.requestCount(), quint64(c.retries + 1));
+        EXPECT_EQ(port.noAnswerRun(), 1) << "one transaction, however many attempts";
         EXPECT_EQ(error.kind, CBusError::NoAnswer);
         EXPECT_EQ(error.text,
                   QStringLiteral("no answer from node 3 within %1 ms").arg(c.timeOutMs));
@@ -167,9 +156,8 @@ TEST(ModbusPortTest, ClosedPortFailsAtOnceAndDoesNotCountAsLoss)
     port.close();
     CBusError error;
     quint16 value = 0;
-    const auto start = Clock::now();
     EXPECT_FALSE(port.readRegisters(1, 8401, 1, &value, &error));
-    EXPECT_LT(msSince(start), 100);
+    EXPECT_EQ(port.requestCount(), 0u) << "nothing is sent, so nothing is waited for";
     EXPECT_EQ(error.kind, CBusError::PortClosed);
     EXPECT_EQ(port.noAnswerRun(), 0);
 }
