@@ -166,8 +166,7 @@ void CMainFrame::routeCommands()
     m_handlers.insert(DriveProtect, [this] { onPassCode(true); });
     m_handlers.insert(DriveUnprotect, [this] { onPassCode(false); });
     m_handlers.insert(DriveDeleteProgram, [this] { onDeleteProgram(); });
-    // Print and copy as bitmap get their handlers with the printing work; until then they are
-    // routed to nothing.
+    // Print and copy as bitmap have no handler here: the commands do nothing.
 }
 
 void CMainFrame::runCommand(int commandId)

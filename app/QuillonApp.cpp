@@ -63,12 +63,12 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     if (options.arguments.isEmpty() && options.useCommandLine)
         options.arguments = arguments().mid(1);
 
-    // 1. The shared configuration; its message waits for the language's texts.
+    // The shared configuration first; its message waits for the language's texts.
     m_settings = std::make_unique<CConfiguration>(options.programPath);
     QString configurationMessage;
     m_settings->ReadFile(&configurationMessage);
 
-    // 2., 3. Language, bundle, the libraries' language.
+    // The language, its bundle and the libraries' language.
     if (!loadLanguage(options, &configurationMessage))
         return false;
     CUserPrompts& prompts = CUserPrompts::current();
@@ -79,7 +79,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     CCommunicationFacade::SetResourceHandle(languageFile);
     installEmbeddedDrive();
 
-    // 4., 5. Working directory and the variant's description file.
+    // The working directory and the variant's description file.
     m_workingDirectory = m_settings->GetWorkingDirectory();
     m_description.SetLanguageIndex(m_languageIndex);
     m_descriptionPath =
@@ -91,7 +91,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         return false;
     }
 
-    // 6. Refresh intervals; category 0 follows the status monitoring.
+    // The refresh intervals; category 0 follows the status monitoring.
     for (int category : {1, 2, 3, 5}) {
         int ms = kDefaultInterval;
         m_description.GetInterval(category, &ms);
@@ -99,7 +99,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     }
     m_polling.setInterval(4, m_polling.interval(1));
 
-    // 7., 8. Recent files live in QSettings; the document, its frame and view.
+    // Recent files live in QSettings; the document, its frame and view.
     m_host = std::make_unique<CQuillonLinkHost>(m_library, &m_description);
     CDriveLinkHost::install(m_host.get());
     const CResourceLibrary* library = &m_library;
@@ -109,7 +109,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     if (!createWindows())
         return false;
 
-    // 9. The command line: a program file, else a new document.
+    // The command line: a program file, else a new document.
     QString file;
     for (const QString& argument : options.arguments)
         if (!argument.startsWith(QLatin1Char('-'))) {
@@ -119,14 +119,14 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     if (!file.isEmpty() ? !m_manager->openDocumentFile(file) : !m_manager->newDocument())
         return false;
 
-    // 10., 11. The builder's language and the help folder.
+    // The builder's language and the help folder.
     CDriveBuilder::SetLanguageResourceFile(languageFile.toLower());
     m_helpFile = HelpTopic::helpFolder(options.programsFolder, m_languageIndex);
     if (m_prompts)
         m_prompts->setHelpFile(m_helpFile);
     m_frame->setHelpFile(m_helpFile);
 
-    // 12., 13. The window, then the start-up connection or File Open.
+    // The window, then the start-up connection or File Open.
     if (options.showWindow) {
         // Without a window manager (Xvfb) maximizing is not honoured: the frame then takes
         // the screen's free area, as far as its maximum size allows.

@@ -723,7 +723,7 @@ bool CBlockCtrl::perform(int action)
             ok = refreshAfterDisconnect() && ok;
     } else if (action >= opcheck::ConnectInput1 && action <= opcheck::ConnectInput3) {
         const int k = action - 17;
-        // The connection dialog arrives with the dialogs; until then the gesture ends here.
+        // A host without the connection dialog ends the gesture here.
         if (m_context.host && m_context.host->openInputConnectionDialog(*this, k) ==
                                   CDiagramHost::DialogResult::Accepted) {
             ok = m_context.host->refreshBlocks();
@@ -805,7 +805,7 @@ bool CBlockCtrl::runPinAction(int element, int modifier)
             return false;
         if (!validate(opcheck::ChangeType))
             return true;
-        // The block dialog arrives with the dialogs; until then the gesture ends here.
+        // A host without the block dialog ends the gesture here.
         if (m_context.host &&
             m_context.host->openBlockDialog(*this) != CDiagramHost::DialogResult::NotOpened) {
             update();

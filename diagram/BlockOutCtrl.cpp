@@ -235,7 +235,7 @@ void CBlockOutCtrl::editDestination()
     if (!m_signal || !confirmOutputOperation(this, m_context.library, m_target))
         return;
     CDiagramHost* host = m_context.host;
-    // The connection dialog in output mode arrives with the dialogs; until then this ends here.
+    // A host without the connection dialog in output mode ends the edit here.
     const CDiagramHost::DialogResult result =
         host ? host->openOutputConnectionDialog(*this) : CDiagramHost::DialogResult::NotOpened;
     if (result == CDiagramHost::DialogResult::NotOpened)

@@ -23,7 +23,7 @@ class CDiagramHost
 public:
     enum class DialogResult
     {
-        NotOpened, ///< no dialog is there yet: the gesture ends after its validation
+        NotOpened, ///< the host has no such dialog: the gesture ends after its validation
         Accepted,
         Rejected
     };
@@ -51,8 +51,9 @@ public:
     // Invalidate, erase and update the whole diagram at once, children included.
     virtual void redraw() = 0;
 
-    // The dialogs of a later step: the connection dialog of input k, the block dialog, the
-    // connection dialog in output mode. Each is opened after its gesture was validated.
+    // The editing dialogs: the connection dialog of input k, the block dialog, the connection
+    // dialog in output mode. Each is opened after its gesture was validated; a host without
+    // them answers NotOpened.
     virtual DialogResult openInputConnectionDialog(CBlockCtrl& block, int input)
     {
         (void)block;

@@ -3,8 +3,8 @@
 #include "zdrbo32/Target.h"
 
 // The windows as the connection sees them: the main frame, its status panel and the diagram
-// views of the document (CMainFrame implements it). Views that a later issue fills in answer
-// their calls without effect until then.
+// views of the document (CMainFrame implements it). A frame without one of these views answers
+// its calls without effect.
 class CConnectionFrame
 {
 public:

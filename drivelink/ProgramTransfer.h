@@ -36,7 +36,8 @@ public:
     // for a file) binding works and Upload and the Downloads find no drive.
     CProgramTransfer(CConnection* connection, CConfiguration* configuration);
 
-    // Step 5 of the binding: the status panel looks up 84.01 and 84.02 for its polling.
+    // Called while binding, once the target's program groups are read: the status panel looks
+    // up 84.01 and 84.02 for its polling.
     void setStatusRegistration(std::function<void(CTarget*)> registration)
     {
         m_statusRegistration = std::move(registration);
