@@ -1,21 +1,11 @@
 #include "ViewTests.h"
+#include "tests/app/EditorTestMain.h"
 
-#include "app/QuillonApp.h"
-#include "tests/qtest/QtTestMain.h"
-
-#include <QStandardPaths>
-
-// One application object for the test classes run; each editor test starts the editor anew.
 int main(int argc, char** argv)
 {
     QtTestMain::add<CWireRoutingTest>();
     QtTestMain::add<CViewTest>();
     QtTestMain::add<CExportTest>();
     QtTestMain::add<CTransferTest>();
-    return QtTestMain::run(argc, argv, [](int& count, char** arguments) {
-        QStandardPaths::setTestModeEnabled(true); // the recent-file profile stays the test's
-        auto application = std::make_unique<CQuillonApp>(count, arguments);
-        application->setQuitOnLastWindowClosed(false);
-        return application;
-    });
+    return runEditorTests(argc, argv);
 }
