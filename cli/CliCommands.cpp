@@ -18,6 +18,23 @@ int runExportElsewhere(CCliContext& context)
                             .arg(exportProgramPath()));
 }
 
+// The text in lines of at most 80 characters, each indented by indent spaces.
+QString wrapped(const char* text, int indent)
+{
+    QString result;
+    QString line;
+    for (const QString& word : QString::fromUtf8(text).split(QLatin1Char(' '))) {
+        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > 80) {
+            result += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        result += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+    return result;
+}
+
 QString synopsisLine(const CCliCommand& command)
 {
     return QStringLiteral("quillon-cli ") + QLatin1String(command.synopsis);
@@ -28,18 +45,30 @@ QString synopsisLine(const CCliCommand& command)
 const std::vector<CCliCommand>& cliCommands()
 {
     static const std::vector<CCliCommand> commands = {
-        {"description", runDescription, "description FILE [--language 0|1]"},
-        {"new", runNew, "new --family taldor|mirelt [--force] OUT.ap"},
-        {"get", runGet, "get FILE.ap REGISTER... | get --online [BUS] REGISTER..."},
+        {"description", runDescription, "description FILE [--language 0|1]",
+         "Every table of a description file, as JSON."},
+        {"new", runNew, "new --family taldor|mirelt [--force] OUT.ap",
+         "Writes the empty program of a drive family."},
+        {"get", runGet, "get FILE.ap REGISTER... | get --online [BUS] REGISTER...",
+         "Prints registers (8409 or 84.09) of a program file or of the drive, one a line."},
         {"set", runSet,
-         "set FILE.ap REGISTER VALUE [REGISTER VALUE...] | set --online [BUS] REGISTER VALUE..."},
+         "set FILE.ap REGISTER VALUE [REGISTER VALUE...] | set --online [BUS] REGISTER VALUE...",
+         "Sets values in a program file, or writes them to the drive in the order given; every "
+         "value is checked before the first is written."},
         {"program", runProgram,
-         "program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]"},
-        {"scan", runScan, "scan [BUS]"},
-        {"upload", runUpload, "upload [BUS] OUT.ap"},
-        {"download", runDownload, "download [BUS] [--application] FILE.ap"},
+         "program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]",
+         "The decoded program (blocks, constants, data storage, header, control) as JSON, or as "
+         "a listing with --text."},
+        {"scan", runScan, "scan [BUS]", "Finds the drive on the bus and prints what it is."},
+        {"upload", runUpload, "upload [BUS] OUT.ap",
+         "Reads every parameter of the drive into a program file, written only when all were "
+         "read."},
+        {"download", runDownload, "download [BUS] [--application] FILE.ap",
+         "Writes a program file to the drive in edit mode: every parameter, or with "
+         "--application the program's groups 19 and 83 ... 86 only."},
         {"export", runExportElsewhere,
-         "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]"},
+         "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]",
+         "Draws the diagram of a program file as the editor prints it."},
     };
     return commands;
 }
@@ -60,7 +89,7 @@ QString cliHelpText()
         << "  -v, --version  Shows the version.\n"
         << "\nCommands:\n";
     for (const CCliCommand& command : cliCommands())
-        out << "  " << synopsisLine(command) << '\n';
+        out << "  " << synopsisLine(command) << '\n' << wrapped(command.summary, 6);
     out << "\nBus options (BUS):\n"
         << "  " << CBusOptions::synopsis() << '\n'
         << "  Each option given replaces that setting of the configuration beside the program\n"

@@ -9,12 +9,13 @@
 class CCliContext;
 
 // One command of quillon-cli: its name, the function that runs it on the arguments after the
-// name (returning the exit code) and the synopsis --help shows.
+// name (returning the exit code), and the synopsis and one-line summary --help shows.
 struct CCliCommand
 {
     const char* name;
     int (*run)(CCliContext&);
     const char* synopsis;
+    const char* summary;
 };
 
 // Every command, in the order --help lists them. "export" draws pictures and runs in its own
