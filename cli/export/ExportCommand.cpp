@@ -169,8 +169,10 @@ int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream
             return CCliContext::Success;
         }
     } else if (!parser.unknownOptionNames().isEmpty()) {
-        return context.fail(parser.errorText() + QStringLiteral("; ") +
-                            commandUsage(QStringLiteral("export")));
+        QString reason = parser.errorText();
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        return context.fail(reason + QStringLiteral("; ") + commandUsage(QStringLiteral("export")));
     }
     return runExport(context);
 }

@@ -68,6 +68,9 @@ void CExportTest::refusals_data()
     QTest::newRow("bad language") << QStringList{kSample, QStringLiteral("out.png"),
                                                  QStringLiteral("--language"), QStringLiteral("7")}
                                   << QStringLiteral("--language");
+    QTest::newRow("unknown option")
+        << QStringList{kSample, QStringLiteral("out.png"), QStringLiteral("--bogus")}
+        << QStringLiteral("Unknown option 'bogus'; usage: quillon-cli export FILE.ap");
 }
 
 void CExportTest::refusals()
