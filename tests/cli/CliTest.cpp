@@ -254,3 +254,16 @@ TEST_F(CliTest, ProgramJsonOfASample)
                        path("none.txt")}),
                   "Failed to open file");
 }
+
+// The bus and file commands start fast because the program loads no GUI library; pictures
+// are drawn by quillon-export, which quillon-cli hands "export" to.
+TEST(CliProgram, LoadsNoGuiLibrary)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(QUILLON_BIN_DIR "/quillon-cli")});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    ASSERT_TRUE(libraries.contains("libQt6Core")) << libraries.toStdString();
+    for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL"})
+        EXPECT_FALSE(libraries.contains(gui)) << gui << "\n" << libraries.toStdString();
+}
