@@ -5,7 +5,7 @@
 #include "QuillonDoc.h"
 #include "StatusPanel.h"
 
-#include "diagram/BlockCtrl.h"
+#include "model/ProgramChange.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
@@ -90,7 +90,7 @@ bool CMainFrame::build(QString* errorText)
         if (top->menu())
             connect(top->menu(), &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
     routeCommands();
-    m_view->showParameterList(false);
+    m_view->parameterListPanel().setListVisible(false);
     updateTitle();
     return true;
 }
@@ -145,13 +145,13 @@ void CMainFrame::routeCommands()
     m_handlers.insert(HelpContents, [this] { showHelpContents(); });
     m_handlers.insert(DriveUpload, [this] {
         if (m_view && m_document)
-            m_transfer->uploadCommand(*m_view, *m_document);
+            m_transfer->uploadCommand(m_view->binding(), *m_document);
         raise();
     });
     m_handlers.insert(DriveDownloadAll,
-                      [this] { m_transfer->downloadAllCommand(m_view, m_document); });
+                      [this] { m_transfer->downloadAllCommand(&m_view->binding(), m_document); });
     m_handlers.insert(DriveDownloadApplication,
-                      [this] { m_transfer->downloadApplicationCommand(m_view, m_document); });
+                      [this] { m_transfer->downloadApplicationCommand(&m_view->binding(), m_document); });
     m_handlers.insert(DriveStart, [this] { onModeCommand(&CApControl::startProgram, true); });
     m_handlers.insert(DriveStop, [this] { onModeCommand(&CApControl::stopProgram, true); });
     m_handlers.insert(DriveEdit, [this] { onModeCommand(&CApControl::editProgram, false); });
@@ -456,13 +456,13 @@ void CMainFrame::onDeleteProgram()
         ok = readGroup(target, 84);
     } else {
         CSteppingFlags::shared().clear();
-        m_view->clearBlocks();
+        m_view->binding().clearBlocks();
         m_document->SetModifiedFlag(true);
     }
     m_view->setUpdatesEnabled(true);
     m_view->redraw();
-    ok = m_view->rebindBlocks() && ok;
-    ok = m_view->refreshOutputs() && ok;
+    ok = m_view->binding().rebindBlocks(target) && ok;
+    ok = m_view->binding().refreshOutputs() && ok;
     // A failure has left its texts in the error storage for the list at the command's end.
     (void)ok;
 }
@@ -484,34 +484,31 @@ bool CMainFrame::activeViewIsDiagram() const
 void CMainFrame::showParameterList(bool show)
 {
     if (m_view)
-        m_view->showParameterList(show);
+        m_view->parameterListPanel().setListVisible(show);
 }
 
 void CMainFrame::fillParameterLists()
 {
     if (m_view)
-        m_view->fillParameterList();
+        m_view->parameterListPanel().fill();
 }
 
 void CMainFrame::bindProgram()
 {
     if (m_view)
-        m_transfer->bindProgram(*m_view, m_document);
+        m_transfer->bindProgram(m_view->binding(), m_document);
 }
 
 void CMainFrame::unbindProgram()
 {
     if (m_view)
-        m_transfer->unbindProgram(*m_view);
+        m_transfer->unbindProgram(m_view->binding());
 }
 
 void CMainFrame::refreshBlockLooks()
 {
-    if (!m_view)
-        return;
-    for (int n = 1; n <= CApControl::LastBlock; ++n)
-        if (CBlockCtrl* block = m_view->blockControl(n))
-            block->refreshLook();
+    if (m_view)
+        m_view->refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks));
 }
 
 void CMainFrame::redrawFrame()

@@ -125,12 +125,12 @@ void runOffline(benchmark::State& state, Work work)
     auto view = makeView();
     view->setSources([&document] { return document.target(); }, &g_shared->description);
     CProgramTransfer transfer(nullptr, nullptr);
-    transfer.bindProgram(*view, &document);
+    transfer.bindProgram(view->binding(), &document);
     for (auto _ : state) {
         if (work == Work::Bind)
-            transfer.bindProgram(*view, &document);
+            transfer.bindProgram(view->binding(), &document);
         else
-            view->refreshBlocks();
+            view->refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks));
     }
     CErrorStorage::ClearErrorArray();
 }
@@ -162,13 +162,13 @@ void runOnline(benchmark::State& state, Work work)
     view->setSources([&document] { return document.target(); }, &g_shared->description);
     CProgramTransfer transfer(nullptr, nullptr);
     // One binding first (the refresh needs the controls bound); it is counted for Bind.
-    transfer.bindProgram(*view, &document);
+    transfer.bindProgram(view->binding(), &document);
     int runs = work == Work::Bind ? 1 : 0;
     for (auto _ : state) {
         if (work == Work::Bind)
-            transfer.bindProgram(*view, &document);
+            transfer.bindProgram(view->binding(), &document);
         else
-            view->refreshBlocks();
+            view->refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks));
         ++runs;
     }
     view.reset();

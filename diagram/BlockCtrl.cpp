@@ -1,13 +1,12 @@
 #include "diagram/BlockCtrl.h"
 
 #include "diagram/BlockEditValidation.h"
-#include "diagram/BlockOutCtrl.h"
 
-#include "drivelink/OperationValidation.h"
+#include "drivelink/BlockEdits.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ApModel.h"
-#include "model/InputText.h"
+#include "model/ProgramChange.h"
 #include "panels/DiagramLabel.h"
 #include "panels/UserPrompts.h"
 #include "resources/DialogUnits.h"
@@ -15,8 +14,6 @@
 #include "resources/ResourceLibrary.h"
 
 #include "zdrbo32/Parameter.h"
-#include "zdrbo32/ParameterGroup.h"
-#include "zdrbo32/Target.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -75,20 +72,6 @@ int valueLabelId(int pin)
                                         : CBlockCtrl::InputValueIds.at(pin - 1);
 }
 
-bool validInput(int k)
-{
-    return k >= 1 && k <= apmodel::kInputCount;
-}
-
-// Changes the local value only: what the drive (or the file) last held stays the actual value,
-// so a later download still sees the change.
-void setLocalValue(CParameter* parameter, quint16 word)
-{
-    const quint16 actual = parameter->GetActualValue();
-    parameter->setDriveValue(word);
-    parameter->setActualValue(actual);
-}
-
 // A text longer than its label ("COMPARE", "Baustein 16") takes a smaller cell rather than
 // losing letters; a text that fits keeps the label's 12-pixel cell.
 void fitToWidth(CDiagramLabel* label)
@@ -100,9 +83,17 @@ void fitToWidth(CDiagramLabel* label)
         label->setFontHeight(--height);
 }
 
-QString numberWithPoint(const QString& number)
+int bitmapOf(CPinImage image)
 {
-    return number.size() > 2 ? number.left(2) + QLatin1Char('.') + number.mid(2) : number;
+    switch (image) {
+    case CPinImage::Connected:
+        return ResourceId::PinConnected;
+    case CPinImage::Used:
+        return ResourceId::OutputPinUsed;
+    case CPinImage::Open:
+        break;
+    }
+    return ResourceId::PinOpen;
 }
 
 } // namespace
@@ -195,54 +186,7 @@ void CBlockCtrl::setPosition(int number, int column, int row)
     }
 }
 
-// --- binding -------------------------------------------------------------------------------
-
-void CBlockCtrl::bind(CTarget* target)
-{
-    m_target = target;
-}
-
-void CBlockCtrl::setParameterNumbers(const QStringList& numbers)
-{
-    m_numbers = numbers;
-}
-
-bool CBlockCtrl::resolveParameters()
-{
-    m_parameters.fill(nullptr);
-    if (!m_target)
-        return false;
-    bool all = m_numbers.size() == apmodel::BlockRoleCount;
-    for (int role = 0; role < apmodel::BlockRoleCount && role < m_numbers.size(); ++role) {
-        CParameter* found = nullptr;
-        if (!findDriveParameter(m_target, m_numbers.at(role), &found) || !found)
-            all = false;
-        m_parameters[role] = found;
-    }
-    return all;
-}
-
-bool CBlockCtrl::registerForPolling()
-{
-    if (!m_context.valueDisplay)
-        return false;
-    const std::array<int, 4> roles{apmodel::RoleInput1, apmodel::RoleInput2, apmodel::RoleInput3,
-                                   apmodel::RoleOutput};
-    for (int role : roles)
-        if (!m_parameters[role])
-            return false;
-    bool ok = true;
-    for (int role : roles)
-        ok = m_context.valueDisplay->registerBlockValue(this, m_parameters[role], m_number) && ok;
-    return ok;
-}
-
-CParameter* CBlockCtrl::parameter(int role) const
-{
-    return role >= 0 && role < apmodel::BlockRoleCount ? m_parameters[role] : nullptr;
-}
-
-// --- looks and texts -----------------------------------------------------------------------
+// --- what the block shows ------------------------------------------------------------------
 
 void CBlockCtrl::showNormalLabels(bool shown)
 {
@@ -254,25 +198,20 @@ void CBlockCtrl::showNormalLabels(bool shown)
     }
 }
 
-bool CBlockCtrl::readStepBlock(int* block)
+bool CBlockCtrl::show(const CDecodedBlock& block, const CBlockPins& pins, CBlockMark mark)
 {
-    CParameter* step =
-        CParameterGroup::FindChildByRegister(rootGroup(m_target),
-                                            QString::number(apmodel::kCurrentBlockRegister));
-    if (!step)
-        return false;
-    if (!readValue(step, block)) {
-        CUserPrompts::current().showErrorList(this);
-        return false;
-    }
-    return true;
+    m_block = block;
+    showLook(mark);
+    showTexts();
+    const bool values = showValues(block);
+    showPins(pins);
+    return block.present && values;
 }
 
-bool CBlockCtrl::refreshLook()
+void CBlockCtrl::showLook(CBlockMark mark)
 {
     CDiagramLabel* body = label(BodyId);
-    const CParameter* type = m_parameters[apmodel::RoleType];
-    if (!type || type->GetValue() == 0) {
+    if (!m_block.inUse) {
         m_look = Look::Empty;
         if (body)
             body->setPicture(m_bitmaps.value(ResourceId::BodyEmpty));
@@ -282,26 +221,15 @@ bool CBlockCtrl::refreshLook()
                 value->hide();
         if (m_context.valueDisplay)
             m_context.valueDisplay->setValueDisplay(m_number, false);
-        return type != nullptr;
+        return;
     }
-    const bool online = isOnline();
-    int stepBlock = 0;
-    const bool stepping = online && m_context.host && m_context.host->stepRequested() &&
-                          readStepBlock(&stepBlock) && stepBlock == m_number;
-    m_look = Look::Normal;
-    int bodyBitmap = ResourceId::BodyNormal;
-    if (stepping) {
-        m_look = Look::Stepping;
-        bodyBitmap = ResourceId::BodyStepping;
-    } else if (online) {
-        const CParameter* breakpoint =
-            CParameterGroup::FindChildByRegister(rootGroup(m_target),
-                                                 QString::number(apmodel::kBreakpointRegister));
-        if (breakpoint && breakpoint->GetValue() != 0 && breakpoint->GetValue() == m_number) {
-            m_look = Look::Breakpoint;
-            bodyBitmap = ResourceId::BodyBreakpoint;
-        }
-    }
+    const bool stepping = mark == CBlockMark::Stepping;
+    m_look = stepping                         ? Look::Stepping
+             : mark == CBlockMark::Breakpoint ? Look::Breakpoint
+                                              : Look::Normal;
+    const int bodyBitmap = stepping                         ? ResourceId::BodyStepping
+                           : mark == CBlockMark::Breakpoint ? ResourceId::BodyBreakpoint
+                                                            : ResourceId::BodyNormal;
     if (body)
         body->setPicture(m_bitmaps.value(bodyBitmap));
     for (CDiagramLabel* label : std::as_const(m_labels)) {
@@ -315,99 +243,70 @@ bool CBlockCtrl::refreshLook()
             label->setNormal();
     }
     showNormalLabels(true);
-    return true;
 }
 
-bool CBlockCtrl::refreshTypeTexts()
+void CBlockCtrl::showTexts()
 {
-    const CParameter* type = m_parameters[apmodel::RoleType];
-    CDiagramLabel* number = label(TypeNumberId);
-    CDiagramLabel* name = label(TypeNameId);
-    if (number)
-        number->setText(type ? numberWithPoint(m_numbers.value(apmodel::RoleType)) : QString());
-    if (name) {
-        name->setText(type ? type->GetStringValue() : QString());
+    const QList<int> registers = apmodel::blockRegisters(m_number);
+    if (CDiagramLabel* number = label(TypeNumberId))
+        number->setText(m_block.present
+                            ? apmodel::displayTextOfRegister(registers.value(apmodel::RoleType))
+                            : QString());
+    if (CDiagramLabel* name = label(TypeNameId)) {
+        name->setText(m_block.typeName);
         fitToWidth(name);
     }
-    return type != nullptr;
-}
-
-bool CBlockCtrl::refreshPointerTexts()
-{
-    const bool inUse = isInUse();
-    CParameterGroup* root = rootGroup(m_target);
     for (int k = 1; k <= apmodel::kInputCount; ++k) {
         CDiagramLabel* text = label(PointerTextIds[k - 1]);
         if (!text)
             continue;
         const QString shown =
-            inUse ? inputPointerText(root, m_parameters[k], m_parameters[apmodel::RoleAttribute],
-                                     m_parameters[apmodel::RoleType], k, m_context.description)
-                  : QString();
+            m_block.inUse && k <= m_block.inputs.size() ? m_block.inputs.at(k - 1).text : QString();
         text->setText(shown);
         text->setVisible(!shown.isEmpty());
     }
     if (CDiagramLabel* number = label(OutputNumberId)) {
-        const CParameter* output = m_parameters[apmodel::RoleOutput];
-        const bool shown = inUse && output && output->GetParent();
-        number->setText(
-            shown ? apmodel::displayText(output->GetParent()->GetIndex(), output->GetIndex())
-                  : QString());
+        const bool shown = m_block.inUse && m_block.present;
+        number->setText(shown ? apmodel::displayTextOfRegister(registers.value(apmodel::RoleOutput))
+                              : QString());
         number->setVisible(shown);
     }
-    return m_parameters[apmodel::RoleInput1] && m_parameters[apmodel::RoleInput2] &&
-           m_parameters[apmodel::RoleInput3] && m_parameters[apmodel::RoleOutputSignal];
 }
 
-bool CBlockCtrl::refreshValue(int pin)
+bool CBlockCtrl::showValue(int pin)
 {
     CDiagramLabel* value = label(valueLabelId(pin));
     if (!value)
         return false;
     if (pin == OutputPin) {
-        const CParameter* output = m_parameters[apmodel::RoleOutput];
-        value->setText(QStringLiteral(" ") + (output ? output->GetStringValue() : QString()));
-        return output != nullptr;
+        value->setText(QStringLiteral(" ") + m_block.outputText);
+        return m_block.present;
     }
-    const int k = pin;
-    const CParameter* input = m_parameters[k];
-    const CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-    if (!input || !attribute) {
+    if (pin > m_block.inputs.size()) {
         value->hide();
-        updateDisplayFlag();
         return false;
     }
-    if (apmodel::constantFlag(attribute->GetValue(), k)) {
+    const CDecodedInput& in = m_block.inputs.at(pin - 1);
+    if (in.valueFound && !in.constant)
+        value->setText(QStringLiteral(" ") + in.valueText);
+    // A constant, a pointer 0 and a pointer to nothing show no value.
+    if (!in.valueFound || in.constant || in.valueText == QLatin1String("0"))
         value->hide();
-        return true;
-    }
-    QString number = input->GetStringValue();
-    if (number == QLatin1String("0")) {
-        value->setText(QStringLiteral(" 0"));
-        value->hide();
-        return true;
-    }
-    number.remove(QLatin1Char('-'));
-    const CParameter* pointed = CParameterGroup::FindChildByRegister(rootGroup(m_target), number);
-    if (!pointed) {
-        value->hide();
+    if (!in.valueFound)
         updateDisplayFlag();
-        return false;
-    }
-    const CParameter* type = m_parameters[apmodel::RoleType];
-    const bool word = !type || isWordInput(m_context.description, type->GetValue(), k);
-    const int bit = apmodel::bitNumber(attribute->GetValue(), k);
-    const QString shown =
-        word ? pointed->GetStringValue() : QString::number((pointed->GetValue() >> bit) & 1);
-    value->setText(QStringLiteral(" ") + shown);
-    return true;
+    return in.valueFound;
 }
 
-bool CBlockCtrl::refreshValues()
+bool CBlockCtrl::showValues(const CDecodedBlock& block)
 {
+    m_block.outputText = block.outputText;
+    for (int k = 0; k < m_block.inputs.size() && k < block.inputs.size(); ++k) {
+        m_block.inputs[k].valueText = block.inputs[k].valueText;
+        m_block.inputs[k].valueFound = block.inputs[k].valueFound;
+    }
     bool ok = true;
     for (int pin = 1; pin <= OutputPin; ++pin)
-        ok = refreshValue(pin) && ok;
+        ok = showValue(pin) && ok;
     return ok;
 }
 
@@ -434,33 +333,6 @@ void CBlockCtrl::updateDisplayFlag()
     m_context.valueDisplay->setValueDisplay(m_number, any);
 }
 
-// --- the model's answers -------------------------------------------------------------------
-
-bool CBlockCtrl::isInUse() const
-{
-    const CParameter* type = m_parameters[apmodel::RoleType];
-    return type && type->GetValue() != 0;
-}
-
-bool CBlockCtrl::inputInUse(int k) const
-{
-    if (!validInput(k) || !m_parameters[k])
-        return false;
-    const CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-    return apmodel::inputInUse(qint16(m_parameters[k]->GetValue()),
-                               attribute ? attribute->GetValue() : 0, k);
-}
-
-int CBlockCtrl::inputSource(int k) const
-{
-    if (!validInput(k) || !m_parameters[k])
-        return apmodel::kNoSourceBlock;
-    const CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-    if (attribute && apmodel::constantFlag(attribute->GetValue(), k))
-        return apmodel::kNoSourceBlock;
-    return apmodel::sourceBlock(qint16(m_parameters[k]->GetValue()));
-}
-
 QPoint CBlockCtrl::pinPoint(int pin) const
 {
     if (pin < 1 || pin > OutputPin)
@@ -479,19 +351,6 @@ QPoint CBlockCtrl::pinPoint(int pin) const
 
 // --- pin images ----------------------------------------------------------------------------
 
-QVector<CBlockCtrl*> CBlockCtrl::blocks() const
-{
-    QVector<CBlockCtrl*> all;
-    if (m_context.host) {
-        for (int n = 1; n <= apmodel::kBlockCount; ++n)
-            if (CBlockCtrl* block = m_context.host->blockControl(n))
-                all.append(block);
-    }
-    if (all.isEmpty())
-        all.append(const_cast<CBlockCtrl*>(this));
-    return all;
-}
-
 void CBlockCtrl::setPin(int pin, int bitmapId)
 {
     CDiagramLabel* pinLabel = label(pinLabelId(pin));
@@ -506,140 +365,16 @@ void CBlockCtrl::setPin(int pin, int bitmapId)
     }
 }
 
+void CBlockCtrl::showPins(const CBlockPins& pins)
+{
+    for (int k = 1; k <= apmodel::kInputCount; ++k)
+        setPin(k, bitmapOf(pins.inputs[k - 1]));
+    setPin(OutputPin, bitmapOf(pins.output));
+}
+
 int CBlockCtrl::pinImage(int pin) const
 {
     return pin >= 1 && pin <= OutputPin ? m_pinImages[pin] : 0;
-}
-
-void CBlockCtrl::refreshInputPins()
-{
-    const ConnectionPick* pick = m_context.pick;
-    for (CBlockCtrl* block : blocks())
-        for (int k = 1; k <= apmodel::kInputCount; ++k) {
-            const CDiagramLabel* pinLabel = block->label(InputPinIds[k - 1]);
-            if (!pinLabel || pinLabel->isHidden())
-                continue;
-            const bool picked =
-                pick && pick->targetBlock == block->number() && pick->targetInput == k;
-            block->setPin(k, block->inputInUse(k) || picked ? ResourceId::PinConnected
-                                                            : ResourceId::PinOpen);
-        }
-}
-
-void CBlockCtrl::refreshOutputPins()
-{
-    const QVector<CBlockCtrl*> all = blocks();
-    const ConnectionPick* pick = m_context.pick;
-    for (CBlockCtrl* source : all) {
-        bool used = false;
-        int consumers = 0;
-        for (const CBlockCtrl* consumer : all) {
-            bool feeds = false;
-            for (int k = 1; k <= apmodel::kInputCount && !feeds; ++k)
-                feeds = consumer->inputInUse(k) && consumer->inputSource(k) == source->number();
-            used = used || feeds;
-            if (feeds && consumer->isInUse())
-                ++consumers;
-        }
-        int image = ResourceId::PinOpen;
-        if (used)
-            image = consumers > 0 ? ResourceId::OutputPinUsed : ResourceId::PinConnected;
-        else if (pick && pick->sourceBlock == source->number())
-            image = ResourceId::PinConnected;
-        const CBlockOutCtrl* output =
-            m_context.host ? m_context.host->outputControl(source->number()) : nullptr;
-        if (output && output->isConnected())
-            image = ResourceId::OutputPinUsed;
-        source->setPin(OutputPin, image);
-    }
-}
-
-// --- edits ---------------------------------------------------------------------------------
-
-bool CBlockCtrl::connectInput(int k, CParameter* source)
-{
-    CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-    if (!validInput(k) || !m_parameters[k] || !attribute || !source)
-        return false;
-    bool ok = setValueText(m_parameters[k], QString::number(source->GetRegister()), true);
-    ok = ok &&
-         setValueText(attribute,
-                      QString::number(apmodel::attributeAfterDisconnect(attribute->GetValue(), k)),
-                      true);
-    if (!ok)
-        CUserPrompts::current().showErrorList(this);
-    return ok;
-}
-
-bool CBlockCtrl::disconnectInput(int k)
-{
-    CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-    if (!validInput(k) || !m_parameters[k] || !attribute)
-        return false;
-    if (!setValueText(m_parameters[k], QStringLiteral("0"), true))
-        return false;
-    return setValueText(
-        attribute, QString::number(apmodel::attributeAfterDisconnect(attribute->GetValue(), k)),
-        true);
-}
-
-bool CBlockCtrl::setTypeText(const QString& text)
-{
-    return setValueText(m_parameters[apmodel::RoleType], text, false);
-}
-
-bool CBlockCtrl::copyFrom(const CBlockCtrl& other)
-{
-    bool ok = true;
-    for (int role = 0; role < apmodel::BlockRoleCount; ++role) {
-        if (!m_parameters[role] || !other.m_parameters[role]) {
-            ok = false;
-            continue;
-        }
-        setLocalValue(m_parameters[role], other.m_parameters[role]->GetValue());
-    }
-    return ok;
-}
-
-bool CBlockCtrl::clearAll()
-{
-    bool ok = true;
-    for (CParameter* parameter : m_parameters) {
-        if (parameter)
-            setLocalValue(parameter, 0);
-        else
-            ok = false;
-    }
-    return ok;
-}
-
-bool CBlockCtrl::shiftPointers(const QList<int>& outputNumbers, Shift direction)
-{
-    const CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-    if (!attribute)
-        return false;
-    const int lastOutput = apmodel::outputRegister(apmodel::kBlockCount);
-    bool ok = true;
-    for (int k = 1; k <= apmodel::kInputCount; ++k) {
-        CParameter* input = m_parameters[k];
-        if (!input) {
-            ok = false;
-            continue;
-        }
-        if (apmodel::constantFlag(attribute->GetValue(), k))
-            continue;
-        const int value = qint16(input->GetValue());
-        const int magnitude = value < 0 ? -value : value;
-        if (!outputNumbers.contains(magnitude))
-            continue;
-        int moved = 0;
-        if (direction == Shift::Down)
-            moved = magnitude - apmodel::kBlockRegisterStride;
-        else if (magnitude != lastOutput)
-            moved = magnitude + apmodel::kBlockRegisterStride;
-        setLocalValue(input, quint16(value < 0 ? -moved : moved));
-    }
-    return ok;
 }
 
 // --- actions -------------------------------------------------------------------------------
@@ -650,9 +385,9 @@ void CBlockCtrl::endPick()
         m_context.pick->pickActive = 0;
 }
 
-bool CBlockCtrl::validate(int action)
+bool CBlockCtrl::validate(CBlockAction action)
 {
-    if (confirmBlockOperation(this, m_context.library, m_target, action))
+    if (confirmBlockOperation(this, m_context.library, m_target, int(action)))
         return true;
     endPick();
     // A refusal because 83.01 could not be read leaves the bus's reason in the error storage.
@@ -660,78 +395,114 @@ bool CBlockCtrl::validate(int action)
     return false;
 }
 
-bool CBlockCtrl::refreshAfterDisconnect()
+bool CBlockCtrl::refreshOwnValues()
 {
-    if (m_context.host)
-        m_context.host->redraw();
-    bool ok = refreshPointerTexts();
-    ok = refreshValues() && ok;
-    if (m_context.host) {
-        ok = m_context.host->refreshDataStorage() && ok;
-        ok = m_context.host->refreshOutputConnections() && ok;
-    }
-    return ok;
+    return m_context.host ? m_context.host->refreshBlockValues(m_number) : showValues(m_block);
 }
 
-bool CBlockCtrl::perform(int action)
+bool CBlockCtrl::showValueAction(int pin, bool show)
+{
+    if (pin == OutputPin) {
+        const bool ok = refreshOwnValues() && m_block.present;
+        if (!show || ok)
+            setValueShown(OutputPin, show);
+        return ok;
+    }
+    if (pin > m_block.inputs.size())
+        return false;
+    // A constant has no value to show.
+    if (show && m_block.inputs.at(pin - 1).constant)
+        return true;
+    refreshOwnValues();
+    const CDecodedInput& in = m_block.inputs.at(pin - 1);
+    if (!show || in.valueText == QLatin1String("0"))
+        setValueShown(pin, false);
+    else if (in.valueFound)
+        setValueShown(pin, true);
+    return in.valueFound;
+}
+
+bool CBlockCtrl::pickInput(int k)
 {
     ConnectionPick* pick = m_context.pick;
-    const bool needsCheck = (action >= opcheck::PickOutput && action <= opcheck::PickInput1 + 2) ||
-                            (action >= opcheck::ConnectInput1 && action <= opcheck::ConnectInput3);
-    if (needsCheck && !validate(action))
+    CDiagramHost* host = m_context.host;
+    if (pick && pick->hasSource()) {
+        pick->pickTarget(m_number, k);
+    } else if (k <= m_block.inputs.size() && m_block.inputs.at(k - 1).inUse) {
+        const bool ok = disconnectBlockInput(m_target, m_number, k);
+        if (!host)
+            return ok;
+        return host->refreshAfterEdit(CProgramChange::block(
+                   m_number, CProgramChange::DataStorage | CProgramChange::Outputs)) &&
+               ok;
+    }
+    if (host)
+        host->refreshPins();
+    return true;
+}
+
+bool CBlockCtrl::openInputDialog(int k)
+{
+    CDiagramHost* host = m_context.host;
+    if (!host || host->openInputConnectionDialog(*this, k) != CDiagramHost::DialogResult::Accepted)
+        return true;
+    return host->refreshAfterEdit(CProgramChange::of(
+        CProgramChange::Blocks | CProgramChange::DataStorage | CProgramChange::Outputs));
+}
+
+void CBlockCtrl::openBlockDialog()
+{
+    CDiagramHost* host = m_context.host;
+    if (!host || host->openBlockDialog(*this) == CDiagramHost::DialogResult::NotOpened)
+        return;
+    update();
+    host->refreshAfterEdit(CProgramChange::block(m_number));
+}
+
+bool CBlockCtrl::perform(CBlockAction action)
+{
+    using A = CBlockAction;
+    if (actionIsValidated(action) && !validate(action))
         return false;
+    const int k = inputOfAction(action);
     bool ok = true;
-    if (action == 6 || action == 10) {
-        ok = refreshValue(OutputPin);
-        if (action == 6 && ok)
-            setValueShown(OutputPin, true);
-        else if (action == 10)
-            setValueShown(OutputPin, false);
-    } else if (action >= 7 && action <= 9) {
-        const int k = action - 6;
-        const CParameter* attribute = m_parameters[apmodel::RoleAttribute];
-        if (!attribute || apmodel::constantFlag(attribute->GetValue(), k))
-            return true;
-        ok = refreshValue(k);
-        if (m_parameters[k] && m_parameters[k]->GetStringValue() == QLatin1String("0"))
-            setValueShown(k, false);
-        else if (ok)
-            setValueShown(k, true);
-    } else if (action >= 11 && action <= 13) {
-        const int k = action - 10;
-        ok = refreshValue(k);
-        setValueShown(k, false);
-    } else if (action == opcheck::PickOutput) {
-        if (!pick)
+    switch (action) {
+    case A::ShowOutputValue:
+    case A::HideOutputValue:
+        ok = showValueAction(OutputPin, action == A::ShowOutputValue);
+        break;
+    case A::ShowInput1Value:
+    case A::ShowInput2Value:
+    case A::ShowInput3Value:
+    case A::HideInput1Value:
+    case A::HideInput2Value:
+    case A::HideInput3Value:
+        ok = showValueAction(k, action <= A::ShowInput3Value);
+        break;
+    case A::PickOutput:
+        if (!m_context.pick)
             return false;
-        pick->pickSourceBlock(m_number);
-        if (m_context.host)
-            ok = m_context.host->setPickSource(m_parameters[apmodel::RoleOutput]);
-        refreshOutputPins();
-    } else if (action >= opcheck::PickInput1 && action <= opcheck::PickInput1 + 2) {
-        const int k = action - 2;
-        bool disconnected = false;
-        if (pick && pick->hasSource()) {
-            pick->pickTarget(m_number, k);
-        } else if (inputInUse(k)) {
-            ok = disconnectInput(k);
-            disconnected = true;
+        m_context.pick->pickSourceBlock(m_number);
+        if (m_context.host) {
+            CParameter* output = findParameter(rootGroup(m_target),
+                                               QString::number(apmodel::outputRegister(m_number)));
+            ok = m_context.host->setPickSource(output);
+            m_context.host->refreshPins();
         }
-        refreshInputPins();
-        refreshOutputPins();
-        if (disconnected)
-            ok = refreshAfterDisconnect() && ok;
-    } else if (action >= opcheck::ConnectInput1 && action <= opcheck::ConnectInput3) {
-        const int k = action - 17;
-        // A host without the connection dialog ends the gesture here.
-        if (m_context.host && m_context.host->openInputConnectionDialog(*this, k) ==
-                                  CDiagramHost::DialogResult::Accepted) {
-            ok = m_context.host->refreshBlocks();
-            ok = m_context.host->refreshDataStorage() && ok;
-            ok = m_context.host->refreshOutputConnections() && ok;
-        }
-    } else {
-        return false;
+        break;
+    case A::PickInput1:
+    case A::PickInput2:
+    case A::PickInput3:
+        ok = pickInput(k);
+        break;
+    case A::ConnectInput1:
+    case A::ConnectInput2:
+    case A::ConnectInput3:
+        ok = openInputDialog(k);
+        break;
+    case A::EditBlock:
+        openBlockDialog();
+        break;
     }
     if (!ok)
         CUserPrompts::current().showErrorList(this);
@@ -756,7 +527,6 @@ bool CBlockCtrl::pickHeld(Qt::KeyboardModifiers modifiers) const
 {
     return (m_context.pick && m_context.pick->pickActive) || (modifiers & Qt::AltModifier);
 }
-
 void CBlockCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -798,38 +568,32 @@ void CBlockCtrl::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+// The mouse table: which action a gesture on an element runs.
 bool CBlockCtrl::runPinAction(int element, int modifier)
 {
+    using A = CBlockAction;
     if (element == BodyElement) {
         if (modifier != CtrlHeld || !m_target)
             return false;
-        if (!validate(opcheck::ChangeType))
-            return true;
-        // A host without the block dialog ends the gesture here.
-        if (m_context.host &&
-            m_context.host->openBlockDialog(*this) != CDiagramHost::DialogResult::NotOpened) {
-            update();
-            refreshOutputPins();
-            refreshInputPins();
-            m_context.host->redraw();
-        }
+        perform(A::EditBlock);
         return true;
     }
     const int pin = element;
+    const bool output = pin == OutputPin;
     switch (modifier) {
     case ShiftHeld:
-        if (pin == OutputPin)
-            perform(isValueShown(OutputPin) ? 10 : 6);
+        if (output)
+            perform(isValueShown(pin) ? A::HideOutputValue : A::ShowOutputValue);
         else
-            perform(isValueShown(pin) ? 10 + pin : 6 + pin);
+            perform(inputAction(isValueShown(pin) ? A::HideInput1Value : A::ShowInput1Value, pin));
         return true;
     case PickHeld:
-        perform(pin == OutputPin ? opcheck::PickOutput : 2 + pin);
+        perform(output ? A::PickOutput : inputAction(A::PickInput1, pin));
         return true;
     case CtrlHeld:
-        if (pin == OutputPin)
+        if (output)
             return false;
-        perform(17 + pin);
+        perform(inputAction(A::ConnectInput1, pin));
         return true;
     default:
         return false;
@@ -841,8 +605,8 @@ void CBlockCtrl::keyReleaseEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape) {
         if (m_context.pick)
             m_context.pick->reset();
-        refreshInputPins();
-        refreshOutputPins();
+        if (m_context.host)
+            m_context.host->refreshPins();
         return;
     }
     QWidget::keyReleaseEvent(event);
@@ -873,7 +637,7 @@ void CBlockCtrl::mouseMoveEvent(QMouseEvent* event)
 bool CBlockCtrl::event(QEvent* event)
 {
     if (event->type() == RefreshEvent) {
-        if (!refreshValues())
+        if (!refreshOwnValues())
             CUserPrompts::current().showErrorList(this);
         return true;
     }

@@ -1,26 +1,27 @@
 #pragma once
 
+#include "diagram/BlockAction.h"
 #include "diagram/DiagramContext.h"
+#include "model/DecodedProgram.h"
+#include "model/PinStates.h"
 
 #include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <array>
 
 class CDiagramLabel;
-class CParameter;
 class CTarget;
 
 // One of the 16 function blocks on the diagram, built from the 25 labels of layout template
-// 145. It holds no program data: it is bound to block n's seven parameters (type, inputs 1 … 3,
-// attribute, output, output signal) in the current target and shows their values; every edit
-// is a parameter write through the access layer followed by a refresh. Pins are 1 … 3 for the
-// inputs and 4 for the output. Operations that touch parameters return a success flag; the
-// user action that called them shows the error list. User-interface thread only.
+// 145. It shows the decoded block it is given (look, type, pointer texts, online values) and
+// the pin images the diagram computed for it; it holds no parameter and asks no sibling. Its
+// gestures are the mouse table's actions: the writes they make go through the access layer on
+// the target it is bound to, and end in the host's one refresh after an edit. Pins are 1 … 3
+// for the inputs and 4 for the output. User-interface thread only.
 class CBlockCtrl : public QWidget
 {
     Q_OBJECT
@@ -48,7 +49,7 @@ public:
     static constexpr int OutputPin = 4;
     static constexpr QEvent::Type RefreshEvent = kPolledValuesRefreshed;
 
-    // The look chosen by the last refreshLook().
+    // The look chosen by the last show().
     enum class Look
     {
         Unbound, ///< before the first refresh
@@ -67,54 +68,33 @@ public:
     int column() const { return m_column; }
     int row() const { return m_row; }
 
-    // Binding: the target (may be null), the seven register texts in role order, the lookup
-    // (true only when all seven are found; without a target all are cleared) and the polling
-    // registration of inputs 1 … 3 and the output (when all four are bound).
-    void bind(CTarget* target);
-    void setParameterNumbers(const QStringList& numbers);
-    bool resolveParameters();
-    bool registerForPolling();
+    // The target the gestures validate against and write to (may be null: no gesture acts).
+    void bind(CTarget* target) { m_target = target; }
     CTarget* target() const { return m_target; }
-    CParameter* parameter(int role) const;
 
-    bool refreshLook();
-    bool refreshTypeTexts();
-    bool refreshPointerTexts();
-    bool refreshValues();
+    // Shows the block: its look (empty, or normal with the mark), type name and number,
+    // pointer texts, output number, online value texts and the pins. False when one of the
+    // block's parameters is missing or an input's value could not be found.
+    bool show(const CDecodedBlock& block, const CBlockPins& pins,
+              CBlockMark mark = CBlockMark::None);
+    // The online value texts alone (the polling's refresh); false as for show().
+    bool showValues(const CDecodedBlock& block);
+    void showPins(const CBlockPins& pins);
+    // What the control shows now.
+    const CDecodedBlock& shown() const { return m_block; }
     Look look() const { return m_look; }
 
     // Pin 1 … 3: top-left of the input pin's hit rectangle; 4: top-right of the output pin's;
     // in the host form's coordinates.
     QPoint pinPoint(int pin) const;
-    int inputSource(int k) const; ///< the source block 1 … 16 of input k, else 17
-    bool inputInUse(int k) const;
-    bool isInUse() const;
     bool isValueShown(int pin) const;
-
-    // Pin images of every block of the host (of this one alone without a host).
-    void refreshInputPins();
-    void refreshOutputPins();
     // The bitmap id the pin shows (147, 150, 158), 0 when none was set.
     int pinImage(int pin) const;
 
-    bool connectInput(int k, CParameter* source);
-    bool disconnectInput(int k);
-    bool setTypeText(const QString& text);
-
-    // Offline block moves: local values only, nothing is written to the drive.
-    bool copyFrom(const CBlockCtrl& other);
-    bool clearAll();
-    enum class Shift
-    {
-        Up,  ///< +6 keeping the sign; a pointer to block 16's output becomes 0
-        Down ///< −6 keeping the sign
-    };
-    bool shiftPointers(const QList<int>& outputNumbers, Shift direction);
-
-    // The actions of the mouse table (codes 2 … 13, 18 … 20); false when refused or failed.
-    bool perform(int action);
-    // The validation of pin actions and the block dialog, with its question or refusal.
-    bool validate(int action);
+    // An action of the mouse table; false when refused or failed (the error list was shown).
+    bool perform(CBlockAction action);
+    // The validation of a pin action or the block dialog, with its question or refusal.
+    bool validate(CBlockAction action);
 
     // The tooltip that a mouse move to this point would show.
     QString tooltipText(const QPoint& point) const;
@@ -138,27 +118,30 @@ private:
     static constexpr int BodyElement = 0; ///< elements: 0 body, 1 … 4 pins
 
     void buildLabels();
+    void showLook(CBlockMark mark);
     void showNormalLabels(bool shown);
+    void showTexts();
+    bool showValue(int pin);
     void setPin(int pin, int bitmapId);
     void setValueShown(int pin, bool shown);
     void updateDisplayFlag();
-    bool refreshValue(int pin);
+    bool refreshOwnValues();
+    bool showValueAction(int pin, bool show);
+    bool pickInput(int k);
+    bool openInputDialog(int k);
+    void openBlockDialog();
     bool pinHit(int pin, const QPoint& point) const;
     bool bodyHit(const QPoint& point) const;
-    QVector<CBlockCtrl*> blocks() const;
     bool pickHeld(Qt::KeyboardModifiers modifiers) const;
     void endPick();
     bool runPinAction(int element, int modifier);
-    bool refreshAfterDisconnect();
-    bool readStepBlock(int* block);
 
     CDiagramContext m_context;
     int m_number = 17;
     int m_column = 1;
     int m_row = 1;
     CTarget* m_target = nullptr;
-    QStringList m_numbers;
-    std::array<CParameter*, 7> m_parameters{};
+    CDecodedBlock m_block;
     QHash<int, CDiagramLabel*> m_labels;
     QHash<int, QImage> m_bitmaps;
     std::array<int, 5> m_pinImages{};

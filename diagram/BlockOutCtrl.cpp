@@ -1,6 +1,5 @@
 #include "diagram/BlockOutCtrl.h"
 
-#include "diagram/BlockCtrl.h"
 #include "diagram/BlockEditValidation.h"
 #include "diagram/OutputUsersDialog.h"
 
@@ -141,6 +140,12 @@ bool CBlockOutCtrl::refreshValue()
     return setLabel(ValueId, m_signal->GetStringValue(), true);
 }
 
+bool CBlockOutCtrl::showValueText()
+{
+    return setLabel(ValueId, m_signal ? m_signal->GetStringValue() : QString(),
+                    m_signal != nullptr);
+}
+
 bool CBlockOutCtrl::refreshSignalCaption()
 {
     if (!m_signal)
@@ -241,28 +246,32 @@ void CBlockOutCtrl::editDestination()
     if (result == CDiagramHost::DialogResult::NotOpened)
         return;
     bool ok = refreshValue();
-    if (result == CDiagramHost::DialogResult::Accepted) {
-        ok = host->refreshDataStorage() && ok;
-        for (int n = 1; n <= apmodel::kBlockCount; ++n)
-            if (CBlockCtrl* block = host->blockControl(n))
-                ok = block->refreshValues() && ok;
-    }
+    // The destination may be a data storage row or a parameter a block input shows.
+    if (result == CDiagramHost::DialogResult::Accepted)
+        ok = host->refreshAfterEdit(CProgramChange::of(CProgramChange::Outputs |
+                                                       CProgramChange::DataStorage |
+                                                       CProgramChange::Blocks)) &&
+             ok;
     if (!ok)
         CUserPrompts::current().showErrorList(this);
-    if (result == CDiagramHost::DialogResult::Accepted)
-        host->refreshBlocks();
 }
 
 void CBlockOutCtrl::editConnectionList()
 {
-    CDiagramHost* host = m_context.host;
-    if (!m_output || (host && !host->blockControl(m_number)))
+    if (!m_output)
         return;
+    CDiagramHost* host = m_context.host;
     COutputUsersDialog dialog(m_context, m_target, m_output, window());
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The list writes block inputs and any pointer parameter: the time level, the data storage
+    // and constants rows may show one.
+    const unsigned afterList = CProgramChange::Blocks | CProgramChange::TimeLevel |
+                               CProgramChange::DataStorage | CProgramChange::Constants |
+                               CProgramChange::Outputs;
     bool ok = true;
     if (host)
-        ok = accepted ? host->refreshAfterConnectionList() : host->refreshOutputConnections();
+        ok = host->refreshAfterEdit(
+            CProgramChange::of(accepted ? afterList : unsigned(CProgramChange::Outputs)));
     else
         ok = refreshAll();
     if (!ok)

@@ -52,6 +52,9 @@ public:
     bool refreshNumber();
     bool refreshValue();
     bool refreshSignalCaption();
+    // The connection value from the local value, without the read check (after an edit, which
+    // wrote what the drive holds).
+    bool showValueText();
     // The number of pointer parameters that point to the block output; false (label emptied)
     // when one of the description file's pointer parameters is missing.
     bool refreshUserCount();

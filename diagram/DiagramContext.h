@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ConnectionPick.h"
+#include "model/ProgramChange.h"
 #include "panels/PanelHost.h"
 
 #include <QRect>
@@ -13,11 +14,11 @@ class CResourceLibrary;
 class CValueDisplayMap;
 class QWidget;
 
-// What the block and output controls ask of the diagram that holds them: their siblings, the
-// coordinates of the form the wires are drawn on, the pick source, the stepping state, and the
-// refreshes and dialogs that reach beyond one control. The view implements it beside the side
-// panels' CPanelHost; the functions both declare (setPickSource, refreshBlocks,
-// refreshOutputConnections) have one implementation there. Tests give a small form of their own.
+// What the block and output controls ask of the diagram that holds them: the coordinates of
+// the form the wires are drawn on, the pick source, and the one refresh after an edit, which
+// maps the change onto every control it names. The view implements it beside the side panels'
+// CPanelHost; the functions both declare (setPickSource, refreshAfterEdit, refreshPins) have one
+// implementation there. Tests give a small form of their own.
 class CDiagramHost
 {
 public:
@@ -30,26 +31,20 @@ public:
 
     virtual ~CDiagramHost() = default;
 
-    // Block or output control n (1 … 16); null otherwise.
-    virtual CBlockCtrl* blockControl(int n) const = 0;
-    virtual CBlockOutCtrl* outputControl(int n) const = 0;
     // The widget whose coordinates pin points and connection points are given in.
     virtual QWidget* diagramForm() const = 0;
 
     // The connection pick's source parameter; the setter refuses null.
     virtual bool setPickSource(CParameter* parameter) = 0;
     virtual CParameter* pickSource() const = 0;
-    // One of the two stepping modes is active and a step has been requested in it.
-    virtual bool stepRequested() const = 0;
 
-    virtual bool refreshBlocks() = 0;
-    virtual bool refreshDataStorage() = 0;
-    virtual bool refreshOutputConnections() = 0;
-    // After the connection list's OK: all blocks, the time level caption, the data storage and
-    // constants panels, all output connections and labels, then all blocks again.
-    virtual bool refreshAfterConnectionList() = 0;
-    // Invalidate, erase and update the whole diagram at once, children included.
-    virtual void redraw() = 0;
+    // After an edit: the program is read once, the pin states computed once, the controls the
+    // change names show the new values and the diagram is redrawn. The refreshes' flag.
+    virtual bool refreshAfterEdit(const CProgramChange& change) = 0;
+    // The connection pick changed: every pin shows it.
+    virtual void refreshPins() = 0;
+    // Block n's online values read again (the polling's refresh, a Shift-click).
+    virtual bool refreshBlockValues(int n) = 0;
 
     // The editing dialogs: the connection dialog of input k, the block dialog, the connection
     // dialog in output mode. Each is opened after its gesture was validated; a host without

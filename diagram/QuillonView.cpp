@@ -5,27 +5,23 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/DiagramForm.h"
 #include "diagram/WireRouting.h"
+#include "drivelink/BlockEdits.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
 #include "model/ApModel.h"
-#include "model/DescriptionFile.h"
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
 #include "panels/DialogBuilder.h"
 #include "panels/HeaderDataCtrl.h"
 #include "panels/UserPrompts.h"
-#include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
-#include "zdrbo32/Target.h"
 
 #include <QApplication>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,38 +35,6 @@ namespace {
 bool validBlock(int n)
 {
     return n >= 1 && n <= apmodel::kBlockCount;
-}
-
-// Label font height 12: the height of the character cell, as the platform's fonts measure it,
-// not the em size.
-void setCellHeight12(QLabel* label)
-{
-    if (!label)
-        return;
-    QFont font = label->font();
-    int pixels = 12;
-    do {
-        font.setPixelSize(pixels--);
-    } while (QFontMetrics(font).height() > 12 && pixels > 6);
-    label->setFont(font);
-}
-
-// Online: the parameters read from the drive together, in the fewest range requests the
-// library can make of them; offline nothing is read. A failure leaves its text in the error
-// storage.
-bool readTogether(CTarget* target, const std::vector<CParameter*>& parameters)
-{
-    if (!isOnline() || !target || parameters.empty())
-        return true;
-    std::vector<CParameter*> present;
-    for (CParameter* parameter : parameters)
-        if (parameter)
-            present.push_back(parameter);
-    QString error;
-    if (target->readParameters(present, &error))
-        return true;
-    CErrorStorage::AddError(error);
-    return false;
 }
 
 void showErrorsOf(QWidget* parent)
@@ -118,13 +82,19 @@ bool CQuillonView::build(QString* errorText)
         delete form;
         return false;
     }
-    // On screen the wires lie under the controls; a capture draws them over its cover.
+    // On screen the wires lie under the controls; the off-screen drawing shows the cover and
+    // draws its own wires over it.
     form->setPainter([this](QPainter* painter) {
-        if (!m_drawingForPrint)
-            drawWires(painter);
+        const QLabel* cover = label(CoverId);
+        if (!cover || cover->isHidden())
+            drawRoutes(painter, wires(false));
     });
     m_builder = std::move(builder);
     m_form = form;
+    m_list = std::make_unique<CParameterListPanel>(
+        m_library, m_builder->control<QTreeWidget>(ParameterListId), label(CaptionId),
+        label(TimeLevelValueId), label(TimeLevelNumberId));
+    m_list->setSources(m_target, m_description);
     createControls();
     setWidget(form); // the scroll area owns the form from here
     qApp->installEventFilter(this);
@@ -189,25 +159,12 @@ void CQuillonView::firstUpdate()
         cover->setPalette(white);
         cover->hide();
     }
-    if (QTreeWidget* list = parameterList()) {
-        list->setSelectionBehavior(QAbstractItemView::SelectRows);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setRootIsDecorated(false);
-        list->setColumnCount(2);
-        list->setHeaderLabels(
-            {m_library.string(ResourceId::ColumnName), m_library.string(ResourceId::ColumnValue)});
-        list->header()->resizeSection(0, 100);
-        list->header()->resizeSection(1, 45);
-    }
-    if (QLabel* caption = label(CaptionId)) {
-        caption->setText(m_library.string(ResourceId::TimeLevel));
-        setCellHeight12(caption);
-    }
+    m_list->firstUpdate();
     for (int n = 1; n <= apmodel::kBlockCount; ++n) {
         m_blocks[n - 1]->setPosition(n, (n - 1) % 4 + 1, (n - 1) / 4 + 1);
         m_outputs[n - 1]->setNumber(n);
     }
-    setTimeLevelParameter(nullptr);
+    m_list->setTimeLevelParameter(nullptr);
     redraw();
 }
 
@@ -226,6 +183,8 @@ void CQuillonView::setSources(std::function<CTarget*()> target, const CDescripti
 {
     m_target = std::move(target);
     m_description = description;
+    if (m_list)
+        m_list->setSources(m_target, description);
 }
 
 QWidget* CQuillonView::form() const
@@ -233,94 +192,18 @@ QWidget* CQuillonView::form() const
     return m_form;
 }
 
-QWidget* CQuillonView::diagramForm() const
-{
-    return m_form;
-}
-
-QTreeWidget* CQuillonView::parameterList() const
-{
-    return m_builder ? m_builder->control<QTreeWidget>(ParameterListId) : nullptr;
-}
-
 QLabel* CQuillonView::label(int controlId) const
 {
     return m_builder ? m_builder->control<QLabel>(controlId) : nullptr;
 }
 
-void CQuillonView::putRows(QTreeWidget* list, const QVector<CParameterRow>& rows)
-{
-    list->clear();
-    for (const CParameterRow& row : rows)
-        list->addTopLevelItem(new QTreeWidgetItem({row.name, row.value}));
-}
-
-bool CQuillonView::fillParameterList()
-{
-    QTreeWidget* list = parameterList();
-    if (!list || !m_description)
-        return false;
-    QVector<CParameterRow> rows;
-    bool ok =
-        ::fillParameterRows(m_target ? m_target() : nullptr,
-                            m_description->GetDisplayedParameters(), &rows, &m_listParameters);
-    // Online the rows show what the drive holds now, not the values of an earlier read; the
-    // polling keeps them current afterwards.
-    if (isOnline() && !m_listParameters.empty()) {
-        ok = readTogether(m_target ? m_target() : nullptr, m_listParameters) && ok;
-        for (int i = 0; i < rows.size() && i < int(m_listParameters.size()); ++i) {
-            const CParameter* parameter = m_listParameters.at(i);
-            rows[i].value = valueText(parameter, QString::number(parameter->GetRegister()));
-        }
-    }
-    putRows(list, rows);
-    return ok;
-}
-
-void CQuillonView::showParameterList(bool show)
-{
-    if (QTreeWidget* list = parameterList())
-        list->setVisible(show);
-}
-
 void CQuillonView::forgetParameters()
 {
-    m_listParameters.clear();
-    if (QTreeWidget* list = parameterList())
-        list->clear();
+    if (m_list)
+        m_list->forget();
     m_pickSource = nullptr;
     m_valueDisplay.clear();
-    setTimeLevelParameter(nullptr);
 }
-
-void CQuillonView::setTimeLevelParameter(CParameter* parameter)
-{
-    m_timeLevel = parameter;
-    if (parameter)
-        registerCategory(this, {parameter}, 5);
-    refreshTimeLevelCaption();
-    if (parameter) {
-        setCellHeight12(label(TimeLevelValueId));
-        setCellHeight12(label(TimeLevelNumberId));
-    }
-}
-
-void CQuillonView::refreshTimeLevelCaption()
-{
-    QLabel* value = label(TimeLevelValueId);
-    QLabel* number = label(TimeLevelNumberId);
-    if (!value || !number)
-        return;
-    if (!m_timeLevel) {
-        value->clear();
-        number->clear();
-        return;
-    }
-    value->setText(QStringLiteral("= ") + m_timeLevel->GetStringValue());
-    number->setText(m_timeLevel->GetNumberText());
-}
-
-// --- the diagram's controls ----------------------------------------------------------------
 
 CBlockCtrl* CQuillonView::blockControl(int n) const
 {
@@ -340,109 +223,74 @@ bool CQuillonView::setPickSource(CParameter* parameter)
     return true;
 }
 
-bool CQuillonView::refreshBlock(int n)
+// --- the one refresh after an edit ---------------------------------------------------------
+
+int CQuillonView::stepBlock()
 {
-    CBlockCtrl* block = blockControl(n);
-    if (!block)
-        return false;
-    bool ok = block->refreshLook();
-    ok = block->refreshTypeTexts() && ok;
-    ok = block->refreshPointerTexts() && ok;
-    ok = block->refreshValues() && ok;
-    return ok;
+    if (!isOnline() || !m_stepShown || !m_stepShown())
+        return 0;
+    CParameter* step = CParameterGroup::FindChildByRegister(
+        rootGroup(m_boundTarget), QString::number(apmodel::kCurrentBlockRegister));
+    int block = 0;
+    if (step && !readValue(step, &block)) {
+        CUserPrompts::current().showErrorList(this);
+        return 0;
+    }
+    return block;
 }
 
-bool CQuillonView::refreshBlocks()
+bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
 {
+    m_program.decode(rootGroup(m_boundTarget), m_description);
+    const CPinStates pins = pinStates(m_program, *m_pick);
+    const bool online = isOnline();
+    const int step = change.touches(CProgramChange::Blocks) ? stepBlock() : 0;
     bool ok = true;
-    for (int n = 1; n <= apmodel::kBlockCount; ++n)
-        ok = refreshBlock(n) && m_blocks[n - 1]->target() && ok;
-    m_blocks.back()->refreshInputPins();
-    m_blocks.back()->refreshOutputPins();
+    for (int n = 1; n <= apmodel::kBlockCount; ++n) {
+        CBlockCtrl* block = m_blocks[n - 1];
+        if (change.touchesBlock(n))
+            ok = block->show(m_program.blocks[n - 1], pins[n - 1],
+                             blockMark(m_program, n, online, step)) &&
+                 ok;
+        else
+            block->showPins(pins[n - 1]);
+    }
+    if (change.touches(CProgramChange::Outputs))
+        for (CBlockOutCtrl* output : m_outputs) {
+            ok = output->showValueText() && ok;
+            ok = output->refreshUserCount() && ok;
+        }
+    if (change.touches(CProgramChange::Constants))
+        ok = m_constants->refreshValues() && ok;
+    if (change.touches(CProgramChange::DataStorage))
+        ok = m_dataStorage->refreshValues() && ok;
+    if (change.touches(CProgramChange::Header))
+        ok = m_header->refreshTexts() && ok;
+    if (change.touches(CProgramChange::TimeLevel))
+        m_list->refreshCaption();
+    if (change.touches(CProgramChange::ParameterList))
+        ok = m_list->fill() && ok;
     redraw();
     return ok;
 }
 
-bool CQuillonView::refreshBlockValues()
+void CQuillonView::refreshPins()
 {
-    bool ok = true;
-    for (CBlockCtrl* block : m_blocks)
-        ok = block->refreshValues() && ok;
-    return ok;
+    m_program.decode(rootGroup(m_boundTarget), m_description);
+    const CPinStates pins = pinStates(m_program, *m_pick);
+    for (int n = 1; n <= apmodel::kBlockCount; ++n)
+        m_blocks[n - 1]->showPins(pins[n - 1]);
 }
 
-void CQuillonView::refreshOutputPins()
-{
-    for (CBlockCtrl* block : m_blocks)
-        block->refreshOutputPins();
-}
-
-bool CQuillonView::refreshDataStorage()
-{
-    return m_dataStorage && m_dataStorage->refreshValues();
-}
-
-bool CQuillonView::refreshOutputs()
-{
-    bool ok = true;
-    for (CBlockOutCtrl* output : m_outputs)
-        ok = output->refreshValue() && ok;
-    return ok;
-}
-
-bool CQuillonView::refreshOutputConnections()
-{
-    bool ok = true;
-    for (CBlockOutCtrl* output : m_outputs)
-        ok = output->refreshUserCount() && ok;
-    return ok;
-}
-
-bool CQuillonView::refreshAfterConnectionList()
-{
-    bool ok = refreshBlocks();
-    refreshTimeLevelCaption();
-    ok = refreshDataStorage() && ok;
-    ok = (m_constants && m_constants->refreshValues()) && ok;
-    ok = refreshOutputConnections() && ok;
-    ok = refreshOutputs() && ok;
-    ok = refreshBlocks() && ok;
-    return ok;
-}
-
-bool CQuillonView::setBlockType(int n, const QString& text)
+bool CQuillonView::refreshBlockValues(int n)
 {
     CBlockCtrl* block = blockControl(n);
-    return block && block->setTypeText(text);
-}
-
-void CQuillonView::clearBlocks()
-{
-    // Local values only: the drive keeps its program.
-    for (CBlockCtrl* block : m_blocks)
-        for (int role = 0; role < apmodel::BlockRoleCount; ++role)
-            if (CParameter* parameter = block->parameter(role))
-                parameter->SetValue(0, false);
-}
-
-bool CQuillonView::rebindBlocks()
-{
-    bool ok = true;
-    CTarget* target = m_target ? m_target() : nullptr;
-    for (CBlockCtrl* block : m_blocks) {
-        block->bind(target);
-        ok = block->resolveParameters() && ok;
-    }
-    ok = refreshBlocks() && ok;
-    if (!ok)
-        CUserPrompts::current().showErrorList(this);
-    return ok;
+    return block && block->showValues(decodeBlock(rootGroup(m_boundTarget), n, m_description));
 }
 
 bool CQuillonView::validatePick()
 {
-    CTarget* target = m_target ? m_target() : nullptr;
-    if (confirmBlockOperation(this, &m_library, target, opcheck::PickOutput))
+    if (confirmBlockOperation(this, &m_library, m_boundTarget, opcheck::PickOutput))
         return true;
     m_pick->pickActive = 0;
     return false;
@@ -463,29 +311,12 @@ bool CQuillonView::registerCategory(QObject* receiver, const std::vector<CParame
 
 bool CQuillonView::refreshOnline()
 {
-    bool ok = true;
-    if (QTreeWidget* list = parameterList()) {
-        for (int i = 0; i < int(m_listParameters.size()) && i < list->topLevelItemCount(); ++i) {
-            const CParameter* parameter = m_listParameters.at(i);
-            list->topLevelItem(i)->setText(
-                1, valueText(parameter, QString::number(parameter->GetRegister())));
-        }
-    }
-    for (CBlockCtrl* block : m_blocks)
-        ok = block->refreshLook() && ok;
+    m_list->refreshValues();
+    // The looks follow the step mark: the blocks are shown again with the program as it is.
+    const bool ok = refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks));
     if (!ok)
         showErrorsOf(this);
-    if (QLabel* value = label(TimeLevelValueId))
-        value->setText(m_timeLevel ? QStringLiteral("= ") + m_timeLevel->GetStringValue()
-                                   : QString());
     return ok;
-}
-
-void CQuillonView::collectPolledParameters(std::vector<CParameter*>* list) const
-{
-    if (m_timeLevel)
-        list->push_back(m_timeLevel);
-    list->insert(list->end(), m_listParameters.begin(), m_listParameters.end());
 }
 
 void CQuillonView::restoreValueDisplayFlags()
@@ -497,185 +328,6 @@ void CQuillonView::restoreValueDisplayFlags()
         if (shown)
             m_valueDisplay.setValueDisplay(n, true);
     }
-}
-
-// --- binding (the program transfer's steps) ------------------------------------------------
-
-void CQuillonView::setBlockNumbers(int n, const QStringList& numbers)
-{
-    if (CBlockCtrl* block = blockControl(n))
-        block->setParameterNumbers(numbers);
-}
-
-void CQuillonView::bindBlocksToNothing()
-{
-    for (CBlockCtrl* block : m_blocks) {
-        block->bind(nullptr);
-        block->resolveParameters();
-    }
-}
-
-bool CQuillonView::registerPolledParameters()
-{
-    // Category 4: the list's parameters and 84.03, the block the drive is at (the step mark).
-    std::vector<CParameter*> polled = m_listParameters;
-    // Its lookup message, when missing, is the binding's own.
-    CTarget* target = m_target ? m_target() : nullptr;
-    if (CParameter* currentBlock = target ? CParameterGroup::FindChildByRegister(
-                                                target->GetRootGroup(),
-                                                QString::number(apmodel::kCurrentBlockRegister))
-                                          : nullptr)
-        polled.push_back(currentBlock);
-    return registerCategory(this, polled, 4);
-}
-
-bool CQuillonView::bindHeader(CTarget* target, const QStringList& numbers)
-{
-    m_header->bind(target);
-    m_header->setParameterNumbers(numbers);
-    bool ok = m_header->resolveParameters();
-    ok = m_header->refreshCaptions() && ok;
-    ok = m_header->refreshTexts() && ok;
-    return ok;
-}
-
-bool CQuillonView::bindBlocks(CTarget* target)
-{
-    bool ok = true;
-    m_valueDisplay.clear();
-    for (CBlockCtrl* block : m_blocks) {
-        block->bind(target);
-        ok = block->resolveParameters() && ok;
-        ok = block->registerForPolling() && ok;
-        ok = block->refreshLook() && ok;
-        ok = block->refreshTypeTexts() && ok;
-        ok = block->refreshPointerTexts() && ok;
-        ok = block->refreshValues() && ok;
-    }
-    m_blocks.front()->refreshInputPins();
-    m_blocks.front()->refreshOutputPins();
-    return ok;
-}
-
-bool CQuillonView::bindConstants(CTarget* target, const QStringList& numbers)
-{
-    m_constants->bind(target);
-    m_constants->setParameterNumbers(numbers);
-    bool ok = m_constants->resolveParameters();
-    ok = m_constants->registerForPolling() && ok;
-    ok = m_constants->refreshNumbers() && ok;
-    ok = m_constants->refreshValues() && ok;
-    return ok;
-}
-
-bool CQuillonView::bindDataStorage(CTarget* target, const QStringList& numbers)
-{
-    m_dataStorage->bind(target);
-    m_dataStorage->setParameterNumbers(numbers);
-    bool ok = m_dataStorage->resolveParameters();
-    ok = m_dataStorage->registerForPolling() && ok;
-    ok = m_dataStorage->refreshNumbers() && ok;
-    ok = m_dataStorage->refreshValues() && ok;
-    return ok;
-}
-
-bool CQuillonView::bindOutput(int n, CTarget* target, const QString& signal, const QString& output)
-{
-    CBlockOutCtrl* control = outputControl(n);
-    if (!control)
-        return false;
-    control->setOutputNumbers(signal, output);
-    control->bindOutput(target);
-    bool ok = control->resolveOutput();
-    ok = control->refreshAll() && ok;
-    return ok;
-}
-
-bool CQuillonView::readOutputUsers()
-{
-    std::vector<CParameter*> users;
-    bool ok = m_outputs.front()->collectParameters(&users);
-    ok = readTogether(m_outputs.front()->target(), users) && ok;
-    ok = refreshOutputConnections() && ok;
-    return ok;
-}
-
-bool CQuillonView::refreshBlockLooks(CTarget* target)
-{
-    bool ok = true;
-    for (CBlockCtrl* block : m_blocks) {
-        block->bind(target);
-        ok = block->resolveParameters() && ok;
-        ok = block->refreshLook() && ok;
-    }
-    // The output controls are bound now: the output pins show whether they are connected.
-    m_blocks.front()->refreshInputPins();
-    m_blocks.front()->refreshOutputPins();
-    return ok;
-}
-
-void CQuillonView::unbindAll()
-{
-    if (QTreeWidget* list = parameterList())
-        list->clear();
-    m_listParameters.clear();
-    m_pickSource = nullptr;
-    m_valueDisplay.clear();
-    for (CBlockCtrl* block : m_blocks) {
-        block->bind(nullptr);
-        block->resolveParameters();
-        block->refreshLook();
-        block->refreshTypeTexts();
-        block->refreshPointerTexts();
-        block->refreshValues();
-    }
-    for (CLabelPanel* panel :
-         std::initializer_list<CLabelPanel*>{m_constants, m_dataStorage, m_header})
-        panel->bind(nullptr);
-    m_constants->resolveParameters();
-    m_constants->refreshNumbers();
-    m_constants->refreshValues();
-    m_dataStorage->resolveParameters();
-    m_dataStorage->refreshNumbers();
-    m_dataStorage->refreshValues();
-    m_header->resolveParameters();
-    m_header->refreshCaptions();
-    m_header->refreshTexts();
-    setTimeLevelParameter(nullptr);
-    for (int n = 1; n <= apmodel::kBlockCount; ++n) {
-        CBlockOutCtrl* output = m_outputs[n - 1];
-        output->bindOutput(nullptr);
-        output->resolveOutput();
-        output->refreshAll();
-    }
-    // Unbinding reports nothing: its lookups without a target are not errors of the user.
-    CErrorStorage::ClearErrorArray();
-    redraw();
-}
-
-bool CQuillonView::collectUploadParameters(std::vector<CParameter*>* list)
-{
-    collectPolledParameters(list);
-    m_constants->collectParameters(list);
-    bool ok = m_dataStorage->collectParameters(list);
-    for (CBlockCtrl* block : m_blocks)
-        for (int role = 0; role < apmodel::BlockRoleCount; ++role)
-            if (CParameter* parameter = block->parameter(role))
-                list->push_back(parameter);
-    ok = m_outputs.front()->collectParameters(list) && ok;
-    return ok;
-}
-
-bool CQuillonView::refreshAfterUpload()
-{
-    bool ok = refreshOutputs();
-    ok = refreshOutputConnections() && ok;
-    refreshTimeLevelCaption();
-    ok = fillParameterList() && ok;
-    ok = refreshBlocks() && ok;
-    ok = m_dataStorage->refreshValues() && ok;
-    ok = m_constants->refreshValues() && ok;
-    return ok;
 }
 
 // --- drawing -------------------------------------------------------------------------------
@@ -698,32 +350,31 @@ void CQuillonView::scrollContentsBy(int dx, int dy)
 WireRoutes CQuillonView::wires(bool forPrint) const
 {
     std::array<WireBlock, 16> blocks;
-    if (!m_blocks.front())
+    if (!m_blocks.front() || m_program.blocks.size() != apmodel::kBlockCount)
         return WireRoutes();
     for (int n = 1; n <= apmodel::kBlockCount; ++n) {
         const CBlockCtrl* control = m_blocks[n - 1];
+        const CDecodedBlock& decoded = m_program.blocks[n - 1];
         WireBlock& block = blocks[n - 1];
-        block.type = control->isInUse() ? 1 : 0;
+        block.type = decoded.inUse ? 1 : 0;
         block.column = control->column();
         block.row = control->row();
         block.outputPin = control->pinPoint(CBlockCtrl::OutputPin);
-        for (int k = 1; k <= 3; ++k) {
+        for (int k = 1; k <= 3 && k <= decoded.inputs.size(); ++k) {
+            const CDecodedInput& in = decoded.inputs[k - 1];
             block.inputPins[k - 1] = control->pinPoint(k);
-            block.inputInUse[k - 1] = control->inputInUse(k);
-            block.inputSource[k - 1] = control->inputSource(k);
+            block.inputInUse[k - 1] = in.inUse;
+            block.inputSource[k - 1] = in.sourceBlock;
         }
-        block.outputConnected = m_outputs[n - 1]->isConnected();
+        block.outputConnected = outputConnected(decoded);
         block.connectionPoint = m_outputs[n - 1]->connectionPoint();
     }
     const int edge = forPrint ? 0 : ClientEdge;
     return routeWires(blocks, edge, edge);
 }
 
-void CQuillonView::drawWires(QPainter* painter)
+void CQuillonView::drawRoutes(QPainter* painter, const WireRoutes& routes)
 {
-    if (!m_form)
-        return;
-    const WireRoutes routes = wires(m_drawingForPrint);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(QPen(Qt::black, 1));
@@ -732,39 +383,6 @@ void CQuillonView::drawWires(QPainter* painter)
     for (const QPolygon& line : routes.outputWires)
         painter->drawPolyline(line);
     painter->restore();
-    // Re-evaluating pin images changes only pixmaps of children; never inside a capture.
-    if (!m_drawingForPrint)
-        for (int n : routes.outputWireBlocks)
-            m_blocks[n - 1]->refreshOutputPins();
-}
-
-void CQuillonView::renderForPrint(QPainter* painter)
-{
-    if (!m_form)
-        return;
-    // The pins of the outputs with a wire show it before the picture is taken.
-    if (!wires(true).outputWireBlocks.empty())
-        m_blocks.front()->refreshOutputPins();
-    QLabel* cover = label(CoverId);
-    if (cover) {
-        cover->lower();
-        cover->show();
-    }
-    m_drawingForPrint = true;
-    m_form->render(painter, QPoint(), QRegion(0, 0, CaptureWidth, CaptureHeight));
-    drawWires(painter);
-    m_drawingForPrint = false;
-    if (cover)
-        cover->hide();
-}
-
-QImage CQuillonView::capture()
-{
-    QImage image(CaptureWidth, CaptureHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderForPrint(&painter);
-    return image;
 }
 
 // --- keyboard and the connection pick ------------------------------------------------------
@@ -780,14 +398,15 @@ void CQuillonView::endPick()
     m_pick->pickActive = 0;
     if (!m_pick->hasTarget() || !m_pickSource)
         return;
-    CBlockCtrl* target = blockControl(m_pick->targetBlock);
-    bool ok = target && target->connectInput(m_pick->targetInput, m_pickSource);
-    redraw();
+    bool ok = connectBlockInput(m_boundTarget, m_pick->targetBlock, m_pick->targetInput,
+                                m_pickSource->GetRegister());
+    if (!ok)
+        CUserPrompts::current().showErrorList(this);
     m_pick->reset();
     m_pickSource = nullptr;
-    ok = refreshDataStorage() && ok;
-    ok = refreshOutputConnections() && ok;
-    ok = refreshBlocks() && ok;
+    ok = refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks | CProgramChange::DataStorage |
+                                             CProgramChange::Outputs)) &&
+         ok;
     if (!ok)
         showErrorsOf(this);
 }
@@ -796,10 +415,7 @@ void CQuillonView::resetPick()
 {
     m_pick->reset();
     m_pickSource = nullptr;
-    for (CBlockCtrl* block : m_blocks) {
-        block->refreshInputPins();
-        block->refreshOutputPins();
-    }
+    refreshPins();
 }
 
 bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
@@ -833,13 +449,7 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
 
 QString CQuillonView::captionToolTip(const QPoint& point) const
 {
-    for (int id : {CaptionId, TimeLevelNumberId})
-        if (const QLabel* caption = label(id); caption && caption->geometry().contains(point))
-            return caption->text();
-    const QLabel* value = label(TimeLevelValueId);
-    if (value && value->geometry().contains(point) && m_timeLevel)
-        return m_timeLevel->GetStringValue();
-    return QString();
+    return m_list ? m_list->toolTip(point) : QString();
 }
 
 void CQuillonView::showCaptionToolTip(QMouseEvent* event)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "diagram/DiagramContext.h"
+#include "diagram/ParameterListPanel.h"
+#include "diagram/ProgramDiagramBinding.h"
 #include "diagram/WireRouting.h"
-#include "drivelink/ProgramDiagram.h"
 #include "drivelink/ValueDisplayMap.h"
+#include "model/DecodedProgram.h"
+#include "model/PinStates.h"
 #include "panels/PanelHost.h"
 
 #include <QScrollArea>
@@ -28,18 +31,16 @@ class QLabel;
 class QMouseEvent;
 class QPainter;
 class QTreeWidget;
-struct CParameterRow;
 
 // The single view of the document: a scrolling form laid out by form template 101. It holds
 // the 16 block controls, their 16 output controls, the constants, data storage and header
-// panels, the parameter list (1221) with the time level caption row, and draws the wires
-// between the blocks itself. It routes the connection pick (Alt), Esc and F1, and offers the
-// diagram-wide refreshes the controls, the program transfer and the main frame use. It holds
-// references into the current target's tree only and forgets them whenever the target changes.
-class CQuillonView : public QScrollArea,
-                     public CDiagramHost,
-                     public CPanelHost,
-                     public CProgramDiagram
+// panels and the parameter list with its time level caption, and draws the wires between the
+// blocks itself. Every edit ends in its one refreshAfterEdit(), which reads the program once,
+// computes the pin states once and shows the new values in the controls the change names. It
+// routes the connection pick (Alt), Esc and F1. The binding to a target is its
+// CProgramDiagramBinding's, the off-screen drawing CDiagramRenderer's. It holds references
+// into the current target's tree only and forgets them whenever the target changes.
+class CQuillonView : public QScrollArea, public CDiagramHost, public CPanelHost
 {
     Q_OBJECT
 
@@ -60,8 +61,6 @@ public:
                                                    1204, 1205, 1206, 1208, 1210, 1212, 1214, 1216};
     // The platform's client edge the on-screen wires are corrected by; 0 when drawn for print.
     static constexpr int ClientEdge = 2;
-    static constexpr int CaptureWidth = 1024;
-    static constexpr int CaptureHeight = 718;
 
     explicit CQuillonView(const CResourceLibrary& library, QWidget* parent = nullptr);
     ~CQuillonView() override;
@@ -75,102 +74,66 @@ public:
     // Where the list comes from: the document's current target and the description file's
     // displayed parameters.
     void setSources(std::function<CTarget*()> target, const CDescriptionFile* description);
-
-    bool fillParameterList() override;
-    void showParameterList(bool show);
-    // The target was replaced or deleted: the list and caption keep no references into it.
-    void forgetParameters();
-
-    void setTimeLevelParameter(CParameter* parameter) override;
-    CParameter* timeLevelParameter() const { return m_timeLevel; }
-    // The two caption labels from the time level parameter (both empty without one).
-    void refreshTimeLevelCaption();
-    const std::vector<CParameter*>& listParameters() const { return m_listParameters; }
-
-    QWidget* form() const;
-    QTreeWidget* parameterList() const;
-    QLabel* label(int controlId) const;
-    CConstantsCtrl* constantsPanel() const { return m_constants; }
-    CDataStorageCtrl* dataStoragePanel() const { return m_dataStorage; }
-    CHeaderDataCtrl* headerPanel() const { return m_header; }
-    ConnectionPick& pick() const { return *m_pick; }
-    CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
+    CTarget* documentTarget() const { return m_target ? m_target() : nullptr; }
     // The polling that reads what the diagram shows: the panels' categories, the list and
     // 84.03 (4), the time level (5) and the blocks' value display map. Null: nothing is
     // polled. The polling must outlive the view (the view stops it when it goes).
     void setPolling(CPolling* polling);
-
-    // Puts the rows built by the access layer into the list widget.
-    static void putRows(QTreeWidget* list, const QVector<CParameterRow>& rows);
-
-    // CDiagramHost and CPanelHost
-    CBlockCtrl* blockControl(int n) const override;
-    CBlockOutCtrl* outputControl(int n) const override;
-    QWidget* diagramForm() const override;
-    bool setPickSource(CParameter* parameter) override;
-    CParameter* pickSource() const override { return m_pickSource; }
-    bool stepRequested() const override { return m_stepShown && m_stepShown(); }
     // The main frame's stepping state: whether a step is shown, and the step Space repeats.
     void setStepping(std::function<bool()> stepShown, std::function<void()> spaceReleased)
     {
         m_stepShown = std::move(stepShown);
         m_spaceReleased = std::move(spaceReleased);
     }
-    bool refreshBlocks() override;
-    bool refreshDataStorage() override;
-    bool refreshOutputConnections() override;
-    bool refreshAfterConnectionList() override;
-    void redraw() override;
+
+    // The target was replaced or deleted: the list, the caption, the pick source and the value
+    // display keep no references into it.
+    void forgetParameters();
+    // The target the blocks were bound to, whose program the refreshes read (null: unbound).
+    void setBoundTarget(CTarget* target) { m_boundTarget = target; }
+
+    QWidget* form() const;
+    QLabel* label(int controlId) const;
+    QTreeWidget* parameterList() const { return m_list ? m_list->list() : nullptr; }
+    CParameterListPanel& parameterListPanel() { return *m_list; }
+    CProgramDiagramBinding& binding() { return m_binding; }
+    CBlockCtrl* blockControl(int n) const;
+    CBlockOutCtrl* outputControl(int n) const;
+    CConstantsCtrl* constantsPanel() const { return m_constants; }
+    CDataStorageCtrl* dataStoragePanel() const { return m_dataStorage; }
+    CHeaderDataCtrl* headerPanel() const { return m_header; }
+    ConnectionPick& pick() const { return *m_pick; }
+    CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
+    // The program as the controls show it since the last refresh.
+    const CDecodedProgram& shownProgram() const { return m_program; }
+
+    // CDiagramHost and CPanelHost
+    QWidget* diagramForm() const override { return form(); }
+    bool setPickSource(CParameter* parameter) override;
+    CParameter* pickSource() const override { return m_pickSource; }
+    bool refreshAfterEdit(const CProgramChange& change) override;
+    void refreshPins() override;
+    bool refreshBlockValues(int n) override;
+    // Invalidate, erase and update the whole diagram at once, children included.
+    void redraw();
     bool validatePick() override;
-    void refreshOutputPins() override;
-    bool refreshBlockValues() override;
-    bool refreshOutputs() override;
     bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
                           int category) override;
 
-    // The rest of the view's operations.
-    bool refreshBlock(int n);
-    bool setBlockType(int n, const QString& text);
-    void clearBlocks();
-    bool rebindBlocks();
+    // The polling's refresh: the list's values, every block's look, the time level's value.
     bool refreshOnline();
-    void collectPolledParameters(std::vector<CParameter*>* list) const;
+    // For every block, its flag in the value display map is set when a value label is shown.
     void restoreValueDisplayFlags();
 
-    // CProgramDiagram
-    void setBlockNumbers(int n, const QStringList& numbers) override;
-    void bindBlocksToNothing() override;
-    bool registerPolledParameters() override;
-    bool bindHeader(CTarget* target, const QStringList& numbers) override;
-    bool bindBlocks(CTarget* target) override;
-    bool bindConstants(CTarget* target, const QStringList& numbers) override;
-    bool bindDataStorage(CTarget* target, const QStringList& numbers) override;
-    bool bindOutput(int n, CTarget* target, const QString& signal, const QString& output) override;
-    bool readOutputUsers() override;
-    bool refreshBlockLooks(CTarget* target) override;
-    void redrawNow() override { redraw(); }
-    void unbindAll() override;
-    bool collectUploadParameters(std::vector<CParameter*>* list) override;
-    bool refreshAfterUpload() override;
-
-    // The whole form, controls and wires, as the capture draws it: the cover behind the
-    // controls, the wires without the client-edge correction, 1024 × 718 pixels from the
-    // form's top-left corner, whatever the scroll position.
-    QImage capture();
-    // The same drawing on any paint device (a PDF or SVG page), scaled by the painter.
-    void renderForPrint(QPainter* painter);
     // The wires as they are drawn on screen, or for print (without the client edge).
     WireRoutes wires(bool forPrint) const;
-    // The wires; the form calls it from its paint event.
-    void drawWires(QPainter* painter);
-    bool drawingForPrint() const { return m_drawingForPrint; }
+    static void drawRoutes(QPainter* painter, const WireRoutes& routes);
 
     // The end of a connection pick: Alt released, any key released, the focus lost.
     void endPick();
     // Esc released: the pick back to idle without connecting.
     void resetPick();
-    // The caption row's tooltip at a point of the form: the caption's or the number's text,
-    // or the time level's value text over the value label; empty elsewhere.
+    // The caption row's tooltip at a point of the form (CParameterListPanel::toolTip).
     QString captionToolTip(const QPoint& point) const;
 
 protected:
@@ -185,16 +148,20 @@ private:
     void createControls();
     bool ownsWidget(QObject* object) const;
     void showCaptionToolTip(QMouseEvent* event);
+    // 84.03 read from the drive while a step is requested online, else 0.
+    int stepBlock();
 
     const CResourceLibrary& m_library;
     std::unique_ptr<CDialogBuilder> m_builder;
+    std::unique_ptr<CParameterListPanel> m_list;
+    CProgramDiagramBinding m_binding{*this};
     CDiagramForm* m_form = nullptr;
     std::function<CTarget*()> m_target;
     std::function<bool()> m_stepShown;
     std::function<void()> m_spaceReleased;
     const CDescriptionFile* m_description = nullptr;
-    std::vector<CParameter*> m_listParameters;
-    CParameter* m_timeLevel = nullptr;
+    CTarget* m_boundTarget = nullptr;
+    CDecodedProgram m_program;
     CParameter* m_pickSource = nullptr;
     ConnectionPick* m_pick = &ConnectionPick::shared();
     CValueDisplayMap m_valueDisplay;
@@ -204,7 +171,5 @@ private:
     CConstantsCtrl* m_constants = nullptr;
     CDataStorageCtrl* m_dataStorage = nullptr;
     CHeaderDataCtrl* m_header = nullptr;
-    bool m_drawingForPrint = false;
-    bool m_captionPressed = false;
     bool m_shown = false;
 };

@@ -3,23 +3,11 @@
 #include "ParameterAccess.h"
 
 #include "model/ApModel.h"
+#include "model/DecodedProgram.h"
 #include "model/DescriptionFile.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
-
-bool blockInputOfRegister(int registerNumber, int* block, int* input)
-{
-    const int offset = registerNumber - apmodel::kTypeRegister;
-    if (offset < 0 || offset >= apmodel::kBlockCount * apmodel::kBlockRegisterStride)
-        return false;
-    const int role = offset % apmodel::kBlockRegisterStride;
-    if (role < apmodel::RoleInput1 || role > apmodel::RoleInput3)
-        return false;
-    *block = offset / apmodel::kBlockRegisterStride + 1;
-    *input = role;
-    return true;
-}
 
 bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, int outputRegister,
                         QVector<COutputUser>* users)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DecodedProgram.h"
+
 #include <QString>
 #include <QVector>
 
@@ -24,6 +26,3 @@ struct COutputUser
 // and "Parameter N not found" goes to the error storage).
 bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, int outputRegister,
                         QVector<COutputUser>* users);
-
-// Block b and input k (1 … 3) of a block input register (8405 → 1, 1); false otherwise.
-bool blockInputOfRegister(int registerNumber, int* block, int* input);

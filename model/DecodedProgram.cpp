@@ -1,6 +1,7 @@
 #include "DecodedProgram.h"
 
 #include "ApModel.h"
+#include "DescriptionFile.h"
 #include "HeaderBlock.h"
 #include "InputText.h"
 
@@ -34,6 +35,77 @@ QList<CDecodedValue> decodeValues(CParameterGroup* root, const QStringList& regi
     return values;
 }
 
+// The online value of input k: the value of the parameter its pointer names.
+void decodeInputValue(CParameterGroup* root, const CParameter* input, bool hasAttribute,
+                      CDecodedInput* in)
+{
+    if (!input || !hasAttribute)
+        return;
+    if (in->constant) {
+        in->valueFound = true;
+        return;
+    }
+    QString number = input->GetStringValue();
+    if (number == QLatin1String("0")) {
+        in->valueFound = true;
+        in->valueText = number;
+        return;
+    }
+    number.remove(QLatin1Char('-'));
+    const CParameter* pointed = CParameterGroup::FindChildByRegister(root, number);
+    if (!pointed)
+        return;
+    in->valueFound = true;
+    in->valueText = in->wordInput ? pointed->GetStringValue()
+                                  : QString::number((pointed->GetValue() >> in->bit) & 1);
+}
+
+// The users of every block output, counted over the description file's pointer parameters.
+void countOutputUsers(CParameterGroup* root, const CDescriptionFile* description,
+                      QList<CDecodedBlock>* blocks)
+{
+    QList<quint16> registers;
+    if (!description || !description->GetOutputSignalPointers(&registers))
+        return;
+    int users[apmodel::kBlockCount] = {};
+    for (quint16 reg : registers) {
+        const CParameter* p = CParameterGroup::FindChildByRegister(root, QString::number(reg));
+        if (!p)
+            return;
+        const int value = static_cast<qint16>(p->GetValue());
+        const int block = apmodel::sourceBlock(value);
+        if (value == 0 || block == apmodel::kNoSourceBlock)
+            continue;
+        int inputBlock = 0;
+        int k = 0;
+        if (blockInputOfRegister(reg, &inputBlock, &k)) {
+            const CParameter* attribute = CParameterGroup::FindChildByRegister(
+                root, QString::number(reg - k + apmodel::RoleAttribute));
+            if (attribute && apmodel::constantFlag(attribute->GetValue(), k))
+                continue;
+        }
+        ++users[block - 1];
+    }
+    for (CDecodedBlock& block : *blocks)
+        if (block.n >= 1 && block.n <= apmodel::kBlockCount)
+            block.users = users[block.n - 1];
+}
+
+} // namespace
+
+bool blockInputOfRegister(int registerNumber, int* block, int* input)
+{
+    const int offset = registerNumber - apmodel::kTypeRegister;
+    if (offset < 0 || offset >= apmodel::kBlockCount * apmodel::kBlockRegisterStride)
+        return false;
+    const int role = offset % apmodel::kBlockRegisterStride;
+    if (role < apmodel::RoleInput1 || role > apmodel::RoleInput3)
+        return false;
+    *block = offset / apmodel::kBlockRegisterStride + 1;
+    *input = role;
+    return true;
+}
+
 CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* description,
                           QStringList* missing)
 {
@@ -47,7 +119,8 @@ CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* 
         p[role] = CParameterGroup::FindChildByRegister(root, numbers[role]);
         if (!p[role]) {
             block.present = false;
-            missing->append(numbers[role]);
+            if (missing)
+                missing->append(numbers[role]);
         }
     }
     const quint16 a = p[RoleAttribute] ? p[RoleAttribute]->GetValue() : 0;
@@ -58,6 +131,7 @@ CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* 
     }
     block.attribute = a;
     block.output = p[RoleOutput] ? p[RoleOutput]->GetSignedValue() : 0;
+    block.outputText = p[RoleOutput] ? p[RoleOutput]->GetStringValue() : QString();
     block.outputSignal =
         p[RoleOutputSignal] ? static_cast<qint16>(p[RoleOutputSignal]->GetValue()) : 0;
     for (int k = 1; k <= kInputCount; ++k) {
@@ -72,12 +146,11 @@ CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* 
         in.inUse = input && inputInUse(static_cast<qint16>(in.value), a, k);
         in.sourceBlock = in.constant ? kNoSourceBlock : sourceBlock(in.value);
         in.text = inputPointerText(root, input, p[RoleAttribute], p[RoleType], k, description);
+        decodeInputValue(root, input, p[RoleAttribute] != nullptr, &in);
         block.inputs.append(in);
     }
     return block;
 }
-
-} // namespace
 
 void CDecodedProgram::decode(CParameterGroup* root, const CDescriptionFile* description)
 {
@@ -85,6 +158,7 @@ void CDecodedProgram::decode(CParameterGroup* root, const CDescriptionFile* desc
     name = root ? root->GetName() : QString();
     for (int n = 1; n <= apmodel::kBlockCount; ++n)
         blocks.append(decodeBlock(root, n, description, &missing));
+    countOutputUsers(root, description, &blocks);
     constants = decodeValues(root, apmodel::constantRegisters(), &missing);
     dataStorage = decodeValues(root, apmodel::dataStorageRegisters(), &missing);
     control =
@@ -97,11 +171,18 @@ void CDecodedProgram::decode(CParameterGroup* root, const CDescriptionFile* desc
                 missing.append(registers[field]);
                 continue;
             }
-            header.insert(
-                registers[field],
-                apmodel::headerLines(headerblock::text(p), apmodel::headerFieldLines(field)));
+            header.insert(registers[field], apmodel::headerLines(headerblock::text(p),
+                                                                 apmodel::headerFieldLines(field)));
         }
     }
+}
+
+int CDecodedProgram::controlValue(const QString& registerText) const
+{
+    for (const CDecodedValue& value : control)
+        if (value.registerText == registerText)
+            return value.present ? value.value : 0;
+    return 0;
 }
 
 QStringList CDecodedProgram::unresolvedPointers(CParameterGroup* root) const

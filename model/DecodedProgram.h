@@ -20,6 +20,12 @@ struct CDecodedInput
     bool inUse = false;
     int sourceBlock = 17; // apmodel::kNoSourceBlock
     QString text;         // the block's pointer text (inputPointerText), "" when hidden
+    // What the input's online value label shows (without its leading blank): the value of the
+    // parameter the pointer names (its bit on a bit input); empty for a constant, a pointer 0
+    // or a pointer to nothing. valueFound is false when the input, its attribute or the
+    // parameter pointed to is missing.
+    QString valueText;
+    bool valueFound = false;
 };
 
 struct CDecodedBlock
@@ -32,8 +38,21 @@ struct CDecodedBlock
     int attribute = 0;
     int output = 0;       // the output as its data type reads it
     int outputSignal = 0; // ± the destination's register, 0 none
+    QString outputText;   // the output's value text
+    // How many of the description file's pointer parameters point to the block's output (a
+    // block input only while it is not a constant); -1 without the list or when one of its
+    // registers is missing. Only the whole program's decode counts them.
+    int users = -1;
     QList<CDecodedInput> inputs;
 };
+
+// Block b and input k (1 … 3) of a block input register (8405 → 1, 1); false otherwise.
+bool blockInputOfRegister(int registerNumber, int* block, int* input);
+
+// Block n (1 … 16) alone, as the whole program's decode reads it (users stays -1); missing
+// registers are appended to missing when it is given.
+CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* description,
+                          QStringList* missing = nullptr);
 
 // A parameter of a fixed role (constants, data storage, control) and its value.
 struct CDecodedValue
@@ -61,6 +80,9 @@ public:
     QList<CDecodedValue> control;      // 83.01 … 83.06, 84.01 … 84.03
     QMap<QString, QStringList> header; // register text → lines; empty without group 600
     QStringList missing;               // register texts the tree does not hold
+
+    // The value of a control parameter ("8306"), 0 when it is missing.
+    int controlValue(const QString& registerText) const;
 
     // Every pointer the program holds (block inputs that are pointers, output signals) whose
     // register the tree does not hold, as "84.05 -> 9999" texts; empty when all resolve.

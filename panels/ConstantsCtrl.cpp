@@ -71,13 +71,14 @@ bool CConstantsCtrl::editConstant(int row)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     m_values[row - 1]->setText(parameter->GetStringValue());
+    // Data storage rows, block inputs and output users may show the constant.
     bool ok = true;
-    if (CDataStorageCtrl* storage = context().dataStorage)
-        ok = storage->refreshValues() && ok;
-    if (CPanelHost* host = context().host) {
-        ok = host->refreshBlockValues() && ok;
-        ok = host->refreshOutputConnections() && ok;
-    }
+    if (CPanelHost* host = context().host)
+        ok = host->refreshAfterEdit(CProgramChange::of(
+            CProgramChange::Constants | CProgramChange::DataStorage | CProgramChange::Blocks |
+            CProgramChange::Outputs));
+    else if (CDataStorageCtrl* storage = context().dataStorage)
+        ok = storage->refreshValues();
     if (!ok)
         showErrorsIfAny();
     return true;

@@ -108,11 +108,11 @@ bool CDataStorageCtrl::editConnection(int row)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     bool ok = refreshValues();
-    if (CPanelHost* host = context().host) {
-        ok = host->refreshBlocks() && ok;
-        ok = host->refreshOutputs() && ok;
-        ok = host->refreshOutputConnections() && ok;
-    }
+    if (CPanelHost* host = context().host)
+        ok = host->refreshAfterEdit(CProgramChange::of(CProgramChange::DataStorage |
+                                                       CProgramChange::Blocks |
+                                                       CProgramChange::Outputs)) &&
+             ok;
     if (!ok)
         showErrorsIfAny();
     return true;

@@ -181,7 +181,7 @@ void CLabelPanel::pickSourceParameter(CParameter* parameter)
     if (!m_context.host)
         return;
     const bool stored = m_context.host->setPickSource(parameter);
-    m_context.host->refreshOutputPins();
+    m_context.host->refreshPins();
     if (!stored)
         showErrorsIfAny();
 }

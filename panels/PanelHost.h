@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ProgramChange.h"
+
 #include <QEvent>
 
 #include <vector>
@@ -24,13 +26,10 @@ public:
     virtual bool validatePick() = 0;
     // Stores the connection pick's source parameter; refuses null and answers false.
     virtual bool setPickSource(CParameter* parameter) = 0;
-    // Every block re-evaluates its output pin images (the picked source shows).
-    virtual void refreshOutputPins() = 0;
-    // refreshValues() of each of the 16 block controls.
-    virtual bool refreshBlockValues() = 0;
-    virtual bool refreshBlocks() = 0;
-    virtual bool refreshOutputs() = 0;
-    virtual bool refreshOutputConnections() = 0;
+    // The connection pick changed: every pin shows it (the picked source).
+    virtual void refreshPins() = 0;
+    // After an edit: every control the change names shows the new values; the refreshes' flag.
+    virtual bool refreshAfterEdit(const CProgramChange& change) = 0;
     // Adds the parameters to the polling group of the refresh category (2 user constants,
     // 3 data storage) and makes receiver that category's window; the registration's flag.
     virtual bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,

@@ -4,6 +4,7 @@
 #include "cli/CliContext.h"
 #include "cli/DescriptionOptions.h"
 
+#include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ConnectionDocument.h"
 #include "drivelink/ProgramTransfer.h"
@@ -46,32 +47,32 @@ private:
     std::unique_ptr<CTarget> m_target;
 };
 
-bool writePdf(CQuillonView& view, const QString& path)
+bool writePdf(const CDiagramRenderer& renderer, const QString& path)
 {
     QPdfWriter writer(path);
     writer.setResolution(96);
-    const QSizeF points(CQuillonView::CaptureWidth * 72.0 / 96.0,
-                        CQuillonView::CaptureHeight * 72.0 / 96.0);
+    const QSizeF points(CDiagramRenderer::Width * 72.0 / 96.0,
+                        CDiagramRenderer::Height * 72.0 / 96.0);
     writer.setPageSize(QPageSize(points, QPageSize::Point));
     writer.setPageMargins(QMarginsF());
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    view.renderForPrint(&painter);
+    renderer.render(&painter);
     return painter.end();
 }
 
-bool writeSvg(CQuillonView& view, const QString& path)
+bool writeSvg(const CDiagramRenderer& renderer, const QString& path)
 {
     QSvgGenerator generator;
     generator.setFileName(path);
-    generator.setSize(QSize(CQuillonView::CaptureWidth, CQuillonView::CaptureHeight));
-    generator.setViewBox(QRect(0, 0, CQuillonView::CaptureWidth, CQuillonView::CaptureHeight));
+    generator.setSize(CDiagramRenderer::size());
+    generator.setViewBox(QRect(QPoint(), CDiagramRenderer::size()));
     generator.setResolution(96);
     QPainter painter;
     if (!painter.begin(&generator))
         return false;
-    view.renderForPrint(&painter);
+    renderer.render(&painter);
     return painter.end();
 }
 
@@ -117,12 +118,12 @@ int runExport(CCliContext& context)
         return context.fail(error);
     view.setSources([&document] { return document.target(); },
                     haveDescription ? &description : nullptr);
-    view.resize(CQuillonView::CaptureWidth, CQuillonView::CaptureHeight);
+    view.resize(CDiagramRenderer::size());
     view.show();
     QCoreApplication::processEvents();
     CProgramTransfer transfer(nullptr, nullptr);
-    transfer.bindProgram(view, &document);
-    view.showParameterList(true);
+    transfer.bindProgram(view.binding(), &document);
+    view.parameterListPanel().setListVisible(true);
     QCoreApplication::processEvents();
     // What the binding could not find is named, the picture is drawn all the same.
     for (const QString& text : CErrorStorage::GetErrorArray())
@@ -130,13 +131,14 @@ int runExport(CCliContext& context)
             context.err() << "quillon-cli: warning: " << text << Qt::endl;
     CErrorStorage::ClearErrorArray();
 
+    const CDiagramRenderer renderer(view);
     bool written = false;
     if (suffix == QLatin1String("png"))
-        written = view.capture().save(output, "PNG");
+        written = renderer.image().save(output, "PNG");
     else if (suffix == QLatin1String("pdf"))
-        written = writePdf(view, output);
+        written = writePdf(renderer, output);
     else
-        written = writeSvg(view, output);
+        written = writeSvg(renderer, output);
     if (!written)
         return context.fail(QStringLiteral("%1: cannot be written").arg(output));
     return CCliContext::Success;

@@ -5,6 +5,8 @@
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "model/ApModel.h"
+#include "model/DecodedProgram.h"
+#include "model/ProgramChange.h"
 #include "panels/DiagramLabel.h"
 #include "panels/ScriptedPrompts.h"
 #include "resources/ResourceIds.h"
@@ -220,7 +222,7 @@ private slots:
 
         // The empty look hides every value and clears the flag.
         setValue(m_target.get(), reg(3, apmodel::RoleType), 0);
-        QVERIFY(bits->refreshLook());
+        QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::block(3)));
         QVERIFY(!bits->isValueShown(1));
         QVERIFY(!m_diagram->valueDisplay().valueDisplay(3));
     }
@@ -241,7 +243,7 @@ private slots:
         setBlock(m_target.get(), 8, kAdd, 0x1000, 8427); // a constant equal to block 4's output
         m_diagram->bindAll(m_target.get());
         m_diagram->pick().pickSourceBlock(7);
-        m_diagram->block(1)->refreshOutputPins();
+        m_diagram->refreshPins();
 
         // Block 3 feeds only an empty block, but that input still counts as a user of its
         // output control, which makes the pin the used one.
@@ -263,10 +265,10 @@ private slots:
         QCOMPARE(block->pinImage(1), int(ResourceId::PinConnected));
         QCOMPARE(block->pinImage(2), int(ResourceId::PinOpen));
         m_diagram->pick().pickTarget(2, 2);
-        block->refreshInputPins();
+        m_diagram->refreshPins();
         QCOMPARE(block->pinImage(2), int(ResourceId::PinConnected));
-        QCOMPARE(block->inputSource(1), 1);
-        QCOMPARE(m_diagram->block(8)->inputSource(1), apmodel::kNoSourceBlock);
+        QCOMPARE(block->shown().inputs[0].sourceBlock, 1);
+        QCOMPARE(m_diagram->block(8)->shown().inputs[0].sourceBlock, apmodel::kNoSourceBlock);
     }
 
     // Alt-click a source and a target, connect, Esc, and Alt-click to disconnect.
@@ -289,13 +291,24 @@ private slots:
         QCOMPARE(pick.targetInput, 2);
         QCOMPARE(value(m_target.get(), 8412), 0); // picking writes nothing
 
-        // What the view does on the Alt release.
-        QVERIFY(target->connectInput(2, m_diagram->pickSource()));
+        QVERIFY(m_diagram->changes.isEmpty());
+
+        // The Alt release connects and refreshes once: all blocks, data storage, outputs.
+        m_diagram->endPick();
         QCOMPARE(value(m_target.get(), 8412), 8409);
         QCOMPARE(value(m_target.get(), 8414), 0x0070);
         QVERIFY(m_link.modifiedMarks >= 2);
+        QCOMPARE(m_diagram->changes.size(), 1);
+        const CProgramChange connected = m_diagram->changes.takeFirst();
+        QVERIFY(connected.touchesBlock(2) && connected.touchesBlock(16));
+        QVERIFY(connected.touches(CProgramChange::DataStorage));
+        QVERIFY(connected.touches(CProgramChange::Outputs));
+        QCOMPARE(target->label(CBlockCtrl::PointerTextIds[1])->text(), QStringLiteral("84.09"));
+        QCOMPARE(source->pinImage(CBlockCtrl::OutputPin), int(ResourceId::OutputPinUsed));
+        QCOMPARE(pick.sourceBlock, ConnectionPick::kIdleBlock);
 
         // Esc on the control resets the pick.
+        click(source, Qt::AltModifier, centreOf(source, CBlockCtrl::OutputPinId));
         QTest::keyRelease(target, Qt::Key_Escape);
         QCOMPARE(pick.sourceBlock, ConnectionPick::kIdleBlock);
         QCOMPARE(pick.targetBlock, ConnectionPick::kIdleBlock);
@@ -303,13 +316,16 @@ private slots:
         // Without a source an Alt-click disconnects a connected input and leaves others alone.
         click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[1]));
         QCOMPARE(value(m_target.get(), 8412), 0);
-        QCOMPARE(m_diagram->redraws, 1);
-        QCOMPARE(m_diagram->dataStorageCalls, 1);
-        QCOMPARE(m_diagram->outputConnectionCalls, 1);
+        QCOMPARE(m_diagram->changes.size(), 1);
+        const CProgramChange disconnected = m_diagram->changes.takeFirst();
+        QVERIFY(disconnected.touchesBlock(2) && !disconnected.touchesBlock(1));
+        QVERIFY(disconnected.touches(CProgramChange::DataStorage));
+        QVERIFY(disconnected.touches(CProgramChange::Outputs));
         QVERIFY(target->label(CBlockCtrl::PointerTextIds[1])->isHidden());
         QCOMPARE(target->pinImage(2), int(ResourceId::PinOpen));
+        QCOMPARE(source->pinImage(CBlockCtrl::OutputPin), int(ResourceId::PinOpen));
         click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[2]));
-        QCOMPARE(m_diagram->redraws, 1);
+        QVERIFY(m_diagram->changes.isEmpty());
         QVERIFY(CErrorStorage::GetErrorArray().isEmpty());
     }
 
@@ -328,10 +344,14 @@ private slots:
 
         click(block, Qt::ControlModifier, pin);
         QCOMPARE(m_diagram->inputDialogs, 1);
-        QCOMPARE(m_diagram->refreshBlocksCalls, 0); // no dialog yet: nothing after validation
+        QVERIFY(m_diagram->changes.isEmpty()); // no dialog yet: nothing after validation
         m_diagram->dialogResult = CDiagramHost::DialogResult::Accepted;
         click(block, Qt::ControlModifier, pin);
-        QCOMPARE(m_diagram->refreshBlocksCalls, 1);
+        QCOMPARE(m_diagram->changes.size(), 1);
+        const CProgramChange change = m_diagram->changes.takeFirst();
+        QVERIFY(change.touchesBlock(1) && change.touchesBlock(16));
+        QVERIFY(change.touches(CProgramChange::DataStorage));
+        QVERIFY(change.touches(CProgramChange::Outputs));
 
         click(block, Qt::ControlModifier, centreOf(block, CBlockCtrl::TypeNameId));
         QCOMPARE(m_diagram->blockDialogs, 1);
@@ -394,33 +414,19 @@ private slots:
         QVERIFY(!opcheck::validateOperation(m_target.get(), 21).allowed);
     }
 
-    // The offline moves change local values only and follow the pointers.
-    void offlineMoves()
+    // Clearing the blocks offline changes local values only: nothing goes through a write.
+    void clearBlocksLocally()
     {
-        setBlock(m_target.get(), 1, kAdd, 0x1000, 8415, -8415, 8499); // input 1 a constant
+        setBlock(m_target.get(), 1, kAdd, 0x1000, 8415, -8415, 8499);
         setBlock(m_target.get(), 2, kAnd, 0x0123, 8409);
         m_diagram->bindAll(m_target.get());
-        CBlockCtrl* first = m_diagram->block(1);
-        CBlockCtrl* second = m_diagram->block(2);
-        const quint16 actual = parameterOf(m_target.get(), 8416)->GetActualValue();
-
-        QVERIFY(m_diagram->block(3)->copyFrom(*second));
-        QCOMPARE(value(m_target.get(), 8416), kAnd);
-        QCOMPARE(value(m_target.get(), 8417), 8409);
-        QCOMPARE(value(m_target.get(), 8420), 0x0123);
-        QCOMPARE(parameterOf(m_target.get(), 8416)->GetActualValue(), actual);
-
-        QVERIFY(first->shiftPointers({8415, 8499}, CBlockCtrl::Shift::Up));
-        QCOMPARE(value(m_target.get(), 8405), 8415);                  // constant: never adjusted
-        QCOMPARE(qint16(value(m_target.get(), 8406)), qint16(-8421)); // keeps its sign
-        QCOMPARE(value(m_target.get(), 8407), 0);                     // block 16's output is lost
-        QVERIFY(first->shiftPointers({8421}, CBlockCtrl::Shift::Down));
-        QCOMPARE(qint16(value(m_target.get(), 8406)), qint16(-8415));
-
-        QVERIFY(second->clearAll());
-        for (int r : apmodel::blockRegisters(2))
-            QCOMPARE(value(m_target.get(), r), 0);
-        QCOMPARE(m_link.modifiedMarks, 0); // nothing went through a write
+        m_diagram->binding().clearBlocks();
+        for (int n : {1, 2})
+            for (int r : apmodel::blockRegisters(n))
+                QCOMPARE(value(m_target.get(), r), 0);
+        QCOMPARE(m_link.modifiedMarks, 0);
+        QVERIFY(m_diagram->binding().rebindBlocks(m_target.get()));
+        QCOMPARE(m_diagram->block(2)->look(), CBlockCtrl::Look::Empty);
     }
 
     // Tooltips name the label under the mouse; pin points are in the diagram's coordinates.
@@ -447,21 +453,17 @@ private slots:
     {
         CBlockCtrl lone{CDiagramContext{}};
         lone.setPosition(1, 1, 1);
-        QVERIFY(!lone.resolveParameters()); // no target
-        QVERIFY(!lone.refreshLook());
-        QVERIFY(!lone.refreshPointerTexts());
+        QVERIFY(!lone.show(CDecodedBlock(), CBlockPins()));
         QCOMPARE(lone.look(), CBlockCtrl::Look::Empty);
         lone.bind(m_target.get());
-        lone.setParameterNumbers(apmodel::blockParameterNumbers(1));
-        QVERIFY(lone.resolveParameters());
-        QVERIFY(!lone.registerForPolling()); // no value display map
-        QVERIFY(lone.refreshTypeTexts());
-        QVERIFY(!lone.refreshValues());
+        const CDecodedBlock decoded = decodeBlock(m_target->GetRootGroup(), 1, nullptr);
+        QVERIFY(!lone.show(decoded, CBlockPins())); // no value labels to show the values in
+        QCOMPARE(lone.shown().n, 1);
         QCOMPARE(lone.pinPoint(1), QPoint());
-        lone.refreshInputPins();
-        lone.refreshOutputPins();
         CScriptedPrompts prompts;
-        for (int action : {2, 3, 6, 7, 10, 11, 18})
+        using A = CBlockAction;
+        for (A action : {A::PickOutput, A::PickInput1, A::ShowOutputValue, A::ShowInput1Value,
+                         A::HideOutputValue, A::HideInput1Value, A::ConnectInput1})
             lone.perform(action);
         click(&lone, Qt::AltModifier, QPoint(2, 40));
         QCOMPARE(lone.tooltipText(QPoint(2, 40)), QString());

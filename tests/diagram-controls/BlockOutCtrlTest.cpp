@@ -3,6 +3,7 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/OutputUsersDialog.h"
 #include "model/ApModel.h"
+#include "model/ProgramChange.h"
 #include "model/DescriptionFile.h"
 #include "panels/DiagramLabel.h"
 #include "panels/ScriptedPrompts.h"
@@ -190,21 +191,27 @@ private slots:
             CTitledDialog::CancelId);
         QTest::mouseClick(output, Qt::LeftButton, Qt::ControlModifier, row2);
         QCOMPARE(value(m_target.get(), 8423), 0);
-        QCOMPARE(m_diagram->outputConnectionCalls, 1);
-        QCOMPARE(m_diagram->afterListCalls, 0);
+        QCOMPARE(m_diagram->changes.size(), 1);
+        QCOMPARE(m_diagram->changes.takeFirst().parts, unsigned(CProgramChange::Outputs));
 
         whenListOpens(
             [](COutputUsersDialog& dialog) { dialog.setTicked(rowOf(dialog, 8423), true); },
             CTitledDialog::OkId);
         QTest::mouseClick(output, Qt::LeftButton, Qt::ControlModifier, row2);
         QCOMPARE(value(m_target.get(), 8423), 8409);
-        QCOMPARE(m_diagram->afterListCalls, 1);
+        QCOMPARE(m_diagram->changes.size(), 1);
+        const CProgramChange list = m_diagram->changes.takeFirst();
+        for (CProgramChange::Part part :
+             {CProgramChange::Blocks, CProgramChange::TimeLevel, CProgramChange::DataStorage,
+              CProgramChange::Constants, CProgramChange::Outputs})
+            QVERIFY(list.touches(part));
+        QVERIFY(list.touchesBlock(4));
         QCOMPARE(output->userCountText(), QStringLiteral("1"));
         QCOMPARE(m_diagram->block(4)->label(CBlockCtrl::PointerTextIds[0])->text(), QString());
 
         // A plain click opens nothing.
         QTest::mouseClick(output, Qt::LeftButton, Qt::NoModifier, row2);
-        QCOMPARE(m_diagram->afterListCalls + m_diagram->outputConnectionCalls, 2);
+        QVERIFY(m_diagram->changes.isEmpty());
     }
 
     // Row 1: offline always allowed; online only in the edit state.
@@ -228,8 +235,11 @@ private slots:
         m_diagram->dialogResult = CDiagramHost::DialogResult::Accepted;
         QTest::mouseClick(output, Qt::LeftButton, Qt::ControlModifier, row1);
         QCOMPARE(m_diagram->outputDialogs, 2);
-        QCOMPARE(m_diagram->dataStorageCalls, 1);
-        QCOMPARE(m_diagram->refreshBlocksCalls, 1);
+        QCOMPARE(m_diagram->changes.size(), 1);
+        const CProgramChange change = m_diagram->changes.takeFirst();
+        QVERIFY(change.touches(CProgramChange::DataStorage));
+        QVERIFY(change.touches(CProgramChange::Outputs));
+        QVERIFY(change.touchesBlock(1) && change.touchesBlock(16));
     }
 
 private:

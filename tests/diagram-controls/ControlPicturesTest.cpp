@@ -71,7 +71,9 @@ private slots:
         m_diagram->bindAll(m_target.get());
         for (int n : {1, 2, 3, 5, 6})
             for (int pin = 1; pin <= CBlockCtrl::OutputPin; ++pin)
-                m_diagram->block(n)->perform(pin == 4 ? 6 : 6 + pin);
+                m_diagram->block(n)->perform(
+                    pin == 4 ? CBlockAction::ShowOutputValue
+                             : inputAction(CBlockAction::ShowInput1Value, pin));
         m_diagram->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_diagram.get()));
     }
@@ -125,13 +127,13 @@ private slots:
             if (entry.value == 0)
                 continue;
             type->setDriveValue(quint16(entry.value));
-            QVERIFY(block->refreshTypeTexts());
+            QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::block(1)));
             QCOMPARE(name->text(), entry.text);
             QVERIFY2(name->fontMetrics().horizontalAdvance(entry.text) <= name->width(),
                      qPrintable(entry.text));
         }
         type->setDriveValue(kept);
-        QVERIFY(block->refreshTypeTexts());
+        QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::block(1)));
         QCOMPARE(name->fontHeight(), int(CDiagramLabel::kDefaultFontHeight)); // "ADD" fits
     }
 

@@ -71,129 +71,43 @@ void clearProgram(CTarget* target)
 // --- the stand-in diagram --------------------------------------------------------------------
 
 CTestDiagram::CTestDiagram(const CDescriptionFile* description, const CResourceLibrary* library)
+    : CQuillonView(*library), m_file(description)
 {
-    CDiagramContext context;
-    context.library = library;
-    context.description = description;
-    context.valueDisplay = &m_valueDisplay;
-    context.pick = &m_pick;
-    context.host = this;
-    static const int columns[] = {133, 246, 359, 472};
-    static const int rows[] = {7, 88, 170, 249};
-    for (int n = 1; n <= apmodel::kBlockCount; ++n) {
-        const int column = (n - 1) % 4 + 1;
-        const int row = (n - 1) / 4 + 1;
-        auto* block = new CBlockCtrl(context, this);
-        block->move(
-            DialogUnits::toPixels(QRect(columns[column - 1], rows[row - 1], 85, 54)).topLeft());
-        block->setPosition(n, column, row);
-        m_blocks[n - 1] = block;
-        auto* output = new CBlockOutCtrl(context, this);
-        output->move(DialogUnits::toPixels(QRect(576, 7 + 21 * (n - 1), 99, 19)).topLeft());
-        output->setNumber(n);
-        m_outputs[n - 1] = output;
-    }
-    resize(DialogUnits::toPixels(QSize(682, 421)));
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    ConnectionPick::shared().reset();
+    ConnectionPick::shared().pickActive = 0;
+    setDescriptionFile(description);
+    QString error;
+    if (!build(&error))
+        qWarning().noquote() << error;
+    setStepping([this] { return stepping; }, {});
+    resize(DialogUnits::toPixels(QSize(682, 421)) + QSize(4, 4));
 }
 
-CTestDiagram::~CTestDiagram() = default;
+CTestDiagram::~CTestDiagram()
+{
+    ConnectionPick::shared().reset();
+    ConnectionPick::shared().pickActive = 0;
+}
 
 void CTestDiagram::bindAll(CTarget* target)
 {
-    m_valueDisplay.clear();
+    setSources([target] { return target; }, m_file);
+    CProgramDiagramBinding& diagram = binding();
+    for (int n = 1; n <= apmodel::kBlockCount; ++n)
+        diagram.setBlockNumbers(n, apmodel::blockParameterNumbers(n));
     for (int n = 1; n <= apmodel::kBlockCount; ++n) {
-        CBlockCtrl* b = block(n);
-        b->bind(target);
-        b->setParameterNumbers(apmodel::blockParameterNumbers(n));
-        b->resolveParameters();
-        b->registerForPolling();
-        CBlockOutCtrl* o = output(n);
-        o->bindOutput(target);
         const QStringList numbers = apmodel::blockParameterNumbers(n);
-        o->setOutputNumbers(numbers.value(apmodel::RoleOutputSignal),
-                            numbers.value(apmodel::RoleOutput));
-        o->resolveOutput();
-        o->refreshAll();
+        diagram.bindOutput(n, target, numbers.value(apmodel::RoleOutputSignal),
+                           numbers.value(apmodel::RoleOutput));
     }
-    refreshBlocks();
-    refreshBlocksCalls = 0;
+    diagram.bindBlocks(target);
+    changes.clear();
 }
 
-CBlockCtrl* CTestDiagram::blockControl(int n) const
+bool CTestDiagram::refreshAfterEdit(const CProgramChange& change)
 {
-    return n >= 1 && n <= 16 ? m_blocks[n - 1] : nullptr;
-}
-
-CBlockOutCtrl* CTestDiagram::outputControl(int n) const
-{
-    return n >= 1 && n <= 16 ? m_outputs[n - 1] : nullptr;
-}
-
-bool CTestDiagram::setPickSource(CParameter* parameter)
-{
-    if (!parameter)
-        return false;
-    m_pickSource = parameter;
-    return true;
-}
-
-bool CTestDiagram::refreshBlocks()
-{
-    ++refreshBlocksCalls;
-    bool ok = true;
-    for (CBlockCtrl* b : m_blocks) {
-        ok = b->refreshLook() && ok;
-        ok = b->refreshTypeTexts() && ok;
-        ok = b->refreshPointerTexts() && ok;
-        ok = b->refreshValues() && ok;
-    }
-    m_blocks.back()->refreshInputPins();
-    m_blocks.back()->refreshOutputPins();
-    return ok;
-}
-
-bool CTestDiagram::refreshBlockValues()
-{
-    bool ok = true;
-    for (CBlockCtrl* b : m_blocks)
-        ok = b->refreshValues() && ok;
-    return ok;
-}
-
-bool CTestDiagram::refreshOutputs()
-{
-    bool ok = true;
-    for (CBlockOutCtrl* o : m_outputs)
-        ok = o->refreshValue() && ok;
-    return ok;
-}
-
-bool CTestDiagram::refreshDataStorage()
-{
-    ++dataStorageCalls;
-    return true;
-}
-
-bool CTestDiagram::refreshOutputConnections()
-{
-    ++outputConnectionCalls;
-    bool ok = true;
-    for (CBlockOutCtrl* o : m_outputs)
-        ok = o->refreshUserCount() && ok;
-    return ok;
-}
-
-bool CTestDiagram::refreshAfterConnectionList()
-{
-    ++afterListCalls;
-    bool ok = refreshBlocks();
-    for (CBlockOutCtrl* o : m_outputs)
-        ok = o->refreshAll() && ok;
-    return refreshBlocks() && ok;
+    changes.append(change);
+    return CQuillonView::refreshAfterEdit(change);
 }
 
 CDiagramHost::DialogResult CTestDiagram::openInputConnectionDialog(CBlockCtrl&, int)

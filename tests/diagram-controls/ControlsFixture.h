@@ -3,6 +3,7 @@
 #include "diagram/BlockCtrl.h"
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/DiagramContext.h"
+#include "diagram/QuillonView.h"
 #include "drivelink/DriveLinkHost.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ConnectionPick.h"
@@ -10,6 +11,7 @@
 #include "zdrcom32/BusSettings.h"
 
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -55,58 +57,36 @@ void setValue(CTarget* target, int registerNumber, int value);
 // builds its own program.
 void clearProgram(CTarget* target);
 
-// A diagram of 16 blocks and 16 output controls at their form positions, standing in for the
-// view: it numbers, binds and refreshes them and counts what the controls ask of it.
-class CTestDiagram : public QWidget, public CDiagramHost, public CPanelHost
+// The real view on its form, with the dialog hooks standing in for the dialogs and every
+// refresh after an edit recorded (and then run) so a test sees which change a gesture named.
+// It uses the program's connection pick, idle when the diagram is made and when it goes.
+class CTestDiagram : public CQuillonView
 {
 public:
     explicit CTestDiagram(const CDescriptionFile* description = &testDescription(),
                           const CResourceLibrary* library = &testLibrary());
     ~CTestDiagram() override;
 
+    // Binds every block and output control to the target, as the program transfer does.
     void bindAll(CTarget* target);
-    CBlockCtrl* block(int n) const { return m_blocks.at(n - 1); }
-    CBlockOutCtrl* output(int n) const { return m_outputs.at(n - 1); }
-    ConnectionPick& pick() { return m_pick; }
-    CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
+    CBlockCtrl* block(int n) const { return blockControl(n); }
+    CBlockOutCtrl* output(int n) const { return outputControl(n); }
 
     bool stepping = false;
-    int refreshBlocksCalls = 0;
-    int dataStorageCalls = 0;
-    int outputConnectionCalls = 0;
-    int afterListCalls = 0;
-    int redraws = 0;
+    // The changes refreshAfterEdit() was given since the last bindAll().
+    QVector<CProgramChange> changes;
     int inputDialogs = 0;
     int blockDialogs = 0;
     int outputDialogs = 0;
     DialogResult dialogResult = DialogResult::NotOpened;
 
-    CBlockCtrl* blockControl(int n) const override;
-    CBlockOutCtrl* outputControl(int n) const override;
-    QWidget* diagramForm() const override { return const_cast<CTestDiagram*>(this); }
-    bool setPickSource(CParameter* parameter) override;
-    CParameter* pickSource() const override { return m_pickSource; }
-    bool stepRequested() const override { return stepping; }
-    bool refreshBlocks() override;
-    bool refreshDataStorage() override;
-    bool refreshOutputConnections() override;
-    bool refreshAfterConnectionList() override;
-    void redraw() override { ++redraws; }
-    bool validatePick() override { return true; }
-    void refreshOutputPins() override { block(16)->refreshOutputPins(); }
-    bool refreshBlockValues() override;
-    bool refreshOutputs() override;
-    bool registerCategory(QObject*, const std::vector<CParameter*>&, int) override { return true; }
+    bool refreshAfterEdit(const CProgramChange& change) override;
     DialogResult openInputConnectionDialog(CBlockCtrl& block, int input) override;
     DialogResult openBlockDialog(CBlockCtrl& block) override;
     DialogResult openOutputConnectionDialog(CBlockOutCtrl& output) override;
 
 private:
-    ConnectionPick m_pick;
-    CValueDisplayMap m_valueDisplay;
-    CParameter* m_pickSource = nullptr;
-    std::array<CBlockCtrl*, 16> m_blocks{};
-    std::array<CBlockOutCtrl*, 16> m_outputs{};
+    const CDescriptionFile* m_file;
 };
 
 // A target online on a quillon-sim over TCP, built as the editor connects; the library goes

@@ -72,7 +72,7 @@ private slots:
         QTest::mouseClick(target, Qt::LeftButton, Qt::AltModifier,
                           centreOf(target, CBlockCtrl::InputPinIds[0]));
         QCOMPARE(m_diagram->pick().targetBlock, 2);
-        QVERIFY(target->connectInput(1, m_diagram->pickSource()));
+        m_diagram->endPick();
         QCOMPARE(readBack(8411), 8409);
     }
 

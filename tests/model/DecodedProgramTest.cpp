@@ -132,6 +132,34 @@ TEST(DecodedProgram, DecodesBlocksInputsAndFixedParameters)
     EXPECT_TRUE(program.header.isEmpty()); // no group 600 in a fresh drive tree
     EXPECT_TRUE(program.unresolvedPointers(target->GetRootGroup()).isEmpty());
 
+    // The online values: a bit input shows the bit of what it points to, an inverted pointer
+    // the value itself, a constant nothing.
+    EXPECT_EQ(b.inputs[0].valueText, "0");
+    EXPECT_TRUE(b.inputs[0].valueFound);
+    EXPECT_EQ(b.inputs[2].valueText, "");
+    EXPECT_TRUE(b.inputs[2].valueFound);
+    EXPECT_EQ(b.outputText, "0");
+    // Users of an output: block 2 input 1 points to block 1; a constant equal to an output
+    // register is not a user; a pointer outside the blocks is (when the file lists it).
+    EXPECT_EQ(program.blocks[0].users, 1);
+    EXPECT_EQ(program.blocks[2].users, 0);
+    put(target.get(), 8409, 0x5A);
+    put(target.get(), 8416, 1);
+    put(target.get(), 8417, 8409);  // block 3 input 1: a word input on block 1
+    put(target.get(), 8418, 8421);  // input 2 holds block 3's register as a constant
+    put(target.get(), 8420, 0x2000);
+    program.decode(target->GetRootGroup(), &taldorDescription());
+    EXPECT_EQ(program.blocks[0].users, 2);
+    EXPECT_EQ(program.blocks[2].users, 0);
+    EXPECT_EQ(program.blocks[2].inputs[0].valueText, "90");
+    EXPECT_EQ(program.blocks[1].inputs[0].valueText, "0"); // bit 0 of 0x5A
+    put(target.get(), 8411, 1401);
+    put(target.get(), 8409, 0);
+    EXPECT_EQ(decodeBlock(target->GetRootGroup(), 2, &taldorDescription()).users, -1);
+    // Without the description file's list nothing is counted.
+    program.decode(target->GetRootGroup(), nullptr);
+    EXPECT_EQ(program.blocks[0].users, -1);
+
     put(target.get(), 8411, 9999);
     program.decode(target->GetRootGroup(), nullptr);
     EXPECT_EQ(program.unresolvedPointers(target->GetRootGroup()), QStringList({"84.11 -> 9999"}));

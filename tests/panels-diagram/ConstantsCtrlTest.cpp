@@ -140,7 +140,8 @@ private slots:
         QCOMPARE(constant3->GetValue(), quint16(42));
         QCOMPARE(m_panel->valueLabel(3)->text(), QStringLiteral("42"));
         QCOMPARE(m_link->modifiedMarks, 1);
-        QCOMPARE(m_host.calls, (QStringList{"refreshBlockValues", "refreshOutputConnections"}));
+        QCOMPARE(m_host.calls,
+                 QStringList{"refreshAfterEdit(Blocks Outputs Constants DataStorage)"});
     }
 
     void anOutOfRangeValueWritesNothing()

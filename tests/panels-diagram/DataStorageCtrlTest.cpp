@@ -168,8 +168,7 @@ private slots:
         QCOMPARE(signedValue(at(kSpeedSource)), 0);      // unchecked: disconnected
         QCOMPARE(signedValue(at(kOutput1Source)), 1903); // another parameter's: untouched
         QCOMPARE(m_panel->connectionLabel(5)->text(), QStringLiteral("1204"));
-        QCOMPARE(m_host.calls,
-                 (QStringList{"refreshBlocks", "refreshOutputs", "refreshOutputConnections"}));
+        QCOMPARE(m_host.calls, QStringList{"refreshAfterEdit(Blocks Outputs DataStorage)"});
         QCOMPARE(m_link->modifiedMarks, 2); // one offline write each
     }
 

@@ -29,6 +29,18 @@ QString CTestLinkHost::text(int stringId) const
     return WidgetTest::bundle(0).string(stringId);
 }
 
+bool CRecordingHost::refreshAfterEdit(const CProgramChange& change)
+{
+    static const char* const names[] = {"Blocks",    "Outputs",   "Constants",    "DataStorage",
+                                        "Header",    "TimeLevel", "ParameterList"};
+    QStringList parts;
+    for (unsigned bit = 0; bit < 7; ++bit)
+        if (change.parts & (1u << bit))
+            parts << QString::fromLatin1(names[bit]);
+    calls << QStringLiteral("refreshAfterEdit(%1)").arg(parts.join(QLatin1Char(' ')));
+    return true;
+}
+
 bool CRecordingHost::setPickSource(CParameter* parameter)
 {
     pickSources.push_back(parameter);

@@ -59,20 +59,11 @@ public:
 
     bool validatePick() override { return validation; }
     bool setPickSource(CParameter* parameter) override;
-    void refreshOutputPins() override { ++outputPinRefreshes; }
-    bool refreshBlockValues() override { return record("refreshBlockValues"); }
-    bool refreshBlocks() override { return record("refreshBlocks"); }
-    bool refreshOutputs() override { return record("refreshOutputs"); }
-    bool refreshOutputConnections() override { return record("refreshOutputConnections"); }
+    void refreshPins() override { ++outputPinRefreshes; }
+    // Recorded as "refreshAfterEdit(Blocks Outputs …)", the parts in their declaration order.
+    bool refreshAfterEdit(const CProgramChange& change) override;
     bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
                           int category) override;
-
-private:
-    bool record(const char* name)
-    {
-        calls << QString::fromLatin1(name);
-        return true;
-    }
 };
 
 namespace PanelFixture {

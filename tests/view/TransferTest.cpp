@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/QuillonDoc.h"
 #include "diagram/BlockCtrl.h"
+#include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
 #include "resources/ResourceIds.h"
 
@@ -168,7 +169,7 @@ void CTransferTest::onlinePictures()
         CQuillonView* view = app().mainFrame()->view();
         QVERIFY(view->blockControl(1)->look() != CBlockCtrl::Look::Unbound);
         QVERIFY(!view->wires(true).blockWires.empty());
-        const QImage image = view->capture();
+        const QImage image = CDiagramRenderer(*view).image();
         QVERIFY(image.save(QStringLiteral(QUILLON_SHOTS_DIR "/%1-online.png").arg(name)));
         tearDown();
         setUp();

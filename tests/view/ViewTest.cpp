@@ -6,6 +6,7 @@
 
 #include "diagram/BlockCtrl.h"
 #include "diagram/BlockOutCtrl.h"
+#include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
@@ -124,14 +125,13 @@ void CViewTest::captureDrawsTheWiresWithoutTheClientEdge()
     QVERIFY(print.blockWires.front() != screen.blockWires.front());
 
     diagram->verticalScrollBar()->setValue(diagram->verticalScrollBar()->maximum());
-    const QImage image = diagram->capture();
-    QCOMPARE(image.size(), QSize(CQuillonView::CaptureWidth, CQuillonView::CaptureHeight));
+    const QImage image = CDiagramRenderer(*diagram).image();
+    QCOMPARE(image.size(), CDiagramRenderer::size());
     // Every corner of the print route is black in the capture, whatever the scroll position;
     // the cover is hidden again afterwards.
     for (const QPoint& corner : print.blockWires.front())
         QCOMPARE(QColor(image.pixel(corner)), QColor(Qt::black));
     QVERIFY(diagram->label(CQuillonView::CoverId)->isHidden());
-    QVERIFY(!diagram->drawingForPrint());
 }
 
 void CViewTest::altClickWiresFromASource_data()
