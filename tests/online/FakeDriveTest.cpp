@@ -1,6 +1,7 @@
 #include "FakeDrive.h"
 #include "OnlineFixture.h"
 
+#include "drivelink/ProgramDownload.h"
 #include "zdrbo32/DriveDatabase.h"
 
 namespace {
@@ -91,6 +92,37 @@ TEST_F(FakeDriveTest, DownloadAllReportsEveryValueTheDriveDidNotTake)
         for (const CParameterSpec& p : g.parameters)
             if (p.isReadOnly() || p.registerNumber() == 8302 || p.registerNumber() == 8305)
                 EXPECT_EQ(drive->value(p.registerNumber()), p.defaultValue) << p.registerNumber();
+}
+
+// The download of the application (editor and quillon-cli alike): the program's groups only,
+// never the command or the pass code of the stored program, and every value read back.
+TEST_F(FakeDriveTest, DownloadOfTheApplicationSendsNoActionAndReportsWhatWasNotTaken)
+{
+    std::unique_ptr<CFakeDrive> drive = taldor();
+    drive->ignoreWrites(1903);
+    QString error;
+    ASSERT_TRUE(connect(bus(*drive), &error)) << error.toStdString();
+    ASSERT_TRUE(parameter(8301)->SetValue(1, false));
+    EXPECT_TRUE(programdownload::putInEditMode(*parameter(8301)));
+    EXPECT_FALSE(programdownload::putInEditMode(*parameter(8301))) << "already in edit";
+    for (const auto& [reg, value] : {std::pair{8501, 321}, {1903, 77}})
+        ASSERT_TRUE(parameter(reg)->SetValue(value, false)) << reg;
+    // The actions and a parameter outside the program hold a value other than the drive's.
+    for (int reg : {8302, 8305, 2201}) {
+        const CParameterSpec* spec = m_taldor.find(reg);
+        ASSERT_NE(spec, nullptr) << reg;
+        const int other = spec->defaultValue == spec->maximum ? spec->minimum : spec->maximum;
+        ASSERT_TRUE(parameter(reg)->SetValue(other, false)) << reg;
+    }
+
+    QStringList refused;
+    EXPECT_FALSE(programdownload::write(*m_target, programdownload::Scope::Application,
+                                        &refused));
+    EXPECT_EQ(refused, QStringList{"19.03: the drive did not take the value 77 (it holds 0)"});
+    EXPECT_EQ(drive->value(8301), 2);
+    EXPECT_EQ(drive->value(8501), 321);
+    for (int untouched : {8302, 8305, 2201})
+        EXPECT_EQ(drive->value(untouched), m_taldor.find(untouched)->defaultValue) << untouched;
 }
 
 TEST_F(FakeDriveTest, OneRefusedRegisterFailsAloneAndNamesItself)
