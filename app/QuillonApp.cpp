@@ -33,6 +33,7 @@ CQuillonApp::CQuillonApp(int& argc, char** argv) : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     setApplicationName(QStringLiteral("TaldorQuillon"));
+    setApplicationVersion(QStringLiteral(QUILLON_VERSION));
 }
 
 CQuillonApp::~CQuillonApp()

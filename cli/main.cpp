@@ -17,6 +17,7 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (argc > 1 && std::strcmp(argv[1], "export") == 0) {

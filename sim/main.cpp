@@ -66,6 +66,7 @@ private:
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     CSimOptions options;
     QString error;
     if (!options.parse(application.arguments().mid(1), &error)) {
