@@ -22,6 +22,14 @@ bool CBusScan::scan(CModbusPort& port, const CBusSettings& settings, CDriveIdent
                 *error = busError.text;
                 return false;
             }
+            // A drive is there but its answers fail their checks or come too late: asking
+            // the other nodes would only add their time-outs to the same failure.
+            if (busError.kind == CBusError::Corrupted || busError.kind == CBusError::TooLate) {
+                *error = COnlineMessages::text(COnlineMessages::UnusableAnswers)
+                             .arg(node)
+                             .arg(port.parameters().device, busError.text);
+                return false;
+            }
             continue;
         }
         return CDriveIdentity::parse(data, node, found, error);

@@ -13,6 +13,8 @@ struct CTextPair
 const CTextPair kTexts[] = {
     {"No drive answered on %1 (nodes %2 … %3)",
      "Kein Antrieb hat auf %1 geantwortet (Knoten %2 … %3)"},
+    {"The drive at node %1 on %2 answered, but no answer could be used: %3",
+     "Der Antrieb an Knoten %1 auf %2 hat geantwortet, aber keine Antwort war brauchbar: %3"},
     {"The nodes %1 … %2 are no range to scan (1 … 247, first not above last)",
      "Die Knoten %1 … %2 sind kein Suchbereich (1 … 247, der erste nicht über dem letzten)"},
     {"The drive at node %1 sent an identification of only %2 bytes",

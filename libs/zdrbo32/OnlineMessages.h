@@ -10,6 +10,7 @@ public:
     enum Text
     {
         NoDriveAnswered, // %1 device, %2 first node, %3 last node
+        UnusableAnswers, // %1 node, %2 device, %3 the bus library's reason
         BadNodeRange,    // %1 first node, %2 last node
         ShortIdentity,   // %1 node, %2 bytes
         UnknownFamily,   // %1 node, %2 model code, %3 name

@@ -9,7 +9,9 @@ struct CBusError
     enum Kind
     {
         None,
-        NoAnswer,   // time-out, corrupted or mismatched answers, broken link: after all retries
+        NoAnswer,   // time-out or broken link: after all retries
+        Corrupted,  // answers came but failed their checks (CRC, length): after all retries
+        TooLate,    // answers came, but only those of earlier requests: the drive answers late
         Exception,  // the drive answered with a Modbus exception (exceptionCode 1 … 255)
         PortClosed, // no port, or the port was closed while the caller held it
         BadRequest  // the caller asked for something no drive could answer (count 0, > 125 …)
@@ -19,5 +21,6 @@ struct CBusError
     int exceptionCode = 0;
     QString text;
 
-    bool isNoAnswer() const { return kind == NoAnswer; }
+    // No answer that could be used came, for whichever reason: the link is of no use now.
+    bool isNoAnswer() const { return kind == NoAnswer || kind == Corrupted || kind == TooLate; }
 };

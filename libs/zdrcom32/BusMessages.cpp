@@ -17,8 +17,8 @@ const CTextPair kTexts[] = {
     {"no answer from node %1 within %2 ms", "keine Antwort von Knoten %1 innerhalb von %2 ms"},
     {"the answer of node %1 was corrupted (CRC error)",
      "die Antwort von Knoten %1 war gestört (CRC-Fehler)"},
-    {"the answer of node %1 did not match the request",
-     "die Antwort von Knoten %1 passte nicht zur Anfrage"},
+    {"the answer of node %1 was corrupted (it did not fit the request)",
+     "die Antwort von Knoten %1 war gestört (sie passte nicht zur Anfrage)"},
     {"the connection to %1 was lost", "die Verbindung zu %1 ist unterbrochen"},
     {"the bus port is not open", "der Busanschluss ist nicht geöffnet"},
     {"the device %1 does not exist", "das Gerät %1 ist nicht vorhanden"},
@@ -47,6 +47,10 @@ const CTextPair kTexts[] = {
     {"%1 registers from address %2 cannot be asked for in one request",
      "%1 Register ab Adresse %2 können nicht in einer Anfrage verlangt werden"},
     {"%1 is no node address", "%1 ist keine Knotenadresse"},
+    {"the drive at node %1 answers too late: only answers to earlier requests came within "
+     "%2 ms; give a longer time-out",
+     "der Antrieb an Knoten %1 antwortet zu spät: innerhalb von %2 ms kamen nur Antworten auf "
+     "frühere Anfragen; eine längere Wartezeit angeben"},
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == CBusMessages::TextCount,
               "one text pair for every message");

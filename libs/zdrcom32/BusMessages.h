@@ -31,6 +31,7 @@ public:
         UnknownException, // %1 exception code
         BadRequest,       // %1 register count, %2 first address
         BadNode,          // %1 node
+        TooLate,          // %1 node, %2 time-out in ms
         TextCount
     };
 

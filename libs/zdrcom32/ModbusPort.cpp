@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -37,6 +38,21 @@ bool isLinkError(int code)
     default:
         return false;
     }
+}
+
+void appendWord(QByteArray* bytes, int word)
+{
+    bytes->append(char((word >> 8) & 0xFF));
+    bytes->append(char(word & 0xFF));
+}
+
+// A request PDU: the function code, then 16-bit words high byte first.
+QByteArray pduOf(int function, std::initializer_list<int> words)
+{
+    QByteArray pdu(1, char(function));
+    for (const int word : words)
+        appendWord(&pdu, word);
+    return pdu;
 }
 
 void setError(CBusError* error, CBusError::Kind kind, const QString& text, int code = 0)
@@ -92,11 +108,13 @@ void CModbusPort::closeLocked()
 {
     if (!m_context)
         return;
+    if (m_parameters.transport == CPortParameters::Rtu)
+        collectOwedLocked();
     modbus_close(m_context);
     modbus_free(m_context);
     m_context = nullptr;
     m_linkBroken = false;
-    m_unsettled = false;
+    m_unflushed = false;
 }
 
 bool CModbusPort::connectLocked(QString* error)
@@ -167,7 +185,7 @@ bool CModbusPort::linkUpLocked(QString* error)
     }
     modbus_flush(m_context);
     m_linkBroken = false;
-    m_unsettled = false;
+    m_unflushed = false;
     return true;
 }
 
@@ -177,41 +195,9 @@ void CModbusPort::setResponseTimeoutLocked(std::chrono::milliseconds wait)
     modbus_set_response_timeout(m_context, uint32_t(ms / 1000), uint32_t((ms % 1000) * 1000));
 }
 
-void CModbusPort::settleLocked()
-{
-    // An answer later than its time-out may still be on its way; a serial line cannot tell it
-    // from the answer to the next request. Wait until two time-outs have passed since the last
-    // request and the line has then been silent for one time-out, dropping what arrives, so
-    // that any answer up to a time-out late is dropped. At most three time-outs.
-    const int fd = modbus_get_socket(m_context);
-    const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
-    const auto start = Clock::now();
-    const auto cap = start + 3 * timeOut;
-    auto until = std::min(cap, std::max(start, m_lastSend + 2 * timeOut));
-    char buffer[256];
-    while (fd >= 0) {
-        const auto now = Clock::now();
-        if (now >= until)
-            break;
-        pollfd pfd{fd, POLLIN, 0};
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-        const int rc = ::poll(&pfd, 1, std::max<int>(1, int(wait.count())));
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc < 0)
-            break;
-        if (rc > 0) {
-            if (::read(fd, buffer, sizeof buffer) <= 0)
-                break;
-            until = std::min(cap, std::max(until, Clock::now() + timeOut));
-        }
-    }
-    m_unsettled = false;
-}
-
 bool CModbusPort::transact(int node, const Request& request, CBusError* error)
 {
-    bool answered = false;
+    CBusError outcome;
     bool ok = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -219,80 +205,193 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
             setError(error, CBusError::PortClosed, CBusMessages::text(CBusMessages::PortClosed));
             return false;
         }
-        const bool serial = m_parameters.transport == CPortParameters::Rtu;
-        if (m_unsettled && !m_linkBroken) {
-            if (serial)
-                settleLocked();
-            modbus_flush(m_context);
+        if (modbus_set_slave(m_context, node) == -1) {
+            setError(error, CBusError::BadRequest,
+                     CBusMessages::text(CBusMessages::BadNode).arg(node));
+            return false;
         }
-        m_unsettled = false;
-        const auto start = Clock::now();
-        const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
-        const auto deadline = start + timeOut * (m_parameters.retries + 1);
-
-        int lastErrno = ETIMEDOUT;
-        QString connectError;
-        for (int attempt = 0;; ++attempt) {
-            const auto now = Clock::now();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-            if (left.count() < 1 || attempt > m_parameters.retries)
-                break;
-            setResponseTimeoutLocked(std::min(timeOut, left));
-            if (m_linkBroken) {
-                // modbus_close first: a failed connect would otherwise leak the descriptor.
-                modbus_close(m_context);
-                if (!linkUpLocked(&connectError)) {
-                    lastErrno = errno;
-                    // A refused connect returns at once: a dead link is reported quickly.
-                    continue;
-                }
-                connectError.clear();
-            }
-            if (modbus_set_slave(m_context, node) == -1) {
-                setError(error, CBusError::BadRequest,
-                         CBusMessages::text(CBusMessages::BadNode).arg(node));
-                return false;
-            }
-            ++m_requestCount;
-            m_lastSend = Clock::now();
-            const int rc = request(m_context);
-            if (rc >= 0) {
-                if (attempt > 0 && serial)
-                    m_unsettled = true; // an earlier attempt's answer may still be coming
-                answered = ok = true;
-                break;
-            }
-            lastErrno = errno;
-            if (isException(lastErrno)) {
-                modbus_flush(m_context);
-                if (attempt > 0 && serial)
-                    m_unsettled = true;
-                const int code = lastErrno == EMBBADEXC ? 0 : lastErrno - MODBUS_ENOBASE;
-                setError(error, CBusError::Exception,
-                         code == 0 ? CBusMessages::text(CBusMessages::UnknownException).arg("?")
-                                   : CBusMessages::exceptionText(code),
-                         code);
-                answered = true;
-                break;
-            }
-            if (isLinkError(lastErrno))
-                m_linkBroken = true;
-            else
-                modbus_flush(m_context);
-            m_unsettled = serial;
-        }
-        if (answered) {
+        ok = m_parameters.transport == CPortParameters::Rtu
+                 ? attemptSerialLocked(request, node, &outcome)
+                 : attemptStreamLocked(request, node, &outcome);
+        if (ok || outcome.kind == CBusError::Exception)
             m_noAnswerRun = 0;
-        } else {
+        else
             ++m_noAnswerRun;
-            m_unsettled = serial;
-            setError(error, CBusError::NoAnswer,
-                     connectError.isEmpty() ? noAnswerText(lastErrno, node) : connectError);
-        }
     }
-    if (!answered)
+    if (!ok && error)
+        *error = outcome;
+    if (outcome.isNoAnswer())
         notifyNoAnswer();
     return ok;
+}
+
+bool CModbusPort::relinkLocked(QString* error)
+{
+    // modbus_close first: a failed connect would otherwise leak the descriptor.
+    modbus_close(m_context);
+    return linkUpLocked(error);
+}
+
+void CModbusPort::setExceptionError(int errorNumber, CBusError* error) const
+{
+    const int code = errorNumber == EMBBADEXC ? 0 : errorNumber - MODBUS_ENOBASE;
+    setError(error, CBusError::Exception,
+             code == 0 ? CBusMessages::text(CBusMessages::UnknownException).arg("?")
+                       : CBusMessages::exceptionText(code),
+             code);
+}
+
+bool CModbusPort::attemptStreamLocked(const Request& request, int node, CBusError* error)
+{
+    if (m_unflushed && !m_linkBroken)
+        modbus_flush(m_context);
+    m_unflushed = false;
+    const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
+    const auto deadline = Clock::now() + timeOut * (m_parameters.retries + 1);
+    int lastErrno = ETIMEDOUT;
+    QString connectError;
+    for (int attempt = 0; attempt <= m_parameters.retries; ++attempt) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() < 1)
+            break;
+        setResponseTimeoutLocked(std::min(timeOut, left));
+        if (m_linkBroken) {
+            if (!relinkLocked(&connectError)) {
+                lastErrno = errno;
+                continue; // a refused connect returns at once: a dead link is reported quickly
+            }
+            connectError.clear();
+        }
+        ++m_requestCount;
+        if (request.call(m_context) >= 0)
+            return true;
+        lastErrno = errno;
+        if (isException(lastErrno)) {
+            modbus_flush(m_context);
+            setExceptionError(lastErrno, error);
+            return false;
+        }
+        if (isLinkError(lastErrno))
+            m_linkBroken = true;
+        else
+            modbus_flush(m_context);
+    }
+    m_unflushed = true;
+    const bool checksFailed = lastErrno == EMBBADCRC || lastErrno == EMBBADDATA;
+    setError(error, checksFailed ? CBusError::Corrupted : CBusError::NoAnswer,
+             connectError.isEmpty() ? noAnswerText(lastErrno, node) : connectError);
+    return false;
+}
+
+bool CModbusPort::attemptSerialLocked(const Request& request, int node, CBusError* error)
+{
+    const quint64 id = ++m_lastRequest;
+    const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
+    const auto deadline = Clock::now() + timeOut * (m_parameters.retries + 1);
+    QByteArray frame(1, char(node));
+    frame.append(request.pdu);
+    int lastErrno = ETIMEDOUT;
+    int corruptErrno = 0;
+    int lateAnswers = 0;
+    QString connectError;
+    uint8_t answer[MODBUS_RTU_MAX_ADU_LENGTH];
+    for (int attempt = 0; attempt <= m_parameters.retries; ++attempt) {
+        const auto attemptEnd = std::min(deadline, Clock::now() + timeOut);
+        if (attemptEnd - Clock::now() < std::chrono::milliseconds(1))
+            break;
+        if (m_linkBroken) {
+            if (!relinkLocked(&connectError)) {
+                lastErrno = errno;
+                continue;
+            }
+            connectError.clear();
+        }
+        ++m_requestCount;
+        if (modbus_send_raw_request(m_context, reinterpret_cast<const uint8_t*>(frame.constData()),
+                                    int(frame.size())) == -1) {
+            lastErrno = errno;
+            if (isLinkError(lastErrno))
+                m_linkBroken = true;
+            continue;
+        }
+        m_ledger.sent(id, node, request.pdu);
+        // Frames until this request's own answer: those of earlier requests are dropped.
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(attemptEnd - Clock::now());
+            if (left.count() < 1)
+                break;
+            setResponseTimeoutLocked(left);
+            const int length = modbus_receive_confirmation(m_context, answer);
+            if (length == 0)
+                continue; // a frame for another node
+            if (length > 0) {
+                const int pduLength = length - 3; // without address and CRC
+                if (pduLength < 1 || m_ledger.take(answer, length - 2) != id) {
+                    ++lateAnswers;
+                    continue;
+                }
+                const uint8_t* pdu = answer + 1;
+                if (pdu[0] & 0x80) {
+                    const int code = pdu[1];
+                    setExceptionError(
+                        code > 0 && code < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + code : EMBBADEXC,
+                        error);
+                    return false;
+                }
+                request.keep(pdu, pduLength);
+                return true;
+            }
+            lastErrno = errno;
+            if (lastErrno == EMBBADCRC || lastErrno == EMBBADDATA) {
+                corruptErrno = lastErrno;
+                if (lastErrno == EMBBADCRC)
+                    m_ledger.takeSpoiled(answer, CAnswerLedger::frameLength(answer) - 2);
+                // The rest of a spoiled frame must not be read as the start of the next.
+                modbus_flush(m_context);
+            } else if (isLinkError(lastErrno)) {
+                m_linkBroken = true;
+            }
+            break;
+        }
+    }
+    if (!connectError.isEmpty())
+        setError(error, CBusError::NoAnswer, connectError);
+    else if (lateAnswers > 0)
+        setError(error, CBusError::TooLate,
+                 CBusMessages::text(CBusMessages::TooLate).arg(node).arg(m_parameters.timeOutMs));
+    else if (corruptErrno != 0)
+        setError(error, CBusError::Corrupted, noAnswerText(corruptErrno, node));
+    else
+        setError(error, CBusError::NoAnswer, noAnswerText(lastErrno, node));
+    return false;
+}
+
+void CModbusPort::collectOwedLocked()
+{
+    if (m_ledger.isEmpty() || m_linkBroken)
+        return;
+    const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
+    const auto end = Clock::now() + timeOut * (m_parameters.retries + 1);
+    uint8_t answer[MODBUS_RTU_MAX_ADU_LENGTH];
+    while (!m_ledger.isEmpty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::min(end - Clock::now(), Clock::duration(timeOut)));
+        if (left.count() < 1)
+            break;
+        setResponseTimeoutLocked(left);
+        const int length = modbus_receive_confirmation(m_context, answer);
+        if (length > 2) {
+            m_ledger.take(answer, length - 2);
+        } else if (length < 0 && (errno == EMBBADCRC || errno == EMBBADDATA)) {
+            if (errno == EMBBADCRC)
+                m_ledger.takeSpoiled(answer, CAnswerLedger::frameLength(answer) - 2);
+            modbus_flush(m_context);
+        } else if (length < 0) {
+            break; // quiet for a time-out, or the line is gone
+        }
+    }
 }
 
 QString CModbusPort::noAnswerText(int lastErrno, int node) const
@@ -328,9 +427,17 @@ bool CModbusPort::readRegisters(int node, int address, int count, quint16* value
                  CBusMessages::text(CBusMessages::BadRequest).arg(count).arg(address));
         return false;
     }
-    return transact(
-        node, [&](modbus_t* ctx) { return modbus_read_registers(ctx, address, count, values); },
-        error);
+    Request request;
+    request.pdu = pduOf(MODBUS_FC_READ_HOLDING_REGISTERS, {address, count});
+    request.call = [&](modbus_t* ctx) {
+        return modbus_read_registers(ctx, address, count, values);
+    };
+    request.keep = [&](const uint8_t* pdu, int) {
+        // The answer fits the request (CAnswerLedger::fits): 2 × count data bytes.
+        for (int i = 0; i < count; ++i)
+            values[i] = quint16((pdu[2 + 2 * i] << 8) | pdu[3 + 2 * i]);
+    };
+    return transact(node, request, error);
 }
 
 bool CModbusPort::writeRegisters(int node, int address, int count, const quint16* values,
@@ -341,9 +448,16 @@ bool CModbusPort::writeRegisters(int node, int address, int count, const quint16
                  CBusMessages::text(CBusMessages::BadRequest).arg(count).arg(address));
         return false;
     }
-    return transact(
-        node, [&](modbus_t* ctx) { return modbus_write_registers(ctx, address, count, values); },
-        error);
+    Request request;
+    request.pdu = pduOf(MODBUS_FC_WRITE_MULTIPLE_REGISTERS, {address, count});
+    request.pdu.append(char(2 * count));
+    for (int i = 0; i < count; ++i)
+        appendWord(&request.pdu, values[i]);
+    request.call = [&](modbus_t* ctx) {
+        return modbus_write_registers(ctx, address, count, values);
+    };
+    request.keep = [](const uint8_t*, int) {};
+    return transact(node, request, error);
 }
 
 bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError* error)
@@ -354,24 +468,32 @@ bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError*
                  CBusMessages::text(CBusMessages::BadRequest).arg(count).arg(address));
         return false;
     }
-    return transact(
-        node, [&](modbus_t* ctx) { return modbus_write_register(ctx, address, value); }, error);
+    Request request;
+    request.pdu = pduOf(MODBUS_FC_WRITE_SINGLE_REGISTER, {address, value});
+    request.call = [&](modbus_t* ctx) { return modbus_write_register(ctx, address, value); };
+    request.keep = [](const uint8_t*, int) {};
+    return transact(node, request, error);
 }
 
 bool CModbusPort::reportServerId(int node, QByteArray* data, CBusError* error)
 {
     uint8_t buffer[MODBUS_MAX_PDU_LENGTH];
     int length = 0;
-    const bool ok = transact(
-        node,
-        [&](modbus_t* ctx) {
-            length = modbus_report_slave_id(ctx, int(sizeof buffer), buffer);
-            return length;
-        },
-        error);
+    Request request;
+    request.pdu = pduOf(MODBUS_FC_REPORT_SLAVE_ID, {});
+    request.call = [&](modbus_t* ctx) {
+        length = modbus_report_slave_id(ctx, int(sizeof buffer), buffer);
+        return length;
+    };
+    request.keep = [&](const uint8_t* pdu, int pduLength) {
+        // Function code, byte count, then the data.
+        length = std::min<int>(pdu[1], pduLength - 2);
+        std::copy(pdu + 2, pdu + 2 + length, buffer);
+    };
+    const bool ok = transact(node, request, error);
     if (ok && data)
         *data = QByteArray(reinterpret_cast<const char*>(buffer),
-                           std::min<int>(length, int(sizeof buffer)));
+                           std::clamp<int>(length, 0, int(sizeof buffer)));
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnswerLedger.h"
 #include "BusError.h"
 #include "PortParameters.h"
 
@@ -19,12 +20,15 @@ struct _modbus;
 //
 // A transaction is tried up to retries + 1 times while no valid answer comes; each attempt
 // waits at most the time-out, and the whole transaction never blocks longer than
-// time-out × (retries + 1). The port is flushed after connecting and after every error. After a
-// time-out on a serial line an answer may still be on its way: the next transaction first lets
-// the line settle (at most three time-outs more, see settleLocked), so an answer up to a
-// time-out late is never taken for another request's; a retry of the same request may take
-// its earlier attempt's answer, which answers the same question. Over TCP libmodbus matches
-// answers to requests by the transaction id. A Modbus exception is an answer, not retried.
+// time-out × (retries + 1). A Modbus exception is an answer, not retried.
+//
+// Over TCP libmodbus matches answers to requests by the transaction id; the port is flushed
+// after connecting and after every error. An RTU answer carries no id, and a drive may answer
+// later than any time-out: every request sent on a serial line stays in a ledger until its
+// answer comes, and an answer is taken for a request only when it is the oldest owed answer it
+// fits (CAnswerLedger). Answers of earlier requests are dropped, so a read returns the values
+// of its own request or fails; when only earlier requests' answers came, the failure says that
+// the drive answers too late. Closing a serial port first collects the answers still owed.
 class CModbusPort
 {
 public:
@@ -65,24 +69,41 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    using Request = std::function<int(_modbus*)>;
+    // One request: its PDU (function code and data), the libmodbus call that makes it over
+    // TCP, and what keeps the answer PDU (function code and data) that a serial line brought.
+    struct Request
+    {
+        QByteArray pdu;
+        std::function<int(_modbus*)> call;
+        std::function<void(const uint8_t* pdu, int length)> keep;
+    };
 
     bool transact(int node, const Request& request, CBusError* error);
+    // The attempts of one transaction; true with the answer kept, else false with *error (an
+    // exception answer among them).
+    bool attemptStreamLocked(const Request& request, int node, CBusError* error);
+    bool attemptSerialLocked(const Request& request, int node, CBusError* error);
+    // Reconnects a broken link before an attempt; false with *error when that fails.
+    bool relinkLocked(QString* error);
     bool connectLocked(QString* error);
     // Connects the context made by connectLocked, sets the line up and flushes.
     bool linkUpLocked(QString* error);
     void closeLocked();
-    void settleLocked();
+    // Serial: waits for the answers still owed, until none is or the line is quiet for a
+    // time-out; at most time-out × (retries + 1).
+    void collectOwedLocked();
     void setResponseTimeoutLocked(std::chrono::milliseconds wait);
     void notifyNoAnswer();
     QString noAnswerText(int lastErrno, int node) const;
+    void setExceptionError(int errorNumber, CBusError* error) const;
 
     mutable std::mutex m_mutex;
     CPortParameters m_parameters;
     _modbus* m_context = nullptr;
     bool m_linkBroken = false; // TCP: reconnect before the next attempt
-    bool m_unsettled = false;  // an answer to an earlier request may still arrive
-    std::chrono::steady_clock::time_point m_lastSend;
+    bool m_unflushed = false;  // TCP: an error left bytes that the next request must not see
+    CAnswerLedger m_ledger;    // serial: the answers still owed
+    quint64 m_lastRequest = 0;
     int m_noAnswerRun = 0;
     quint64 m_requestCount = 0;
 

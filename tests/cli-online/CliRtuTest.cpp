@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -32,6 +33,98 @@ TEST(CliRtuTest, ScanOfNodesOneToTenFindsTheDriveAtNodeSevenAndReadsIt)
     // Both scans asked nodes 1 … 6 before the drive answered; it let their frames pass.
     EXPECT_EQ(sim.requests(17), 2) << sim.output().toStdString();
     EXPECT_GE(sim.stats().value("framesForOtherNodes").toInt(), 12);
+}
+
+// A drive that answers later than the time-out, by 1.5, 2.7 and 5 time-outs. An RTU answer
+// carries no request id, so a late answer could pass for the answer of the next request: every
+// upload that succeeds must equal the upload of a punctual drive, byte for byte, and one that
+// fails says why. With 1.5 time-outs and three retries every read has time for its own answer.
+TEST(CliRtuTest, UploadsFromALateDriveEqualAPunctualUploadOrFail)
+{
+    CPtyPair pty;
+    QString error;
+    ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+    QTemporaryDir dir;
+    const int timeOutMs = 50;
+    const auto upload = [&](const QString& name, int retries) {
+        return runCli({"upload", "--device", pty.busEnd(), "--node-range", "1-1", "--timeout",
+                       QString::number(timeOutMs), "--retries", QString::number(retries),
+                       dir.filePath(name)},
+                      dir.path());
+    };
+    const auto contents = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        CSimProcess punctual;
+        ASSERT_TRUE(punctual.startRtu(pty.driveEnd(), {}, &error)) << error.toStdString();
+        const CCliResult r = upload("punctual.ap", 0);
+        ASSERT_EQ(r.exitCode, 0) << r.describe();
+    }
+    const QByteArray expected = contents("punctual.ap");
+    ASSERT_FALSE(expected.isEmpty());
+
+    const struct
+    {
+        double lateness; // in time-outs
+        int retries;
+        bool mustSucceed;
+    } cases[] = {{1.5, 3, true}, {2.7, 3, false}, {5.0, 5, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lateness);
+        CSimProcess late;
+        const int delayMs = int(c.lateness * timeOutMs);
+        ASSERT_TRUE(late.startRtu(pty.driveEnd(), {"--delay-ms", QString::number(delayMs)}, &error))
+            << error.toStdString();
+        for (int run = 0; run < 2; ++run) {
+            const QString name = QStringLiteral("late%1-%2.ap").arg(delayMs).arg(run);
+            const CCliResult r = upload(name, c.retries);
+            if (r.exitCode == 0) {
+                EXPECT_EQ(contents(name), expected) << "run " << run << ' ' << r.describe();
+            } else {
+                EXPECT_FALSE(c.mustSucceed) << r.describe();
+                EXPECT_TRUE(r.err.contains("answers too late") ||
+                            r.err.contains("No drive answered"))
+                    << r.describe();
+                EXPECT_FALSE(QFile::exists(dir.filePath(name)));
+            }
+            RecordProperty(QStringLiteral("exit%1-%2").arg(delayMs).arg(run).toStdString(),
+                           r.exitCode);
+        }
+    }
+}
+
+// Every answer is spoiled (RTU: bad CRC; TCP: garbled function code). The scan stops at the
+// node that answered, after its retries, and says that its answers could not be used: never
+// that no drive answered, and no time-outs of the other nodes added.
+TEST(CliRtuTest, SpoiledAnswersAreReportedAsCorruptedAtTheNodeThatSentThem)
+{
+    CPtyPair pty;
+    QString error;
+    ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+    QTemporaryDir dir;
+    for (const bool serial : {true, false}) {
+        SCOPED_TRACE(serial ? "rtu" : "tcp");
+        CSimProcess sim;
+        const QStringList spoil = {"--corrupt-every", "1"};
+        ASSERT_TRUE(serial ? sim.startRtu(pty.driveEnd(), spoil, &error)
+                           : sim.startTcp(spoil, &error))
+            << error.toStdString();
+        const CCliResult r =
+            runCli({"upload", "--device", serial ? pty.busEnd() : sim.device(), "--node-range",
+                    "1-5", "--timeout", "200", "--retries", "2", dir.filePath("x.ap")},
+                   dir.path());
+        EXPECT_NE(r.exitCode, 0) << r.describe();
+        EXPECT_TRUE(r.err.contains("The drive at node 1 on ")) << r.describe();
+        EXPECT_TRUE(r.err.contains("answered, but no answer could be used: the answer of node 1 "
+                                   "was corrupted"))
+            << r.describe();
+        EXPECT_FALSE(r.err.contains("No drive answered")) << r.describe();
+        sim.stop();
+        EXPECT_EQ(sim.requests(17), 3) << "one request and two retries";
+        EXPECT_EQ(sim.stats().value("framesForOtherNodes").toInt(), 0) << "nodes 2 … 5 not asked";
+    }
 }
 
 } // namespace

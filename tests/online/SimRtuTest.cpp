@@ -107,6 +107,38 @@ TEST_F(SimRtuTest, LateAnswersAreNeverTakenForAnotherRequest)
     RecordProperty("answered", answered);
 }
 
+// The drive answers 5 time-outs late, later than all attempts of a read: reads fail, and once
+// only answers to earlier requests come the failure says that the drive answers too late. With
+// a time-out long enough again the same port drops the answers still on their way and reads
+// each register's own value.
+TEST_F(SimRtuTest, AnswersLaterThanEveryAttemptFailAsTooLateThenDrop)
+{
+    QString error;
+    ASSERT_TRUE(m_sim.startRtu(m_pty.driveEnd(), {"--node", "3", "--delay-ms", "300"}, &error))
+        << error.toStdString();
+    ASSERT_TRUE(connect(settings(m_pty.busEnd(), 3, 3, 600, 0), &error)) << error.toStdString();
+    ASSERT_TRUE(write(8501, 111));
+    ASSERT_TRUE(write(8502, 222));
+    const auto& port = dynamic_cast<COnlineTarget*>(m_target.get())->connection().port();
+    port->setTiming(60, 1);
+    QStringList failures;
+    for (int i = 0; i < 6; ++i) {
+        const int r = i % 2 ? 8502 : 8501;
+        CParameter* p = parameter(r);
+        if (p->Read())
+            EXPECT_EQ(p->GetValue(), r == 8501 ? 111 : 222) << i;
+        else
+            failures << p->GetLastError(1);
+    }
+    EXPECT_GE(failures.size(), 3);
+    EXPECT_TRUE(failures.filter("85.0").filter(": the drive at node 3 answers too late").size() > 0)
+        << failures.join('\n').toStdString();
+
+    port->setTiming(600, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(driveValue(i % 2 ? 8502 : 8501), i % 2 ? 222 : 111) << i;
+}
+
 // Every third answer has a bad CRC: with retries every read still gets its own value; without,
 // the failure says what happened.
 TEST_F(SimRtuTest, CorruptedAnswersAreRetriedAndNeverTaken)
