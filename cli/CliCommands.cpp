@@ -3,6 +3,7 @@
 #include "BusOptions.h"
 #include "CliContext.h"
 #include "DescriptionCommand.h"
+#include "EditCommands.h"
 #include "OnlineCommands.h"
 #include "ProgramCommands.h"
 #include "ValueCommands.h"
@@ -66,6 +67,22 @@ const std::vector<CCliCommand>& cliCommands()
         {"download", runDownload, "download [BUS] [--application] FILE.ap",
          "Writes a program file to the drive in edit mode: every parameter, or with "
          "--application the program's groups 19 and 83 ... 86 only."},
+        {"insert", runInsert,
+         "insert FILE.ap|--online [BUS] (--before N | --after N) [--type T] [--yes]",
+         "Inserts an empty block (typed with --type) before or after block N; when block 16 is "
+         "in use, --yes agrees to erase it."},
+        {"remove", runRemove, "remove FILE.ap|--online [BUS] N",
+         "Removes block N: the later blocks move up and the pointers follow them."},
+        {"type", runType, "type FILE.ap|--online [BUS] N T",
+         "Sets block N's type (a name of 84.b's value list, such as ADD, or its code)."},
+        {"connect", runConnect,
+         "connect FILE.ap|--online [BUS] N K (--parameter REG [--bit B] [--inverted] | "
+         "--constant V | --advanced V [--bit B] [--inverted] | --undefined)",
+         "Connects input K of block N as the connection dialog does."},
+        {"output", runOutput,
+         "output FILE.ap|--online [BUS] N (--parameter REG [--inverted] | --advanced V "
+         "[--inverted] | --undefined)",
+         "Sets the destination of block N's output (86.N)."},
         {"export", runExportElsewhere,
          "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]",
          "Draws the diagram of a program file as the editor prints it."},

@@ -49,12 +49,18 @@ QString valueCell(const CDecodedValue& v)
     return v.secret ? v.valueText : QString::number(v.value);
 }
 
+// A constant's or data storage value as it is typed: in its unit with its decimals.
+QString shownCell(const CDecodedValue& v)
+{
+    return v.present ? v.valueText : QStringLiteral("-");
+}
+
 QString valueRow(const QList<CDecodedValue>& values)
 {
     QStringList cells;
     for (const CDecodedValue& v : values)
         cells << apmodel::displayTextOfRegister(v.registerText.toInt()) + QLatin1Char('=') +
-                     valueCell(v);
+                     shownCell(v);
     return cells.join(QStringLiteral("  "));
 }
 

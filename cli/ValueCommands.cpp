@@ -7,7 +7,6 @@
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
 
-#include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
@@ -38,10 +37,8 @@ bool printValues(CTarget* target, const QList<int>& registers, QStringList* line
         QString text;
         if (apmodel::isHeaderRegister(reg))
             text = headerblock::text(p);
-        else if (p->IsValueList() || p->IsSecret())
-            text = p->GetStringValue(); // a secret shows as "****"
         else
-            text = QString::number(p->GetSignedValue());
+            text = p->GetStringValue(); // in its unit with its decimals; a secret is "****"
         result << p->GetNumberText() + QLatin1Char('\t') + text;
     }
     *lines = result;
@@ -96,8 +93,7 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
             *error = check.reason;
             return false;
         }
-        const int number = wtoiNumber(check.normalizedText);
-        change.word = p->IsValueList() ? static_cast<int>(check.value) : number;
+        change.word = check.word; // 12.5 of a one-decimal parameter is the word 125
         changes << change;
     }
     for (const Change& change : changes) {

@@ -5,6 +5,7 @@
 #include "ValueCheck.h"
 
 #include "model/DescriptionFile.h"
+#include "model/ShownValue.h"
 #include "resources/ResourceIds.h"
 
 #include "zdrbo32/DataType.h"
@@ -54,6 +55,11 @@ bool CParameterAccess::lookUp(CTarget* target, quint16 reg, CParameter** paramet
 {
     *parameter = nullptr;
     return findDriveParameter(target, QString::number(reg), parameter) && *parameter;
+}
+
+QString limitText(const CParameter* parameter, double raw)
+{
+    return parameter ? shownvalue::text(int(raw), parameter->GetDecimals()) : QString();
 }
 
 bool CParameterAccess::isOnline() const
@@ -237,7 +243,10 @@ bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, 
         return false;
     const quint16 old = parameter->GetValue();
     bool set = false;
-    if (numeric || !parameter->IsValueList()) {
+    if (!parameter->IsValueList()) {
+        // The checked text is in the parameter's unit: 12.5 of a one-decimal parameter is 125.
+        set = parameter->SetValue(checkValueText(parameter, checked).word, false);
+    } else if (numeric) {
         int value = wtoiNumber(checked);
         if (!dataTypeRange(DataTypeUnchecked).contains(value))
             value &= 0xFFFF;
@@ -346,8 +355,8 @@ bool CParameterAccess::fillValueChooser(CParameter* parameter, CValueChooser* ch
         chooser->editText = current;
     }
     chooser->currentLabel = QStringLiteral("%1 %2").arg(current, parameter->GetUnit());
-    chooser->minimumLabel = dtoa(parameter->GetMinValue(), 2);
-    chooser->maximumLabel = dtoa(parameter->GetMaxValue(), 2);
+    chooser->minimumLabel = limitText(parameter, parameter->GetMinValue());
+    chooser->maximumLabel = limitText(parameter, parameter->GetMaxValue());
     return ok;
 }
 

@@ -138,6 +138,9 @@ CParameterGroup* findGroup(CTarget* target, const QString& groupIndex);
 QString lastErrorText(const CParameterSet* set);
 // SetType for every parameter of the group; false when it is missing or empty.
 bool setGroupType(CTarget* target, const QString& groupIndex, int type);
+// A raw range limit (minimum or maximum) in the parameter's unit with its decimals: 3000 of a
+// one-decimal parameter reads "300.0".
+QString limitText(const CParameter* parameter, double raw);
 // The row text "%2s.%s %s" of a parameter with a name.
 QString parameterRowText(const CParameter* parameter, const QString& name);
 

@@ -1,5 +1,7 @@
 #include "ValueCheck.h"
 
+#include "model/ShownValue.h"
+
 #include "zdrbo32/DataType.h"
 #include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
@@ -11,6 +13,12 @@ CValueCheck refuse(CValueCheck check, ValueVerdict verdict, const QString& reaso
     check.verdict = verdict;
     check.reason = reason;
     return check;
+}
+
+// A raw range limit in the parameter's unit.
+QString shownLimit(double raw, int decimals)
+{
+    return shownvalue::text(int(raw), decimals);
 }
 
 QString numberOf(const CParameter* p)
@@ -26,6 +34,7 @@ CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString
         if (entry.text == text || entry.text.compare(text, Qt::CaseInsensitive) == 0) {
             check.verdict = ValueVerdict::Accepted;
             check.value = entry.value;
+            check.word = entry.value;
             return check;
         }
     }
@@ -34,6 +43,7 @@ CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString
         for (const CValueListEntry& entry : list) {
             if (entry.value == check.value) {
                 check.verdict = ValueVerdict::Accepted;
+                check.word = entry.value;
                 return check;
             }
         }
@@ -67,19 +77,31 @@ CValueCheck checkValueText(const CParameter* p, const QString& text)
             check, ValueVerdict::NotANumber,
             QStringLiteral("\"%1\" is not a number (parameter %2)").arg(text, numberOf(p)));
     }
-    check.value = check.normalizedText.trimmed().toDouble();
-    const double v = check.value;
+    // The typed number is in the parameter's unit; ranges and words are raw.
+    const int decimals = p->GetDecimals();
     const double min = p->GetMinValue();
     const double max = p->GetMaxValue();
+    const QString rangeReason = QStringLiteral("%1 is outside the range %2 … %3 of parameter %4")
+                              .arg(text.trimmed(), shownLimit(min, decimals),
+                                   shownLimit(max, decimals), numberOf(p));
+    qint64 raw = 0;
+    if (!shownvalue::raw(check.normalizedText, decimals, &raw)) {
+        check.value = check.normalizedText.trimmed().toDouble();
+        return refuse(check, ValueVerdict::OutOfRange,
+                      decimals > 0 ? rangeReason + QStringLiteral(", which takes %1 decimal%2")
+                                             .arg(decimals)
+                                             .arg(decimals == 1 ? QString() : QStringLiteral("s"))
+                                   : rangeReason + QStringLiteral(", which takes whole numbers"));
+    }
+    check.value = double(raw);
+    check.word = int(qBound(qint64(-32768), raw, qint64(65535)));
+    const double v = check.value;
     if (min <= v && v <= max) {
         check.verdict = ValueVerdict::Accepted;
         return check;
     }
-    if (min != 0 || max != 0) {
-        return refuse(check, ValueVerdict::OutOfRange,
-                      QStringLiteral("%1 is outside the range %2 … %3 of parameter %4")
-                          .arg(text, dtoa(min, 0), dtoa(max, 0), numberOf(p)));
-    }
+    if (min != 0 || max != 0)
+        return refuse(check, ValueVerdict::OutOfRange, rangeReason);
     struct
     {
         int dataType;

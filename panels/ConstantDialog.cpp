@@ -56,9 +56,9 @@ void CConstantDialog::fill()
     m_edit->setFocus();
     m_edit->selectAll();
     if (m_minimum)
-        m_minimum->setText(dtoa(m_parameter->GetMinValue(), 2));
+        m_minimum->setText(limitText(m_parameter, m_parameter->GetMinValue()));
     if (m_maximum)
-        m_maximum->setText(dtoa(m_parameter->GetMaxValue(), 2));
+        m_maximum->setText(limitText(m_parameter, m_parameter->GetMaxValue()));
 }
 
 void CConstantDialog::accept()

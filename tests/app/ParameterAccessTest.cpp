@@ -23,7 +23,10 @@ void CParameterAccessTest::typedValues_data()
     QTest::addColumn<int>("stored");  // -1: refused, the old value 7 stays
     QTest::addColumn<int>("message"); // string shown when refused
 
-    QTest::newRow("comma decimal in range") << 0.0 << 10.0 << 8 << "1,5" << 1 << 0;
+    QTest::newRow("comma decimal in range") << 0.0 << 10.0 << 8 << "2,0" << 2 << 0;
+    // More decimals than the parameter has (none) are refused, never cut to 1.
+    QTest::newRow("decimal of a whole parameter")
+        << 0.0 << 10.0 << 8 << "1,5" << -1 << ResourceId::InvalidValue;
     QTest::newRow("above range") << 0.0 << 10.0 << 8 << "11" << -1 << ResourceId::InvalidValue;
     QTest::newRow("no number") << 0.0 << 10.0 << 8 << "abc" << -1 << ResourceId::InvalidValue;
     QTest::newRow("U16 above 65535")

@@ -353,7 +353,7 @@ TEST_F(CliOnlineTest, DownloadApplicationWritesOnlyTheProgram)
 {
     const QString file = path("program.ap");
     ASSERT_TRUE(QFile::copy(kSample, file));
-    const CCliResult set = cli({"set", file, "22.01", "777"});
+    const CCliResult set = cli({"set", file, "22.01", "7.77"}); // seconds, two decimals
     ASSERT_EQ(set.exitCode, 0) << set.describe();
 
     CSimProcess& sim = startSim();
@@ -364,7 +364,7 @@ TEST_F(CliOnlineTest, DownloadApplicationWritesOnlyTheProgram)
     EXPECT_TRUE(r.err.contains("Note: Download has changed the adaptive program to Edit mode."));
     EXPECT_EQ(onlineValue(sim, "83.01"), "Edit");
     EXPECT_EQ(onlineValue(sim, "22.01"), before);
-    EXPECT_NE(before, "777");
+    EXPECT_NE(before, "7.77");
 
     const CCliResult offline = cli({"program", file});
     const CCliResult online = cli(QStringList{"program", "--online"} + bus(sim));
@@ -469,3 +469,62 @@ TEST_F(CliOnlineTest, DownloadOverALinkThatDropsFails)
 }
 
 } // namespace
+
+// The structural edits give the same program on the drive (which moves its own blocks on the
+// 83.03 / 83.02 command) as on a file; outside the edit state the drive is not touched.
+TEST_F(CliOnlineTest, EditsOnTheDriveMatchTheSameEditsOnAFile)
+{
+    const QString file = path("program.ap");
+    ASSERT_TRUE(QFile::copy(kSample, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    CSimProcess& sim = startSim();
+    ASSERT_EQ(cli(QStringList{"download"} + bus(sim) + QStringList{"--application", file}).exitCode,
+              0);
+    ASSERT_EQ(onlineValue(sim, "83.01"), "Edit");
+
+    const QList<QStringList> edits = {
+        {"insert", "--before", "2", "--type", "TON"},
+        {"remove", "4"},
+        {"type", "3", "ADD"},
+        {"connect", "3", "1", "--parameter", "84.09", "--bit", "3", "--inverted"},
+        {"connect", "3", "2", "--constant", "-5"},
+        {"connect", "2", "3", "--advanced", "1234"},
+        {"output", "3", "--parameter", "12.03", "--inverted"},
+        {"insert", "--after", "15"},
+    };
+    for (const QStringList& edit : edits) {
+        QStringList offline = edit;
+        offline.insert(1, file);
+        const CCliResult onFile = cli(offline);
+        ASSERT_EQ(onFile.exitCode, 0) << onFile.describe();
+        QStringList online = edit;
+        online.insert(1, QStringLiteral("--online"));
+        for (int i = 0; i < bus(sim).size(); ++i)
+            online.insert(2 + i, bus(sim).at(i));
+        const CCliResult onDrive = cli(online);
+        ASSERT_EQ(onDrive.exitCode, 0) << edit.join(' ').toStdString() << onDrive.describe();
+        const CCliResult want = cli({"program", file});
+        const CCliResult got = cli(QStringList{"program", "--online"} + bus(sim));
+        EXPECT_EQ(QJsonDocument::fromJson(got.out.toUtf8()).object().value("blocks"),
+                  QJsonDocument::fromJson(want.out.toUtf8()).object().value("blocks"))
+            << edit.join(' ').toStdString();
+    }
+    EXPECT_EQ(onlineValue(sim, "83.02"), "Done") << "the drive has carried out its commands";
+
+    // Stopped, every edit is refused before anything is written.
+    ASSERT_EQ(cli(QStringList{"set", "--online"} + bus(sim) + QStringList{"83.01", "0"}).exitCode,
+              0);
+    const QString before = cli(QStringList{"program", "--online"} + bus(sim)).out;
+    for (const QStringList& edit : edits) {
+        QStringList online = edit;
+        online.insert(1, QStringLiteral("--online"));
+        for (int i = 0; i < bus(sim).size(); ++i)
+            online.insert(2 + i, bus(sim).at(i));
+        const CCliResult r = cli(online);
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_EQ(r.err, "quillon-cli: AP program is not in the edit state. Unable to execute "
+                         "operation\n")
+            << r.describe();
+    }
+    EXPECT_EQ(cli(QStringList{"program", "--online"} + bus(sim)).out, before);
+}

@@ -113,14 +113,16 @@ TEST_F(CliTest, NewSetGetRoundTrip)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "84.04\tNOTUSED\n83.04\t2 ms\n600.01\t \n600.08\t \n");
 
-    run = cli({"set", "p.ap", "84.04", "TON", "8405", "-1301", "84.08", "4098", "85.01", "1,5",
-               "83.04", "250 ms", "600.08", "Brake\\nrelease", "600.02", ""});
+    run = cli({"set", "p.ap", "84.04", "TON", "8405", "-1301", "84.08", "4098", "85.01", "-2,0",
+               "12.03", "12,5", "83.04", "250 ms", "600.08", "Brake\\nrelease", "600.02", ""});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
-    run = cli({"get", "p.ap", "8404", "84.05", "8408", "8501", "83.04", "600.08", "600.02"});
+    run = cli({"get", "p.ap", "8404", "84.05", "8408", "8501", "12.03", "83.04", "600.08",
+               "600.02"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "84.04\tTON\n84.05\t-1301\n84.08\t4098\n85.01\t1\n83.04\t250 ms\n"
-                       "600.08\tBrake\\nrelease\n600.02\t \n");
+    // Values in their unit with their decimals: 12.03 holds the word 125 for 12.5 %.
+    EXPECT_EQ(run.out, "84.04\tTON\n84.05\t-1301\n84.08\t4098\n85.01\t-2\n12.03\t12.5\n"
+                       "83.04\t250 ms\n600.08\tBrake\\nrelease\n600.02\t \n");
 
     // The pass code never comes out in the clear.
     run = cli({"get", "p.ap", "83.05"});
@@ -170,6 +172,9 @@ TEST_F(CliTest, RefusedSetLeavesTheFileAsItWas)
         const char* mention;
     } const cases[] = {
         {{"85.01", "40000"}, "range"},
+        {{"85.01", "1.5"}, "range -32768 … 32767 of parameter 85.01, which takes whole numbers"},
+        {{"12.03", "12.55"}, "range -300.0 … 300.0 of parameter 12.03, which takes 1 decimal"},
+        {{"12.03", "400"}, "range -300.0 … 300.0"},
         {{"85.01", "12", "85.02", "abc"}, "not a number"}, // the first pair is not kept either
         {{"84.04", "JUMP"}, "NOTUSED"},
         {{"84.09", "1"}, "read-only"},
@@ -266,4 +271,138 @@ TEST(CliProgram, LoadsNoGuiLibrary)
     ASSERT_TRUE(libraries.contains("libQt6Core")) << libraries.toStdString();
     for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL"})
         EXPECT_FALSE(libraries.contains(gui)) << gui << "\n" << libraries.toStdString();
+}
+
+namespace {
+
+const QString kBrakeRelease = QStringLiteral(QUILLON_DATA_DIR "/samples/brake-release.ap");
+
+// The blocks of a program as `program` reads them: one object per block.
+QJsonArray blocksOf(const CliRun& run)
+{
+    return json(run)["blocks"].toArray();
+}
+
+} // namespace
+
+TEST_F(CliTest, EditCommandsOnAFile)
+{
+    write("p.ap", [] {
+        QFile sample(kBrakeRelease);
+        return sample.open(QIODevice::ReadOnly) ? sample.readAll() : QByteArray();
+    }());
+    const QJsonArray original = blocksOf(cli({"program", "p.ap"}));
+    ASSERT_EQ(original.size(), 16);
+    ASSERT_FALSE(original[15].toObject()["inUse"].toBool());
+
+    // Insert before block 1: every block moves one up, the pointers follow, the new block 1
+    // gets its type; remove 1 then gives the program back.
+    CliRun run = cli({"insert", "p.ap", "--before", "1", "--type", "add"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonArray blocks = blocksOf(cli({"program", "p.ap"}));
+    EXPECT_EQ(blocks[0].toObject()["typeName"].toString(), "ADD");
+    EXPECT_EQ(blocks[0].toObject()["inputs"].toArray()[0].toObject()["value"].toInt(), 0);
+    EXPECT_EQ(blocks[3].toObject()["typeName"].toString(), "AND");
+    EXPECT_EQ(blocks[3].toObject()["inputs"].toArray()[0].toObject()["value"].toInt(), 8421)
+        << "the AND block's pointer to block 2 follows it to block 3";
+    ASSERT_EQ(cli({"remove", "p.ap", "1"}).exitCode, 0);
+    EXPECT_EQ(blocksOf(cli({"program", "p.ap"})), original);
+
+    // Type by name or code; inputs and outputs as the connection dialog writes them.
+    const struct
+    {
+        QStringList args;
+        QStringList registers;
+        const char* values;
+    } steps[] = {
+        {{"type", "p.ap", "3", "TON"}, {"84.16"}, "84.16\tTON\n"},
+        {{"type", "p.ap", "3", "8"}, {"84.16"}, "84.16\tAND\n"},
+        {{"connect", "p.ap", "3", "1", "--parameter", "84.09", "--bit", "2", "--inverted"},
+         {"84.17", "84.20"},
+         "84.17\t-8409\n84.20\t1058\n"}, // 0x0422: bit 2 for input 1, the others' bits kept
+        {{"connect", "p.ap", "3", "2", "--constant", "-77"},
+         {"84.18", "84.20"},
+         "84.18\t-77\n84.20\t9250\n"}, // the constant flag of input 2 (0x2000) set
+        {{"connect", "p.ap", "3", "3", "--advanced", "1234", "--inverted"},
+         {"84.19", "84.20"},
+         "84.19\t-1234\n84.20\t8226\n"}, // 0x2022: input 3 bit 0, input 2 still a constant
+        {{"connect", "p.ap", "3", "1", "--parameter", "1301"},
+         {"84.17", "84.20"},
+         "84.17\t1301\n84.20\t8224\n"}, // the description file's bit 0 of 13.01
+        {{"connect", "p.ap", "3", "2", "--undefined"}, {"84.18", "84.20"},
+         "84.18\t0\n84.20\t32\n"},
+        {{"output", "p.ap", "3", "--parameter", "12.03", "--inverted"}, {"86.03"},
+         "86.03\t-1203\n"},
+        {{"output", "p.ap", "3", "--advanced", "2101"}, {"86.03"}, "86.03\t2101\n"},
+        {{"output", "p.ap", "3", "--undefined"}, {"86.03"}, "86.03\t0\n"},
+    };
+    for (const auto& step : steps) {
+        run = cli(step.args);
+        ASSERT_EQ(run.exitCode, 0) << step.args.join(' ').toStdString() << ": "
+                                   << run.err.toStdString();
+        EXPECT_EQ(cli(QStringList{"get", "p.ap"} + step.registers).out, step.values)
+            << step.args.join(' ').toStdString();
+    }
+
+    // With block 16 in use an insert asks; --yes answers, and the pointers to block 16's
+    // output become 0.
+    ASSERT_EQ(cli({"type", "p.ap", "16", "ADD"}).exitCode, 0);
+    ASSERT_EQ(cli({"connect", "p.ap", "3", "2", "--parameter", "84.99"}).exitCode, 0);
+    run = cli({"insert", "p.ap", "--after", "1", "--yes"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(cli({"get", "p.ap", "84.10", "84.22", "84.94"}).out,
+              "84.10\tNOTUSED\n84.22\tAND\n84.94\tNOTUSED\n");
+    EXPECT_EQ(cli({"get", "p.ap", "84.24"}).out, "84.24\t0\n")
+        << "the moved AND block's input 2 pointed to block 16";
+}
+
+TEST_F(CliTest, RefusedEditsLeaveTheFileAsItWas)
+{
+    QFile sample(kBrakeRelease);
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    write("p.ap", sample.readAll());
+    ASSERT_EQ(cli({"type", "p.ap", "16", "ADD"}).exitCode, 0);
+    write("empty.txt", "");
+    const QByteArray before = bytes("p.ap");
+    struct
+    {
+        QStringList args;
+        const char* mention;
+    } const cases[] = {
+        {{"insert", "p.ap", "--after", "16"}, "no block after block 16"},
+        {{"insert", "p.ap", "--before", "2"}, "erases block 16"},
+        {{"insert", "p.ap", "--before", "2", "--type", "JUMP", "--yes"}, "NOTUSED"},
+        {{"insert", "p.ap", "--before", "0", "--yes"}, "not a block number"},
+        {{"insert", "p.ap", "--before", "2", "--after", "3"}, "usage"},
+        {{"insert", "p.ap"}, "usage"},
+        {{"remove", "p.ap", "17"}, "not a block number"},
+        {{"remove", "p.ap"}, "usage"},
+        {{"type", "p.ap", "3", "JUMP"}, "is not one of the values of parameter 84.16"},
+        {{"type", "p.ap", "3", "23"}, "84.16"},
+        {{"connect", "p.ap", "3", "1", "--parameter", "84.10"},
+         "84.10 is not one of the description file's input signals"},
+        {{"connect", "p.ap", "3", "1", "--parameter", "84.09", "--bit", "16"}, "0 … 15"},
+        {{"connect", "p.ap", "3", "1", "--advanced", "1234", "--bit", "16x"}, "0 … 15"},
+        {{"connect", "p.ap", "3", "1", "--advanced", "84.09"}, "not a whole number"},
+        {{"connect", "p.ap", "3", "2", "--constant", "abc"}, "not a whole number"},
+        {{"connect", "p.ap", "3", "2", "--constant", "40000"}, "range"},
+        {{"connect", "p.ap", "3", "2", "--constant", "5", "--inverted"}, "--inverted"},
+        {{"connect", "p.ap", "6", "1", "--undefined"}, "block 6 is empty"},
+        {{"connect", "p.ap", "3", "4", "--undefined"}, "input number"},
+        {{"connect", "p.ap", "3", "1"}, "give one of"},
+        {{"connect", "p.ap", "3", "1", "--parameter", "84.09", "--description", "empty.txt"},
+         "no description file"},
+        {{"connect", "p.ap", "3", "1", "--undefined", "--description", "none.txt"},
+         "none.txt"},
+        {{"output", "p.ap", "3", "--parameter", "84.09"},
+         "84.09 is not one of the description file's output destinations"},
+        {{"output", "p.ap", "3", "--constant", "5"}, "give one of --parameter, --advanced or"},
+        {{"output", "p.ap", "3", "--advanced", "x"}, "not a whole number"},
+        {{"output", "p.ap", "3", "--undefined", "--frobnicate"}, "usage"},
+        {{"output", "none.ap", "3", "--undefined"}, "none.ap"},
+    };
+    for (const auto& c : cases) {
+        expectRefused(cli(c.args), c.mention);
+        EXPECT_EQ(bytes("p.ap"), before) << c.args.join(' ').toStdString();
+    }
 }

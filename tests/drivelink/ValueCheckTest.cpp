@@ -60,14 +60,21 @@ TEST_F(ValueCheckTest, VerdictsOfTypedValues)
         V verdict;
         double value;
     } const cases[] = {
-        // 85.01: S16 with the range -32768 … 32767.
-        {drive(8501), "1,5", V::Accepted, 1.5},
+        // 85.01: S16 with the range -32768 … 32767 and no decimals: 1.5 is no value of it.
+        {drive(8501), "1,5", V::OutOfRange, 1.5},
+        {drive(8501), "2.0", V::Accepted, 2},
         {drive(8501), "-8409", V::Accepted, -8409},
         {drive(8501), " 12 ", V::Accepted, 12},
         {drive(8501), "32768", V::OutOfRange, 32768},
         {drive(8501), "abc", V::NotANumber, 0},
         {drive(8501), "12abc", V::NotANumber, 0},
         {drive(8501), "", V::NotANumber, 0},
+        // 12.03: -3000 … 3000 raw, one decimal: typed in per cent.
+        {drive(1203), "12.5", V::Accepted, 125},
+        {drive(1203), "-300,0", V::Accepted, -3000},
+        {drive(1203), "300.1", V::OutOfRange, 3001},
+        {drive(1203), "12.55", V::OutOfRange, 12.55},
+        {drive(1203), "400", V::OutOfRange, 4000},
         // 83.06: breakpoint 0 … 16.
         {drive(8306), "16", V::Accepted, 16},
         {drive(8306), "17", V::OutOfRange, 17},
@@ -102,5 +109,12 @@ TEST_F(ValueCheckTest, VerdictsOfTypedValues)
         }
     }
     EXPECT_EQ(checkValueText(drive(8501), "1,5").normalizedText, "1.5");
+    EXPECT_EQ(checkValueText(drive(1203), "12,5").word, 125);
+    EXPECT_EQ(checkValueText(drive(8501), "-8409").word, -8409);
+    EXPECT_EQ(checkValueText(drive(8304), "250 ms").word, 4);
+    // The range in the parameter's unit, and why 12.55 is not in it.
+    EXPECT_EQ(checkValueText(drive(1203), "12.55").reason,
+              "12.55 is outside the range -300.0 … 300.0 of parameter 12.03, which takes 1 "
+              "decimal");
     EXPECT_TRUE(checkValueText(drive(8304), "fast").reason.contains("10 ms"));
 }

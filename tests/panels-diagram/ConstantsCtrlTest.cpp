@@ -150,8 +150,8 @@ private slots:
         connect(m_panel.get(), &CConstantsCtrl::dialogOpening, this, [&](QDialog* opened) {
             whenShown(opened, [&](QDialog* d) {
                 auto* dialog = static_cast<CConstantDialog*>(d);
-                QCOMPARE(dialog->minimumLabel()->text(), QStringLiteral("-32768.00"));
-                QCOMPARE(dialog->maximumLabel()->text(), QStringLiteral("32767.00"));
+                QCOMPARE(dialog->minimumLabel()->text(), QStringLiteral("-32768")); // no decimals
+                QCOMPARE(dialog->maximumLabel()->text(), QStringLiteral("32767"));
                 dialog->valueEdit()->setText(QStringLiteral("40000"));
                 QTest::mouseClick(dialog->control<QPushButton>(1), Qt::LeftButton);
                 QVERIFY(dialog->isVisible());

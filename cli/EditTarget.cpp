@@ -1,0 +1,173 @@
+#include "EditTarget.h"
+
+#include "CliContext.h"
+#include "OnlineCommands.h"
+
+#include "model/ApModel.h"
+
+#include "zdrbo32/OnlineTarget.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/Target.h"
+
+namespace {
+
+constexpr int kModeRegister = 8301;
+constexpr int kCommandRegister = 8302;
+constexpr int kOperandRegister = 8303;
+
+// A word as the parameter's data type reads it: signed for the S16 pointers.
+int wordValue(const CParameter* parameter, quint16 word)
+{
+    return parameter->GetDataType() == 2 ? int(qint16(word)) : int(word);
+}
+
+} // namespace
+
+CEditTarget::CEditTarget(CCliContext& context) : m_context(context), m_session(context) {}
+
+CEditTarget::~CEditTarget() = default;
+
+bool CEditTarget::takeOptions()
+{
+    m_online = m_context.takeFlag(QStringLiteral("--online"));
+    return !m_online || m_session.takeOptions();
+}
+
+bool CEditTarget::takePath()
+{
+    if (m_online)
+        return true;
+    if (m_context.arguments().isEmpty())
+        return false;
+    m_path = m_context.arguments().takeFirst();
+    return true;
+}
+
+bool CEditTarget::open()
+{
+    if (!m_online) {
+        int code = CCliContext::Success;
+        m_file = m_context.openProgram(m_path, &code);
+        return m_file != nullptr;
+    }
+    if (!readOnlineProgram(m_context, m_session))
+        return false;
+    const CParameter* mode = parameter(kModeRegister);
+    if (!mode)
+        return false;
+    if (mode->GetValue() != apmodel::ModeEdit) {
+        m_context.fail(
+            QStringLiteral("AP program is not in the edit state. Unable to execute operation"));
+        return false;
+    }
+    return true;
+}
+
+CTarget* CEditTarget::target() const
+{
+    return m_online ? static_cast<CTarget*>(m_session.target()) : m_file.get();
+}
+
+CParameter* CEditTarget::parameter(int registerNumber)
+{
+    CParameter* p = CParameterGroup::FindChildByRegister(target()->GetRootGroup(),
+                                                         QString::number(registerNumber));
+    if (!p)
+        m_context.fail(QStringLiteral("parameter %1 not found%2")
+                           .arg(apmodel::displayTextOfRegister(registerNumber),
+                                m_online ? QStringLiteral(" in the drive") : QString()));
+    return p;
+}
+
+bool CEditTarget::readBlockTable(CBlockTable* table)
+{
+    for (int n = 1; n <= apmodel::kBlockCount; ++n) {
+        const QList<int> registers = apmodel::blockRegisters(n);
+        for (int field = 0; field < registers.size(); ++field) {
+            const CParameter* p = parameter(registers.at(field));
+            if (!p)
+                return false;
+            (*table)[n - 1][field] = p->GetValue();
+        }
+    }
+    return true;
+}
+
+bool CEditTarget::store(const QList<blockedit::Write>& writes)
+{
+    for (const blockedit::Write& write : writes) {
+        CParameter* p = parameter(write.registerNumber);
+        if (!p)
+            return false;
+        if (!p->SetValue(wordValue(p, write.word), false)) {
+            m_context.fail(p->GetLastError() + QStringLiteral("; nothing changed"));
+            return false;
+        }
+        if (!m_online)
+            continue;
+        QString error;
+        std::vector<CParameter*> one{p};
+        if (!m_session.target()->writeParameters(one, &error) ||
+            !m_session.target()->readParameters(one, &error)) {
+            m_context.fail(error);
+            return false;
+        }
+        if (p->GetValue() != write.word) {
+            m_context.fail(QStringLiteral("the drive did not take %1 = %2; it holds %3")
+                               .arg(p->GetNumberText())
+                               .arg(wordValue(p, write.word))
+                               .arg(wordValue(p, p->GetValue())));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CEditTarget::blockCommand(int command, int position)
+{
+    CParameter* operand = parameter(kOperandRegister);
+    CParameter* edit = parameter(kCommandRegister);
+    if (!operand || !edit)
+        return false;
+    QString error;
+    bool ok = operand->SetValue(position, false) && edit->SetValue(command, false);
+    if (!ok) {
+        m_context.fail(operand->GetLastError() + edit->GetLastError());
+        return false;
+    }
+    // The operand reaches the drive before the command.
+    std::vector<CParameter*> first{operand};
+    std::vector<CParameter*> second{edit};
+    ok = m_session.target()->writeParameters(first, &error) &&
+         m_session.target()->writeParameters(second, &error);
+    // The drive clears the command itself; the local copy follows without a write.
+    edit->SetValue(apmodel::EditNone, false);
+    if (!ok) {
+        m_context.fail(error);
+        return false;
+    }
+    for (int group : {84, 86}) {
+        CParameterSet* set = CParameterGroup::FindChildByRegister(
+            target()->GetRootGroup(), QString::number(group * 100 + 1));
+        CParameterGroup* parent = set ? set->GetParent() : nullptr;
+        if (parent && !parent->Read()) {
+            m_context.fail(parent->GetLastError(1));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CEditTarget::finish()
+{
+    if (m_online)
+        return true;
+    QString error;
+    if (!CTarget::SaveRestoredParameterSet(m_file->GetRootGroup(), m_path, &error)) {
+        m_context.fail(error.contains(m_path) ? error
+                                              : m_path + QStringLiteral(": ") + error);
+        return false;
+    }
+    return true;
+}

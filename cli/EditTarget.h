@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DriveSession.h"
+
+#include "model/BlockEdit.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class CCliContext;
+class CParameter;
+class CTarget;
+
+// The program an edit command works on: a program file (FILE.ap), changed in memory and saved
+// only when the whole edit succeeded, so that a refused edit leaves the file as it was; or the
+// drive on the bus (--online [BUS]), whose program groups are read first and which takes an
+// edit only in the edit state (83.01 = 2), as the editor's dialogs do. Every failure has been
+// reported through the context when a function returns false.
+class CEditTarget
+{
+public:
+    explicit CEditTarget(CCliContext& context);
+    ~CEditTarget();
+
+    // Takes "--online" and its bus options from the arguments; call before the command's own
+    // options. False after a failure message.
+    bool takeOptions();
+    bool online() const { return m_online; }
+    // The program file's path for an offline edit: the first remaining argument, taken out.
+    // False when there is none.
+    bool takePath();
+
+    // Opens the file, or connects, reads the program and checks the edit state.
+    bool open();
+    CTarget* target() const;
+    // A parameter of the program; fails with "parameter N not found" when it is missing.
+    CParameter* parameter(int registerNumber);
+    // The sixteen blocks' words as the target holds them.
+    bool readBlockTable(CBlockTable* table);
+
+    // Stores the words in order: offline in memory (each checked by its parameter), online
+    // written to the drive one by one and read back.
+    bool store(const QList<blockedit::Write>& writes);
+    // Online: the drive's insert (1) or delete (2) command for the block at `position`, then
+    // the blocks and output signals read again.
+    bool blockCommand(int command, int position);
+    // Offline: saves the file. Online: nothing left to do.
+    bool finish();
+
+private:
+    CCliContext& m_context;
+    CDriveSession m_session;
+    bool m_online = false;
+    QString m_path;
+    std::unique_ptr<CTarget> m_file;
+};

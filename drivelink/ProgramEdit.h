@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/BlockEdit.h"
+#include "model/ConnectionEdit.h"
+
+#include <QString>
+
+class CParameter;
+class CParameterAccess;
+class CProgramDocument;
+class CTarget;
+
+// The edits of the program's structure and connections, on the document's target through its
+// access layer: offline they change the local values of the parameter set (marking the
+// document modified), online they are written to the drive at once, which moves its own
+// blocks on the 83.03 / 83.02 command. Each edit ends in one programChanged of the document,
+// even after a failure (what the drive holds may have changed), and combines the flags of all
+// its steps; failures leave their texts in the error storage for the caller's error list.
+namespace programedit {
+
+// The sixteen blocks' seven words as the target holds them now. False, with the missing
+// parameters in the error storage, when one is not in the target.
+bool readBlockTable(const CParameterAccess& access, CTarget* target, CBlockTable* table);
+
+// The insert after / before block n or the remove of block n (blockedit codes) as the
+// document's state asks: online 83.03 is written before 83.02, whose local value then returns
+// to 0 without a write, and group 84 is read again; offline the blocks' words move and the
+// pointers into the moved range follow (CBlockShift). For an insert a non-empty typeText then
+// becomes the new block's type; with an empty one the new block stays empty and the result is
+// false, as when no type is chosen in the dialog.
+bool runBlockOperation(CProgramDocument& document, int code, int n, const QString& typeText);
+
+// Block n's type parameter takes the value text (a type name of its value list); nothing is
+// written when it already reads so.
+bool changeBlockType(CProgramDocument& document, int n, const QString& typeText);
+
+// Input k of block n as the connection dialog's OK writes it: the input word, then, when that
+// was stored, the attribute word. *inputStored tells whether the first write succeeded.
+bool writeInput(CProgramDocument& document, int n, int k,
+                const connectionedit::InputWrite& write, bool* inputStored = nullptr);
+
+// A parameter's new value text (an output signal, a listed parameter, the time level) through
+// setValueText, with the change it makes.
+bool writeValue(CProgramDocument& document, CParameter* parameter, const QString& text,
+                bool numeric, unsigned changedParts);
+
+// Block n's parameter of a role (CBlockShift::Field); null, with its lookup message, when the
+// target lacks it.
+CParameter* blockParameter(CProgramDocument& document, int n, int field);
+
+} // namespace programedit
