@@ -112,7 +112,9 @@ public:
         return true;
     }
 
-    int finish() { return m_target.finish() ? CCliContext::Success : CCliContext::BadInput; }
+    int finish() { return m_target.finish() ? CCliContext::Success : failed(); }
+    // The exit code of the failure just reported.
+    int failed() const { return m_target.exitCode(); }
 
 private:
     CCliContext& m_context;
@@ -208,7 +210,7 @@ int runInsert(CCliContext& context)
                             QStringLiteral(" (--before N | --after N) [--type T] [--yes]") +
                             kDescription);
     if (!edit.takeOptions())
-        return CCliContext::BadInput;
+        return edit.failed();
     bool missing = false;
     QString before;
     QString after;
@@ -219,10 +221,10 @@ int runInsert(CCliContext& context)
     const bool yes = context.takeFlag(QStringLiteral("--yes"));
     QStringList positionals;
     if (missing || isBefore == isAfter || !edit.takePositionals(0, &positionals))
-        return missing || isBefore == isAfter ? edit.usage() : CCliContext::BadInput;
+        return missing || isBefore == isAfter ? edit.usage() : edit.failed();
     int n = 0;
     if (!edit.block(isBefore ? before : after, &n))
-        return CCliContext::BadInput;
+        return edit.failed();
     const int code = isBefore ? blockedit::InsertBefore : blockedit::InsertAfter;
     const int position = blockedit::insertPosition(code, n);
     if (position == 0)
@@ -231,21 +233,21 @@ int runInsert(CCliContext& context)
     quint16 typeWord = 0;
     if (!edit.open() || !edit.loadDescription() || !edit.target().readBlockTable(&table) ||
         (typed && !edit.typeWord(position, type, &typeWord)))
-        return CCliContext::BadInput;
+        return edit.failed();
     if (blockedit::insertErasesBlock16(table) && !yes)
         return edit.fail(QStringLiteral("inserting a block erases block 16, which is in use; "
                                         "give --yes to insert anyway"));
     const int typeRegister = blockedit::fieldRegister(position, CBlockShift::Type);
     if (edit.target().online()) {
         if (!edit.target().blockCommand(apmodel::EditInsert, position))
-            return CCliContext::BadInput;
+            return edit.failed();
     } else {
         QList<blockedit::Write> writes;
         if (!blockedit::offlineShift(table, code, n, &writes) || !edit.target().store(writes))
-            return CCliContext::BadInput;
+            return edit.failed();
     }
     if (typed && !edit.target().store({{typeRegister, typeWord}}))
-        return CCliContext::BadInput;
+        return edit.failed();
     return edit.finish();
 }
 
@@ -254,19 +256,19 @@ int runRemove(CCliContext& context)
     CEdit edit(context, QStringLiteral("remove ") + kTarget + QStringLiteral(" N") + kDescription);
     QStringList positionals;
     if (!edit.takeOptions() || !edit.takePositionals(1, &positionals))
-        return CCliContext::BadInput;
+        return edit.failed();
     int n = 0;
     CBlockTable table{};
     if (!edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
         !edit.target().readBlockTable(&table))
-        return CCliContext::BadInput;
+        return edit.failed();
     if (edit.target().online())
         return edit.target().blockCommand(apmodel::EditDelete, n) ? edit.finish()
-                                                                  : CCliContext::BadInput;
+                                                                  : edit.failed();
     QList<blockedit::Write> writes;
     if (!blockedit::offlineShift(table, blockedit::Remove, n, &writes) ||
         !edit.target().store(writes))
-        return CCliContext::BadInput;
+        return edit.failed();
     return edit.finish();
 }
 
@@ -275,14 +277,14 @@ int runType(CCliContext& context)
     CEdit edit(context, QStringLiteral("type ") + kTarget + QStringLiteral(" N T") + kDescription);
     QStringList positionals;
     if (!edit.takeOptions() || !edit.takePositionals(2, &positionals))
-        return CCliContext::BadInput;
+        return edit.failed();
     int n = 0;
     quint16 word = 0;
     if (!edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
         !edit.typeWord(n, positionals.at(1), &word))
-        return CCliContext::BadInput;
+        return edit.failed();
     if (!edit.target().store({{blockedit::fieldRegister(n, CBlockShift::Type), word}}))
-        return CCliContext::BadInput;
+        return edit.failed();
     return edit.finish();
 }
 
@@ -294,25 +296,25 @@ int runConnect(CCliContext& context)
                                            "| --undefined)") +
                             kDescription);
     if (!edit.takeOptions())
-        return CCliContext::BadInput;
+        return edit.failed();
     connectionedit::Request request;
     bool bitGiven = false;
     bool missing = false;
     if (!takeRequest(context, true, true, &request, &bitGiven, &missing))
-        return missing ? edit.usage() : CCliContext::BadInput;
+        return missing ? edit.usage() : edit.failed();
     QStringList positionals;
     if (!edit.takePositionals(2, &positionals))
-        return CCliContext::BadInput;
+        return edit.failed();
     int n = 0;
     int k = 0;
     if (!edit.block(positionals.at(0), &n))
-        return CCliContext::BadInput;
+        return edit.failed();
     if (!parseNumber(positionals.at(1), 1, apmodel::kInputCount, &k))
         return edit.fail(
             QStringLiteral("\"%1\" is not an input number (1 … 3)").arg(positionals.at(1)));
     CBlockTable table{};
     if (!edit.open() || !edit.loadDescription() || !edit.target().readBlockTable(&table))
-        return CCliContext::BadInput;
+        return edit.failed();
     if (table[n - 1][CBlockShift::Type] == 0)
         return edit.fail(QStringLiteral("block %1 is empty: give it a type first").arg(n));
     QList<quint16> inputSignals;
@@ -342,13 +344,13 @@ int runConnect(CCliContext& context)
     // The input word as its parameter checks a typed value (a constant's range).
     CParameter* input = edit.target().parameter(inputRegister);
     if (!input)
-        return CCliContext::BadInput;
+        return edit.failed();
     const CValueCheck check = checkValueText(input, write.inputText);
     if (!check.accepted())
         return edit.fail(check.reason);
     if (!edit.target().store({{inputRegister, quint16(check.word)},
                               {attributeRegister, write.attribute}}))
-        return CCliContext::BadInput;
+        return edit.failed();
     return edit.finish();
 }
 
@@ -359,17 +361,17 @@ int runOutput(CCliContext& context)
                                            "[--inverted] | --undefined)") +
                             kDescription);
     if (!edit.takeOptions())
-        return CCliContext::BadInput;
+        return edit.failed();
     connectionedit::Request request;
     bool bitGiven = false;
     bool missing = false;
     if (!takeRequest(context, false, false, &request, &bitGiven, &missing))
-        return missing ? edit.usage() : CCliContext::BadInput;
+        return missing ? edit.usage() : edit.failed();
     QStringList positionals;
     int n = 0;
     if (!edit.takePositionals(1, &positionals) || !edit.block(positionals.at(0), &n) ||
         !edit.open() || !edit.loadDescription())
-        return CCliContext::BadInput;
+        return edit.failed();
     QList<quint16> destinations;
     if (request.kind == Kind::Parameter) {
         const CDescriptionFile* description = edit.description();
@@ -390,11 +392,11 @@ int runOutput(CCliContext& context)
     const int signalRegister = blockedit::fieldRegister(n, CBlockShift::OutputSignal);
     CParameter* signal = edit.target().parameter(signalRegister);
     if (!signal)
-        return CCliContext::BadInput;
+        return edit.failed();
     const CValueCheck check = checkValueText(signal, text);
     if (!check.accepted())
         return edit.fail(check.reason);
     if (!edit.target().store({{signalRegister, quint16(check.word)}}))
-        return CCliContext::BadInput;
+        return edit.failed();
     return edit.finish();
 }

@@ -49,19 +49,27 @@ bool CEditTarget::open()
     if (!m_online) {
         int code = CCliContext::Success;
         m_file = m_context.openProgram(m_path, &code);
+        if (!m_file)
+            m_exitCode = code;
         return m_file != nullptr;
     }
-    if (!readOnlineProgram(m_context, m_session))
+    if (const int code = readOnlineProgram(m_session); code != CCliContext::Success) {
+        m_exitCode = code;
         return false;
+    }
     const CParameter* mode = parameter(kModeRegister);
     if (!mode)
         return false;
-    if (mode->GetValue() != apmodel::ModeEdit) {
-        m_context.fail(
+    if (mode->GetValue() != apmodel::ModeEdit)
+        return refuse(
             QStringLiteral("AP program is not in the edit state. Unable to execute operation"));
-        return false;
-    }
     return true;
+}
+
+bool CEditTarget::refuse(const QString& text)
+{
+    m_exitCode = m_context.fail(text);
+    return false;
 }
 
 CTarget* CEditTarget::target() const
@@ -74,9 +82,9 @@ CParameter* CEditTarget::parameter(int registerNumber)
     CParameter* p = CParameterGroup::FindChildByRegister(target()->GetRootGroup(),
                                                          QString::number(registerNumber));
     if (!p)
-        m_context.fail(QStringLiteral("parameter %1 not found%2")
-                           .arg(apmodel::displayTextOfRegister(registerNumber),
-                                m_online ? QStringLiteral(" in the drive") : QString()));
+        refuse(QStringLiteral("parameter %1 not found%2")
+                   .arg(apmodel::displayTextOfRegister(registerNumber),
+                        m_online ? QStringLiteral(" in the drive") : QString()));
     return p;
 }
 
@@ -100,26 +108,22 @@ bool CEditTarget::store(const QList<blockedit::Write>& writes)
         CParameter* p = parameter(write.registerNumber);
         if (!p)
             return false;
-        if (!p->SetValue(wordValue(p, write.word), false)) {
-            m_context.fail(p->GetLastError() + QStringLiteral("; nothing changed"));
-            return false;
-        }
+        if (!p->SetValue(wordValue(p, write.word), false))
+            return refuse(p->GetLastError() + QStringLiteral("; nothing changed"));
         if (!m_online)
             continue;
         QString error;
         std::vector<CParameter*> one{p};
         if (!m_session.target()->writeParameters(one, &error) ||
             !m_session.target()->readParameters(one, &error)) {
-            m_context.fail(error);
+            m_exitCode = m_session.fail(error);
             return false;
         }
-        if (p->GetValue() != write.word) {
-            m_context.fail(QStringLiteral("the drive did not take %1 = %2; it holds %3")
-                               .arg(p->GetNumberText())
-                               .arg(wordValue(p, write.word))
-                               .arg(wordValue(p, p->GetValue())));
-            return false;
-        }
+        if (p->GetValue() != write.word)
+            return refuse(QStringLiteral("the drive did not take %1 = %2; it holds %3")
+                              .arg(p->GetNumberText())
+                              .arg(wordValue(p, write.word))
+                              .arg(wordValue(p, p->GetValue())));
     }
     return true;
 }
@@ -132,10 +136,8 @@ bool CEditTarget::blockCommand(int command, int position)
         return false;
     QString error;
     bool ok = operand->SetValue(position, false) && edit->SetValue(command, false);
-    if (!ok) {
-        m_context.fail(operand->GetLastError() + edit->GetLastError());
-        return false;
-    }
+    if (!ok)
+        return refuse(operand->GetLastError() + edit->GetLastError());
     // The operand reaches the drive before the command.
     std::vector<CParameter*> first{operand};
     std::vector<CParameter*> second{edit};
@@ -144,7 +146,7 @@ bool CEditTarget::blockCommand(int command, int position)
     // The drive clears the command itself; the local copy follows without a write.
     edit->SetValue(apmodel::EditNone, false);
     if (!ok) {
-        m_context.fail(error);
+        m_exitCode = m_session.fail(error);
         return false;
     }
     for (int group : {84, 86}) {
@@ -152,7 +154,7 @@ bool CEditTarget::blockCommand(int command, int position)
             target()->GetRootGroup(), QString::number(group * 100 + 1));
         CParameterGroup* parent = set ? set->GetParent() : nullptr;
         if (parent && !parent->Read()) {
-            m_context.fail(parent->GetLastError(1));
+            m_exitCode = m_session.fail(parent->GetLastError(1));
             return false;
         }
     }
@@ -164,10 +166,7 @@ bool CEditTarget::finish()
     if (m_online)
         return true;
     QString error;
-    if (!CTarget::SaveRestoredParameterSet(m_file->GetRootGroup(), m_path, &error)) {
-        m_context.fail(error.contains(m_path) ? error
-                                              : m_path + QStringLiteral(": ") + error);
-        return false;
-    }
+    if (!CTarget::SaveRestoredParameterSet(m_file->GetRootGroup(), m_path, &error))
+        return refuse(error.contains(m_path) ? error : m_path + QStringLiteral(": ") + error);
     return true;
 }

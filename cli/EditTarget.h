@@ -17,7 +17,8 @@ class CTarget;
 // only when the whole edit succeeded, so that a refused edit leaves the file as it was; or the
 // drive on the bus (--online [BUS]), whose program groups are read first and which takes an
 // edit only in the edit state (83.01 = 2), as the editor's dialogs do. Every failure has been
-// reported through the context when a function returns false.
+// reported through the context when a function returns false; exitCode() is then its code (1
+// for a drive or link that failed, 2 for a refusal).
 class CEditTarget
 {
 public:
@@ -49,10 +50,16 @@ public:
     // Offline: saves the file. Online: nothing left to do.
     bool finish();
 
+    // The exit code of the last failure reported (BadInput when none was).
+    int exitCode() const { return m_exitCode; }
+    // Reports a refusal (exit code 2).
+    bool refuse(const QString& text);
+
 private:
     CCliContext& m_context;
     CDriveSession m_session;
     bool m_online = false;
     QString m_path;
     std::unique_ptr<CTarget> m_file;
+    int m_exitCode = 2;
 };
