@@ -5,16 +5,17 @@
 #include "QuillonDoc.h"
 #include "StatusPanel.h"
 
-#include "model/ProgramChange.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramTransfer.h"
 #include "drivelink/SteppingFlags.h"
 #include "model/DescriptionFile.h"
+#include "model/ProgramChange.h"
 #include "panels/ChoiceDialog.h"
 #include "panels/UserPrompts.h"
 #include "panels/WaitCursor.h"
@@ -102,6 +103,9 @@ void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
     m_view->setSources([document] { return document ? document->target() : nullptr; },
                        m_description);
     connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
+    // Every edit of the program ends in the view's one refresh.
+    connect(&document->program(), &CProgramDocument::programChanged, m_view,
+            &CQuillonView::refreshAfterEdit);
     connect(document, &CQuillonDoc::targetChanged, m_statusPanel,
             &CStatusPanel::forgetStatusParameters);
     connect(document, &CQuillonDoc::titleChanged, this, &CMainFrame::updateTitle);

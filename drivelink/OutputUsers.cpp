@@ -27,14 +27,8 @@ bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, in
         COutputUser user;
         user.parameter = parameter;
         const int value = qint16(parameter->GetValue());
-        user.pointsToOutput =
-            outputRegister != 0 && (value == outputRegister || value == -outputRegister);
-        if (blockInputOfRegister(reg, &user.block, &user.input)) {
-            const CParameter* attribute = CParameterGroup::FindChildByRegister(
-                root, QString::number(reg - user.input + apmodel::RoleAttribute));
-            if (attribute && apmodel::constantFlag(attribute->GetValue(), user.input))
-                user.pointsToOutput = false;
-        }
+        user.pointsToOutput = pointsToOutput(root, reg, value, outputRegister);
+        blockInputOfRegister(reg, &user.block, &user.input);
         users->append(user);
     }
     return ok;

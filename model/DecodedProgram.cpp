@@ -74,16 +74,9 @@ void countOutputUsers(CParameterGroup* root, const CDescriptionFile* description
             return;
         const int value = static_cast<qint16>(p->GetValue());
         const int block = apmodel::sourceBlock(value);
-        if (value == 0 || block == apmodel::kNoSourceBlock)
+        if (block == apmodel::kNoSourceBlock ||
+            !pointsToOutput(root, reg, value, apmodel::outputRegister(block)))
             continue;
-        int inputBlock = 0;
-        int k = 0;
-        if (blockInputOfRegister(reg, &inputBlock, &k)) {
-            const CParameter* attribute = CParameterGroup::FindChildByRegister(
-                root, QString::number(reg - k + apmodel::RoleAttribute));
-            if (attribute && apmodel::constantFlag(attribute->GetValue(), k))
-                continue;
-        }
         ++users[block - 1];
     }
     for (CDecodedBlock& block : *blocks)
@@ -104,6 +97,19 @@ bool blockInputOfRegister(int registerNumber, int* block, int* input)
     *block = offset / apmodel::kBlockRegisterStride + 1;
     *input = role;
     return true;
+}
+
+bool pointsToOutput(CParameterGroup* root, int registerNumber, int value, int outputRegister)
+{
+    if (outputRegister == 0 || (value != outputRegister && value != -outputRegister))
+        return false;
+    int block = 0;
+    int k = 0;
+    if (!blockInputOfRegister(registerNumber, &block, &k))
+        return true;
+    const CParameter* attribute = CParameterGroup::FindChildByRegister(
+        root, QString::number(registerNumber - k + apmodel::RoleAttribute));
+    return !(attribute && apmodel::constantFlag(attribute->GetValue(), k));
 }
 
 CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* description,

@@ -49,6 +49,11 @@ struct CDecodedBlock
 // Block b and input k (1 … 3) of a block input register (8405 → 1, 1); false otherwise.
 bool blockInputOfRegister(int registerNumber, int* block, int* input);
 
+// Whether the parameter with this register and (signed) value points to a block output
+// register: its value is the register or its negative, and a block input only while its
+// constant flag (in its block's attribute under root) is clear.
+bool pointsToOutput(CParameterGroup* root, int registerNumber, int value, int outputRegister);
+
 // Block n (1 … 16) alone, as the whole program's decode reads it (users stays -1); missing
 // registers are appended to missing when it is given.
 CDecodedBlock decodeBlock(CParameterGroup* root, int n, const CDescriptionFile* description,

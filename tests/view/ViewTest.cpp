@@ -261,6 +261,33 @@ void CViewTest::unbindingEmptiesTheDiagram()
     QVERIFY(diagram->wires(false).outputWires.empty());
 }
 
+// An edit made through the document, not through a gesture of the diagram, shows all the same:
+// its change notification is the view's refresh.
+void CViewTest::documentEditsRefreshTheDiagram()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    CQuillonView* diagram = view();
+    CBlockCtrl* block3 = diagram->blockControl(3);
+    QCOMPARE(block3->label(CBlockCtrl::PointerTextIds[0])->text(), QStringLiteral("84.15.0"));
+    QCOMPARE(int(diagram->wires(false).blockWires.size()), 2);
+
+    QVERIFY(app().document()->program().disconnectInput(3, 1));
+    QVERIFY(block3->label(CBlockCtrl::PointerTextIds[0])->isHidden());
+    QCOMPARE(block3->pinImage(1), int(ResourceId::PinOpen));
+    // Block 2 feeds nobody now: no wire ends at its output, which goes to its output control
+    // only when that is connected.
+    QCOMPARE(int(diagram->wires(false).blockWires.size()), 1);
+    QCOMPARE(diagram->blockControl(2)->pinImage(CBlockCtrl::OutputPin),
+             diagram->outputControl(2)->isConnected() ? int(ResourceId::OutputPinUsed)
+                                                      : int(ResourceId::PinOpen));
+
+    QVERIFY(app().document()->program().setBlockType(4, QStringLiteral("ADD")));
+    QCOMPARE(diagram->blockControl(4)->look(), CBlockCtrl::Look::Normal);
+    QCOMPARE(diagram->blockControl(4)->label(CBlockCtrl::TypeNameId)->text(),
+             QStringLiteral("ADD"));
+}
+
 // Online the program must be in edit mode (83.01 = 2) for a pick: the drive's program is
 // stopped, so the Alt-click on an output pin is refused and ends the pick.
 void CViewTest::onlinePickIsRefusedOutsideEditMode()

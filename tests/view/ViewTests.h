@@ -39,6 +39,7 @@ private slots:
     void releasingAltWithOnlyASourceKeepsItForTheNextPick();
     void escapeClearsThePick();
     void unbindingEmptiesTheDiagram();
+    void documentEditsRefreshTheDiagram();
     void onlinePickIsRefusedOutsideEditMode();
 };
 
