@@ -2,6 +2,7 @@
 
 #include "CliContext.h"
 
+#include "drivelink/ProgramWriteRules.h"
 #include "sim/EmbeddedDrive.h"
 
 #include "zdrbo32/DriveBuilder.h"
@@ -41,6 +42,7 @@ bool CDriveSession::connect()
         return false;
     }
     m_target.reset(static_cast<COnlineTarget*>(target.release()));
+    CProgramWriteRules::handTo(m_target.get());
     return true;
 }
 

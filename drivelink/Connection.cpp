@@ -4,6 +4,7 @@
 #include "ConnectionFrame.h"
 #include "DriveLinkHost.h"
 #include "Polling.h"
+#include "ProgramWriteRules.h"
 
 #include "model/Configuration.h"
 #include "model/SetName.h"
@@ -150,6 +151,7 @@ void CConnection::replaceTarget(CConnectionDocument& document, std::unique_ptr<C
     m_polling.removePollingGroups();
     if (document.target())
         document.target()->StopMonitoring();
+    CProgramWriteRules::handTo(target.get());
     document.storeTarget(std::move(target));
     m_polling.createPollingRoot(document.target());
 }

@@ -1,5 +1,7 @@
 #include "ProgramDownload.h"
 
+#include "ProgramWriteRules.h"
+
 #include "model/ApModel.h"
 
 #include "zdrbo32/ErrorStorage.h"
@@ -91,6 +93,7 @@ bool write(CTarget& linked, Scope scope, QStringList* refused)
         refused->append(QStringLiteral("Not connected: nothing was written to a drive."));
         return false;
     }
+    CProgramWriteRules::handTo(&linked);
     const int before = refused->size();
     if (scope == Scope::Application) {
         writeAndVerify(linked, applicationParameters(linked), refused);

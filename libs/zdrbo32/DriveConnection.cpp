@@ -3,16 +3,13 @@
 #include "DriveDatabase.h"
 #include "OnlineMessages.h"
 #include "RangePlanner.h"
+#include "WriteRules.h"
 
 #include "zdrcom32/BusMessages.h"
 
 #include <algorithm>
 
 namespace {
-
-const int kApStatusRegister = 8401;
-const int kApStatusEditing = 2;
-const int kApStatusProtected = 16;
 
 // The wanted registers inside [first, last].
 std::vector<int> inside(const std::vector<int>& sorted, int first, int last)
@@ -28,11 +25,6 @@ CDriveConnection::CDriveConnection(std::shared_ptr<CModbusPort> port, int node,
                                    std::shared_ptr<const CDriveDatabase> database)
     : m_port(std::move(port)), m_node(node), m_database(std::move(database))
 {}
-
-bool CDriveConnection::isProgramRegister(int r)
-{
-    return r == 8304 || (r >= 8404 && r <= 8499) || (r >= 8601 && r <= 8699);
-}
 
 bool CDriveConnection::read(const std::vector<int>& registers, std::map<int, quint16>* values,
                             std::map<int, QString>* errors) const
@@ -151,27 +143,18 @@ bool CDriveConnection::write(const std::map<int, quint16>& values,
 QString CDriveConnection::errorText(int r, const CBusError& error, bool writing) const
 {
     QString reason = error.text;
-    // The drive answers a value it refuses in its present state (not in edit, protected) with
-    // exception 4; the AP status tells which state it was.
+    // The drive answers a value it refuses in its present state with exception 4; the rules of
+    // the parameter's owner tell which state that was.
     if (writing && error.kind == CBusError::Exception && error.exceptionCode == 4) {
         reason = CBusMessages::exceptionText(3);
-        const QString why = refusalReason(r);
+        const CWriteRules& rules = m_rules ? *m_rules : CWriteRules::none();
+        const QString why = rules.stateRefusal(r, [this](int reg, quint16* value) {
+            return m_database->find(reg) &&
+                   m_port->readRegisters(m_node, reg, 1, value, nullptr);
+        });
         if (!why.isEmpty())
             reason += QStringLiteral(" (%1)").arg(why);
     }
     return COnlineMessages::text(COnlineMessages::ParameterError)
         .arg(COnlineMessages::registerText(r), reason);
-}
-
-QString CDriveConnection::refusalReason(int r) const
-{
-    quint16 status = 0;
-    if (!m_database->find(kApStatusRegister) ||
-        !m_port->readRegisters(m_node, kApStatusRegister, 1, &status, nullptr))
-        return QString();
-    if (status & kApStatusProtected)
-        return COnlineMessages::text(COnlineMessages::ReasonProtected);
-    if (isProgramRegister(r) && !(status & kApStatusEditing))
-        return COnlineMessages::text(COnlineMessages::ReasonNotInEdit);
-    return QString();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CDriveDatabase;
+class CWriteRules;
 
 // The register access of one online drive: its node on the shared port, with the drive
 // database telling which registers exist. Registers are read and written in the fewest range
@@ -38,18 +39,17 @@ public:
     // write failed keeps its old value in the drive (the drive refuses a request as a whole).
     bool write(const std::map<int, quint16>& values, std::map<int, QString>* errors) const;
 
-    // Whether the drive refuses writes of this register while the program is not in edit or
-    // is protected: the block parameters, the output signals 86.n and the time level 83.04.
-    static bool isProgramRegister(int registerNumber);
+    // The rules whose reasons a refusal in the drive's present state names; null: none.
+    void setWriteRules(std::shared_ptr<const CWriteRules> rules) { m_rules = std::move(rules); }
 
 private:
     bool readRange(int first, int count, const std::vector<int>& wanted,
                    std::map<int, quint16>* values, std::map<int, QString>* errors,
                    CBusError* busError) const;
     QString errorText(int registerNumber, const CBusError& error, bool writing) const;
-    QString refusalReason(int registerNumber) const;
 
     std::shared_ptr<CModbusPort> m_port;
     int m_node = 1;
     std::shared_ptr<const CDriveDatabase> m_database;
+    std::shared_ptr<const CWriteRules> m_rules;
 };

@@ -26,8 +26,6 @@ const CTextPair kTexts[] = {
     {"No drive has been found yet: scan the bus first",
      "Noch kein Antrieb gefunden: zuerst den Bus absuchen"},
     {"%1: %2", "%1: %2"},
-    {"program protected", "Programm geschützt"},
-    {"program not in edit", "Programm nicht im Bearbeitungsmodus"},
     {"%1: the drive did not take the value %2 (it holds %3)",
      "%1: der Antrieb hat den Wert %2 nicht übernommen (er hat %3)"},
     {"The drive database has no status word", "Die Antriebsdatenbank hat kein Zustandswort"},

@@ -17,8 +17,6 @@ public:
         NoDatabase,      // %1 family
         NoScan,
         ParameterError, // %1 register text (84.05), %2 reason
-        ReasonProtected,
-        ReasonNotInEdit,
         NotTaken, // %1 register text, %2 value written, %3 value read back
         NoStatusWord,
         NoSettings,

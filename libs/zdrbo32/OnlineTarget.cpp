@@ -5,23 +5,13 @@
 #include "OnlineMessages.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
+#include "WriteRules.h"
 
 #include "zdrcom32/ModbusPort.h"
 
 #include <algorithm>
 
 namespace {
-
-const int kModeRegister = 8301;
-const int kCommandRegister = 8302;
-const int kPassCodeRegister = 8305;
-const quint16 kModeEdit = 2;
-
-// The mode values 3 and 4 run one cycle or one block and then read back as the mode they left.
-bool isStepCommand(int r, quint16 value)
-{
-    return r == kModeRegister && (value == 3 || value == 4);
-}
 
 QString setName(const CDriveInfo& info)
 {
@@ -123,33 +113,30 @@ bool COnlineTarget::writeParameters(const std::vector<CParameter*>& parameters, 
 
 bool COnlineTarget::DownloadAll()
 {
+    using Pass = CWriteRules::Pass;
+    const CWriteRules& rules = writeRules();
     std::vector<CParameter*> all;
     GetRootGroup()->collectParameters(&all, true);
-    std::map<int, quint16> values;
+    std::map<Pass, std::map<int, quint16>> passes;
     std::map<int, CParameter*> byRegister;
     for (CParameter* p : all) {
         const int r = p->GetRegister();
-        if (p->IsReadOnly() || !p->IsDriveWritable() || r == kCommandRegister ||
-            r == kPassCodeRegister)
+        if (p->IsReadOnly() || !p->IsDriveWritable())
             continue;
-        values[r] = p->GetValue();
+        const Pass pass = rules.downloadPass(r, p->GetValue());
+        if (pass == Pass::Skip)
+            continue;
+        passes[pass][r] = p->GetValue();
         byRegister[r] = p;
     }
     std::map<int, QString> errors;
-    // The mode decides whether the drive takes the program: edit first, any other mode last.
-    const auto mode = values.find(kModeRegister);
-    const bool modeFirst = mode != values.end() && mode->second == kModeEdit;
-    std::map<int, quint16> modeValue;
-    if (mode != values.end()) {
-        modeValue[kModeRegister] = mode->second;
-        values.erase(mode);
+    std::map<int, quint16> values;
+    for (const Pass pass : {Pass::First, Pass::Normal, Pass::Last}) {
+        const std::map<int, quint16>& sent = passes[pass];
+        if (pass == Pass::Normal || !sent.empty())
+            m_connection.write(sent, &errors);
+        values.insert(sent.begin(), sent.end());
     }
-    if (modeFirst)
-        m_connection.write(modeValue, &errors);
-    m_connection.write(values, &errors);
-    if (!modeFirst && !modeValue.empty())
-        m_connection.write(modeValue, &errors);
-    values.insert(modeValue.begin(), modeValue.end());
 
     // A write answer does not echo the values: read back what was written.
     std::vector<int> written;
@@ -163,7 +150,7 @@ bool COnlineTarget::DownloadAll()
         const auto got = readBack.find(r);
         if (got == readBack.end()) {
             errors[r] = readErrors[r];
-        } else if (got->second != values[r] && !isStepCommand(r, values[r])) {
+        } else if (got->second != values[r] && rules.readsBackAsWritten(r, values[r])) {
             errors[r] = COnlineMessages::text(COnlineMessages::NotTaken)
                             .arg(COnlineMessages::registerText(r))
                             .arg(values[r])
@@ -177,6 +164,12 @@ bool COnlineTarget::DownloadAll()
         CErrorStorage::AddError(entry.second);
     }
     return errors.empty();
+}
+
+void COnlineTarget::SetWriteRules(std::shared_ptr<const CWriteRules> rules)
+{
+    CTarget::SetWriteRules(rules);
+    m_connection.setWriteRules(std::move(rules));
 }
 
 void COnlineTarget::SetStatusInterval(int ms)

@@ -23,12 +23,13 @@ public:
     QString GetTitle() const override;
 
     // Writes every writable drive parameter of the tree in range requests, then reads the
-    // written ranges back and reports every parameter whose value the drive did not take.
-    // The command and pass code registers (83.02, 83.05) are actions, not values: they are
-    // never sent from a stored set. The mode 83.01 goes first when it asks for edit (so the
-    // program is then accepted) and last otherwise; a step command there (3, 4) is not
-    // compared on read-back. Errors are in CErrorStorage; false when any parameter failed.
+    // written ranges back and reports every parameter whose value the drive did not take. The
+    // write rules decide what is skipped, what goes in requests of its own first or last, and
+    // which values are not compared on read-back. Errors are in CErrorStorage; false when any
+    // parameter failed.
     bool DownloadAll() override;
+    // Also the connection's: its refusal texts name the reason the rules give.
+    void SetWriteRules(std::shared_ptr<const CWriteRules> rules) override;
 
     void SetStatusInterval(int ms) override;
     void SetStatusSink(StatusSink sink) override;

@@ -6,6 +6,7 @@
 #include "Parameter.h"
 #include "ParameterGroup.h"
 #include "ProgramFile.h"
+#include "WriteRules.h"
 
 #include "zdrcom32/CommunicationFacade.h"
 #include "zdrcom32/LanguageFile.h"
@@ -64,6 +65,16 @@ bool CTarget::LoadValues(const QString& path, QString* error)
         }
     }
     return true;
+}
+
+void CTarget::SetWriteRules(std::shared_ptr<const CWriteRules> rules)
+{
+    m_writeRules = std::move(rules);
+}
+
+const CWriteRules& CTarget::writeRules() const
+{
+    return m_writeRules ? *m_writeRules : CWriteRules::none();
 }
 
 bool CTarget::DownloadAll()

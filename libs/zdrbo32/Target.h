@@ -11,6 +11,7 @@
 class CDriveDatabase;
 class CParameter;
 class CParameterGroup;
+class CWriteRules;
 struct CDriveStatus; // running, forward, warning, fault and the status word (DriveMonitor.h)
 
 using StatusSink = std::function<void(const CDriveStatus& status)>;
@@ -44,9 +45,14 @@ public:
     // in CErrorStorage and in *error.
     bool LoadValues(const QString& path, QString* error = nullptr);
 
-    // Writes every writable drive parameter of the tree to the drive. Without a bus link
-    // (IsLinked) nothing can be written: false with "not connected" in CErrorStorage.
+    // Writes every writable drive parameter of the tree to the drive, in the passes the write
+    // rules give. Without a bus link (IsLinked) nothing can be written: false with "not
+    // connected" in CErrorStorage.
     virtual bool DownloadAll();
+    // The rules of the program that owns some of the tree's parameters (CWriteRules); null
+    // gives the library's own. Set before the first transfer; kept for the target's life.
+    virtual void SetWriteRules(std::shared_ptr<const CWriteRules> rules);
+    const CWriteRules& writeRules() const;
     virtual void SetStatusInterval(int ms);
     virtual void SetStatusSink(StatusSink sink);
     virtual void SetConnectionLostSink(ConnectionLostSink sink);
@@ -93,4 +99,5 @@ private:
     std::shared_ptr<const CDriveDatabase> m_database;
     CDriveInfo m_info;
     std::unique_ptr<CParameterGroup> m_root;
+    std::shared_ptr<const CWriteRules> m_writeRules;
 };

@@ -88,10 +88,13 @@ TEST_F(FakeDriveTest, DownloadAllReportsEveryValueTheDriveDidNotTake)
     EXPECT_EQ(parameter(8501)->GetLastError(), errors[1]);
     EXPECT_EQ(drive->value(8502), 322);
     // Read-only parameters and the command and pass code are never sent.
-    for (const CGroupSpec& g : m_taldor.groups)
-        for (const CParameterSpec& p : g.parameters)
-            if (p.isReadOnly() || p.registerNumber() == 8302 || p.registerNumber() == 8305)
+    for (const CGroupSpec& g : m_taldor.groups) {
+        for (const CParameterSpec& p : g.parameters) {
+            if (p.isReadOnly() || p.registerNumber() == 8302 || p.registerNumber() == 8305) {
                 EXPECT_EQ(drive->value(p.registerNumber()), p.defaultValue) << p.registerNumber();
+            }
+        }
+    }
 }
 
 // The download of the application (editor and quillon-cli alike): the program's groups only,

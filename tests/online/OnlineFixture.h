@@ -2,6 +2,8 @@
 
 #include "SimProcess.h"
 
+#include "drivelink/ProgramWriteRules.h"
+
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
@@ -60,6 +62,7 @@ protected:
                                                  error);
         if (!m_target)
             return false;
+        CProgramWriteRules::handTo(m_target.get());
         m_target->GetRootGroup()->SetTarget(m_target.get());
         CParameterSet::SetOnline(true);
         return true;

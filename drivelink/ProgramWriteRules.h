@@ -1,0 +1,27 @@
+#pragma once
+
+#include "zdrbo32/WriteRules.h"
+
+#include <memory>
+
+class CTarget;
+
+// What the AP program tells the parameter library about writing its parameters: the edit
+// command 83.02 and the pass code 83.05 are actions that a download never sends; the mode 83.01
+// goes in a request of its own, first when it asks for edit (so that the drive then takes the
+// program) and last otherwise; a step command there (3, 4) reads back as the mode the drive
+// left and is not compared. A value refused in the drive's present state names the AP status
+// 84.01's reason: the program is protected, or (for the block parameters, output signals and
+// time level) not in edit. The texts are in the parameter library's language.
+class CProgramWriteRules : public CWriteRules
+{
+public:
+    Pass downloadPass(int registerNumber, quint16 value) const override;
+    bool readsBackAsWritten(int registerNumber, quint16 value) const override;
+    QString stateRefusal(int registerNumber, const ReadRegister& read) const override;
+
+    // The one instance every target of a program shares (the rules keep no state).
+    static std::shared_ptr<const CWriteRules> shared();
+    // Hands the rules to a target that holds a program; a null target is left alone.
+    static void handTo(CTarget* target);
+};

@@ -1,0 +1,22 @@
+#include "WriteRules.h"
+
+CWriteRules::Pass CWriteRules::downloadPass(int, quint16) const
+{
+    return Pass::Normal;
+}
+
+bool CWriteRules::readsBackAsWritten(int, quint16) const
+{
+    return true;
+}
+
+QString CWriteRules::stateRefusal(int, const ReadRegister&) const
+{
+    return QString();
+}
+
+const CWriteRules& CWriteRules::none()
+{
+    static const CWriteRules rules;
+    return rules;
+}
