@@ -5,6 +5,7 @@
 
 #include "model/ApModel.h"
 
+#include "zdrbo32/DataType.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -12,14 +13,10 @@
 
 namespace {
 
-constexpr int kModeRegister = 8301;
-constexpr int kCommandRegister = 8302;
-constexpr int kOperandRegister = 8303;
-
 // A word as the parameter's data type reads it: signed for the S16 pointers.
 int wordValue(const CParameter* parameter, quint16 word)
 {
-    return parameter->GetDataType() == 2 ? int(qint16(word)) : int(word);
+    return isSignedDataType(parameter->GetDataType()) ? int(qint16(word)) : int(word);
 }
 
 } // namespace
@@ -57,7 +54,7 @@ bool CEditTarget::open()
         m_exitCode = code;
         return false;
     }
-    const CParameter* mode = parameter(kModeRegister);
+    const CParameter* mode = parameter(apmodel::kModeRegister);
     if (!mode)
         return false;
     if (mode->GetValue() != apmodel::ModeEdit)
@@ -130,8 +127,8 @@ bool CEditTarget::store(const QList<blockedit::Write>& writes)
 
 bool CEditTarget::blockCommand(int command, int position)
 {
-    CParameter* operand = parameter(kOperandRegister);
-    CParameter* edit = parameter(kCommandRegister);
+    CParameter* operand = parameter(apmodel::kOperandRegister);
+    CParameter* edit = parameter(apmodel::kEditCommandRegister);
     if (!operand || !edit)
         return false;
     QString error;
@@ -149,7 +146,7 @@ bool CEditTarget::blockCommand(int command, int position)
         m_exitCode = m_session.fail(error);
         return false;
     }
-    for (int group : {84, 86}) {
+    for (int group : {apmodel::kBlockGroup, apmodel::kOutputSignalGroup}) {
         CParameterSet* set = CParameterGroup::FindChildByRegister(
             target()->GetRootGroup(), QString::number(group * 100 + 1));
         CParameterGroup* parent = set ? set->GetParent() : nullptr;

@@ -6,15 +6,12 @@
 #include "model/ApModel.h"
 #include "model/ProgramChange.h"
 
+#include "zdrbo32/DataType.h"
 #include "zdrbo32/Parameter.h"
 
 namespace programedit {
 
 namespace {
-
-constexpr int kCommandRegister = 8302;
-constexpr int kOperandRegister = 8303;
-constexpr int kBlockGroup = 84;
 
 CParameter* lookUp(const CParameterAccess& access, CTarget* target, int registerNumber)
 {
@@ -26,7 +23,7 @@ CParameter* lookUp(const CParameterAccess& access, CTarget* target, int register
 // A word as the parameter's text: signed for the S16 pointers, unsigned otherwise.
 QString wordText(const CParameter* parameter, quint16 word)
 {
-    return parameter->GetDataType() == 2 ? QString::number(qint16(word)) : QString::number(word);
+    return isSignedDataType(parameter->GetDataType()) ? QString::number(qint16(word)) : QString::number(word);
 }
 
 // What a block move touches: every block, the outputs that moved with them and their counts,
@@ -57,8 +54,8 @@ bool shiftBlocks(const CParameterAccess& access, CTarget* target, int code, int 
 
 bool blockCommand(const CParameterAccess& access, CTarget* target, int command, int position)
 {
-    CParameter* operand = lookUp(access, target, kOperandRegister);
-    CParameter* edit = lookUp(access, target, kCommandRegister);
+    CParameter* operand = lookUp(access, target, apmodel::kOperandRegister);
+    CParameter* edit = lookUp(access, target, apmodel::kEditCommandRegister);
     if (!operand || !edit || !access.setValueText(operand, QString::number(position), true))
         return false;
     const bool written = access.setValueText(edit, QString::number(command), true);
@@ -110,7 +107,7 @@ bool runBlockOperation(CProgramDocument& document, int code, int n, const QStrin
     if (access.isOnline()) {
         ok = blockCommand(access, target,
                           insert ? apmodel::EditInsert : apmodel::EditDelete, position);
-        ok = access.readGroup(target, kBlockGroup) && ok;
+        ok = access.readGroup(target, apmodel::kBlockGroup) && ok;
     } else {
         ok = shiftBlocks(access, target, code, n);
     }
