@@ -128,6 +128,19 @@ void CProgramTransfer::unbindProgram(CProgramDiagram& view)
     view.unbindAll();
 }
 
+std::unique_ptr<CTarget> CProgramTransfer::linkedCopy(CTarget& target) const
+{
+    QString error;
+    std::unique_ptr<CTarget> linked =
+        m_configuration
+            ? CPortTransfer::linkedCopy(target, m_configuration->GetActiveBusSettings(),
+                                        m_configuration->GetWorkingDirectory(), &error)
+            : nullptr;
+    if (!linked)
+        CErrorStorage::AddError(error);
+    return linked;
+}
+
 bool CProgramTransfer::noDriveFound()
 {
     if (CDriveLinkHost* host = CDriveLinkHost::current())
@@ -161,17 +174,8 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument&
         ok = readParameters(present, 1) && ok;
     } else {
         // An offline program reads the drive on the bus and takes its values.
-        QString error;
-        linked = m_configuration
-                     ? CPortTransfer::linkedCopy(*target, m_configuration->GetActiveBusSettings(),
-                                                 m_configuration->GetWorkingDirectory(), &error)
-                     : nullptr;
-        if (!linked) {
-            CErrorStorage::AddError(error);
-            ok = false;
-        } else {
-            ok = CPortTransfer::read(*linked, present) && ok;
-        }
+        linked = linkedCopy(*target);
+        ok = linked ? CPortTransfer::read(*linked, present) && ok : false;
     }
     ok = view.refreshAfterUpload() && ok;
     if (!ok)
@@ -216,15 +220,8 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
     std::unique_ptr<CTarget> linked;
     CTarget* writer = target;
     if (!target->IsLinked()) {
-        QString error;
-        linked = m_configuration
-                     ? CPortTransfer::linkedCopy(*target, m_configuration->GetActiveBusSettings(),
-                                                 m_configuration->GetWorkingDirectory(), &error)
-                     : nullptr;
-        if (!linked) {
-            CErrorStorage::AddError(error);
-            ok = false;
-        }
+        linked = linkedCopy(*target);
+        ok = linked != nullptr;
         writer = linked.get();
     }
     if (writer) {

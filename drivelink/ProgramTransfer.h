@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CConfiguration;
 class CConnection;
@@ -63,6 +64,9 @@ private:
     };
     bool download(CProgramDiagram* view, CConnectionDocument* document, Scope scope);
     bool noDriveFound();
+    // The offline program's values in a target linked to the drive on the bus with the
+    // configured settings, or null with the reason in the error storage.
+    std::unique_ptr<CTarget> linkedCopy(CTarget& target) const;
 
     CConnection* m_connection = nullptr;
     CConfiguration* m_configuration = nullptr;
