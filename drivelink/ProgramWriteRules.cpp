@@ -40,15 +40,8 @@ QString CProgramWriteRules::stateRefusal(int r, const ReadRegister& read) const
     return QString();
 }
 
-std::shared_ptr<const CWriteRules> CProgramWriteRules::shared()
-{
-    static const std::shared_ptr<const CWriteRules> rules =
-        std::make_shared<const CProgramWriteRules>();
-    return rules;
-}
-
 void CProgramWriteRules::handTo(CTarget* target)
 {
     if (target)
-        target->SetWriteRules(shared());
+        target->SetWriteRules(std::make_shared<const CProgramWriteRules>());
 }

@@ -20,8 +20,6 @@ public:
     bool readsBackAsWritten(int registerNumber, quint16 value) const override;
     QString stateRefusal(int registerNumber, const ReadRegister& read) const override;
 
-    // The one instance every target of a program shares (the rules keep no state).
-    static std::shared_ptr<const CWriteRules> shared();
-    // Hands the rules to a target that holds a program; a null target is left alone.
+    // Hands a target that holds a program its rules; a null target is left alone.
     static void handTo(CTarget* target);
 };
