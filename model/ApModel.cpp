@@ -1,5 +1,7 @@
 #include "ApModel.h"
 
+#include "zdrbo32/OnlineMessages.h"
+
 namespace apmodel {
 
 namespace {
@@ -166,9 +168,8 @@ QString displayText(const QString& groupText, const QString& indexText)
 
 QString displayTextOfRegister(int registerNumber)
 {
-    const int r = registerNumber < 0 ? -registerNumber : registerNumber;
-    const QString text =
-        QStringLiteral("%1.%2").arg(r / 100).arg(r % 100, 2, 10, QLatin1Char('0'));
+    // The parameter library's form of a register number, with the pointer's sign.
+    const QString text = COnlineMessages::registerText(qAbs(registerNumber));
     return registerNumber < 0 ? QLatin1Char('-') + text : text;
 }
 
