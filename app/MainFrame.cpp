@@ -11,7 +11,6 @@
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
-#include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramTransfer.h"
 #include "drivelink/SteppingFlags.h"
 #include "model/DescriptionFile.h"
@@ -104,8 +103,7 @@ void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
                        m_description);
     connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
     // Every edit of the program ends in the view's one refresh.
-    connect(&document->program(), &CProgramDocument::programChanged, m_view,
-            &CQuillonView::refreshAfterEdit);
+    m_view->setDocument(&document->program());
     connect(document, &CQuillonDoc::targetChanged, m_statusPanel,
             &CStatusPanel::forgetStatusParameters);
     connect(document, &CQuillonDoc::titleChanged, this, &CMainFrame::updateTitle);

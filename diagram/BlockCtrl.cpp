@@ -2,8 +2,8 @@
 
 #include "diagram/BlockEditValidation.h"
 
-#include "drivelink/BlockEdits.h"
 #include "drivelink/ParameterAccess.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ApModel.h"
 #include "model/ProgramChange.h"
@@ -429,12 +429,9 @@ bool CBlockCtrl::pickInput(int k)
     if (pick && pick->hasSource()) {
         pick->pickTarget(m_number, k);
     } else if (k <= m_block.inputs.size() && m_block.inputs.at(k - 1).inUse) {
-        const bool ok = disconnectBlockInput(m_target, m_number, k);
-        if (!host)
-            return ok;
-        return host->refreshAfterEdit(CProgramChange::block(
-                   m_number, CProgramChange::DataStorage | CProgramChange::Outputs)) &&
-               ok;
+        // The document's change notification refreshes the diagram.
+        CProgramDocument* document = host ? host->document() : nullptr;
+        return document && document->disconnectInput(m_number, k);
     }
     if (host)
         host->refreshPins();

@@ -10,6 +10,7 @@ class CBlockCtrl;
 class CBlockOutCtrl;
 class CDescriptionFile;
 class CParameter;
+class CProgramDocument;
 class CResourceLibrary;
 class CValueDisplayMap;
 class QWidget;
@@ -33,6 +34,9 @@ public:
 
     // The widget whose coordinates pin points and connection points are given in.
     virtual QWidget* diagramForm() const = 0;
+
+    // The document whose edits the gestures make (null: the diagram only shows a program).
+    virtual CProgramDocument* document() const = 0;
 
     // The connection pick's source parameter; the setter refuses null.
     virtual bool setPickSource(CParameter* parameter) = 0;

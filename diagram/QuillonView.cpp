@@ -5,10 +5,10 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/DiagramForm.h"
 #include "diagram/WireRouting.h"
-#include "drivelink/BlockEdits.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "drivelink/ProgramDocument.h"
 #include "model/ApModel.h"
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
@@ -195,6 +195,16 @@ QWidget* CQuillonView::form() const
 QLabel* CQuillonView::label(int controlId) const
 {
     return m_builder ? m_builder->control<QLabel>(controlId) : nullptr;
+}
+
+void CQuillonView::setDocument(CProgramDocument* document)
+{
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    if (m_document)
+        connect(m_document, &CProgramDocument::programChanged, this,
+                &CQuillonView::refreshAfterEdit);
 }
 
 void CQuillonView::forgetParameters()
@@ -398,17 +408,20 @@ void CQuillonView::endPick()
     m_pick->pickActive = 0;
     if (!m_pick->hasTarget() || !m_pickSource)
         return;
-    bool ok = connectBlockInput(m_boundTarget, m_pick->targetBlock, m_pick->targetInput,
-                                m_pickSource->GetRegister());
-    if (!ok)
-        CUserPrompts::current().showErrorList(this);
+    const int block = m_pick->targetBlock;
+    const int input = m_pick->targetInput;
+    const int source = m_pickSource->GetRegister();
     m_pick->reset();
     m_pickSource = nullptr;
-    ok = refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks | CProgramChange::DataStorage |
-                                             CProgramChange::Outputs)) &&
-         ok;
-    if (!ok)
+    // The document's change notification refreshes the diagram, the pick's end included.
+    const quint16 attribute =
+        quint16(decodeBlock(rootGroup(m_boundTarget), block, m_description).attribute);
+    if (!m_document ||
+        !m_document->connectInput(block, input, source,
+                                  apmodel::attributeAfterDisconnect(attribute, input)))
         showErrorsOf(this);
+    if (!m_document)
+        refreshPins();
 }
 
 void CQuillonView::resetPick()

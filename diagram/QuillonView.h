@@ -86,6 +86,11 @@ public:
         m_spaceReleased = std::move(spaceReleased);
     }
 
+    // The document whose edits the gestures make and whose change notification the view maps
+    // onto its controls (refreshAfterEdit); null: none. The document outlives the view.
+    void setDocument(CProgramDocument* document);
+    CProgramDocument* document() const override { return m_document; }
+
     // The target was replaced or deleted: the list, the caption, the pick source and the value
     // display keep no references into it.
     void forgetParameters();
@@ -161,6 +166,7 @@ private:
     std::function<void()> m_spaceReleased;
     const CDescriptionFile* m_description = nullptr;
     CTarget* m_boundTarget = nullptr;
+    CProgramDocument* m_document = nullptr;
     CDecodedProgram m_program;
     CParameter* m_pickSource = nullptr;
     ConnectionPick* m_pick = &ConnectionPick::shared();

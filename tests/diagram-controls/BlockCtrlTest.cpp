@@ -69,17 +69,16 @@ private slots:
     void init()
     {
         CErrorStorage::ClearErrorArray();
-        m_target = openSample();
-        QVERIFY(m_target);
-        clearProgram(m_target.get());
-        setValue(m_target.get(), 8301, apmodel::ModeEdit);
         m_diagram = std::make_unique<CTestDiagram>();
-        m_link.modifiedMarks = 0;
+        m_target = m_diagram->adopt(openSample());
+        QVERIFY(m_target);
+        clearProgram(m_target);
+        setValue(m_target, 8301, apmodel::ModeEdit);
     }
     void cleanup()
     {
-        m_diagram.reset();
-        m_target.reset();
+        m_diagram.reset(); // the target goes with its document
+        m_target = nullptr;
         m_link.online = false;
         CErrorStorage::ClearErrorArray();
     }
@@ -107,8 +106,8 @@ private slots:
         QFETCH(int, attribute);
         QFETCH(int, input);
         QFETCH(QString, text);
-        setBlock(m_target.get(), 2, type, attribute, input);
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 2, type, attribute, input);
+        m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
 
         const CDiagramLabel* pointer = block->label(CBlockCtrl::PointerTextIds[0]);
@@ -117,7 +116,7 @@ private slots:
         QCOMPARE(block->label(CBlockCtrl::HeadingId)->text(), QStringLiteral("Block 2"));
         QCOMPARE(block->label(CBlockCtrl::TypeNumberId)->text(), QStringLiteral("84.10"));
         QCOMPARE(block->label(CBlockCtrl::TypeNameId)->text(),
-                 parameterOf(m_target.get(), 8410)->GetStringValue());
+                 parameterOf(m_target, 8410)->GetStringValue());
         if (type == 0) {
             QCOMPARE(block->look(), CBlockCtrl::Look::Empty);
             QCOMPARE(visibleLabels(block), 1); // the yellow-framed body alone
@@ -156,12 +155,12 @@ private slots:
         QFETCH(int, breakpoint);
         QFETCH(int, stepBlock);
         QFETCH(int, look);
-        setBlock(m_target.get(), 2, kAdd, 0, 8409);
-        setValue(m_target.get(), 8306, breakpoint);
-        setValue(m_target.get(), 8403, stepBlock);
+        setBlock(m_target, 2, kAdd, 0, 8409);
+        setValue(m_target, 8306, breakpoint);
+        setValue(m_target, 8403, stepBlock);
         m_link.online = online;
         m_diagram->stepping = stepping;
-        m_diagram->bindAll(m_target.get());
+        m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
         QCOMPARE(int(block->look()), look);
         const int mode = look == int(CBlockCtrl::Look::Stepping) ? CDiagramLabel::Inverted
@@ -176,12 +175,12 @@ private slots:
     // Shift-clicks show and hide the online values and keep the value display flag.
     void shiftShowsValues()
     {
-        setBlock(m_target.get(), 1, kAdd, 0, 0);
-        setBlock(m_target.get(), 2, kAdd, 0x2000, 8409, 77); // input 2 is a constant
-        setBlock(m_target.get(), 3, kAnd, 0x0002, 8409);     // bit 2 of block 1's output
-        setValue(m_target.get(), 8409, 1234 & 0xFFFF);
-        setValue(m_target.get(), 8415, 42);
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 1, kAdd, 0, 0);
+        setBlock(m_target, 2, kAdd, 0x2000, 8409, 77); // input 2 is a constant
+        setBlock(m_target, 3, kAnd, 0x0002, 8409);     // bit 2 of block 1's output
+        setValue(m_target, 8409, 1234 & 0xFFFF);
+        setValue(m_target, 8415, 42);
+        m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
         const QPoint in1 = centreOf(block, CBlockCtrl::InputPinIds[0]);
         const CDiagramLabel* value1 = block->label(CBlockCtrl::InputValueIds[0]);
@@ -199,7 +198,7 @@ private slots:
         QVERIFY(!block->isValueShown(2)); // a constant shows no value
 
         // The polling's refresh event re-reads the values.
-        setValue(m_target.get(), 8409, 99);
+        setValue(m_target, 8409, 99);
         QCoreApplication::postEvent(block, new QEvent(CBlockCtrl::RefreshEvent));
         QTRY_COMPARE(value1->text(), QStringLiteral(" 99"));
 
@@ -209,7 +208,7 @@ private slots:
         QVERIFY(!m_diagram->valueDisplay().valueDisplay(2));
 
         // A bit input shows the bit; a Shift press released without Shift does nothing.
-        setValue(m_target.get(), 8409, 4);
+        setValue(m_target, 8409, 4);
         CBlockCtrl* bits = m_diagram->block(3);
         QTest::mousePress(bits, Qt::LeftButton, Qt::ShiftModifier,
                           centreOf(bits, CBlockCtrl::InputPinIds[0]));
@@ -221,7 +220,7 @@ private slots:
         QCOMPARE(m_diagram->valueDisplay().parameters(3).size(), size_t(4));
 
         // The empty look hides every value and clears the flag.
-        setValue(m_target.get(), reg(3, apmodel::RoleType), 0);
+        setValue(m_target, reg(3, apmodel::RoleType), 0);
         QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::block(3)));
         QVERIFY(!bits->isValueShown(1));
         QVERIFY(!m_diagram->valueDisplay().valueDisplay(3));
@@ -231,17 +230,17 @@ private slots:
     // control, picked source, nothing.
     void pinImages()
     {
-        setBlock(m_target.get(), 1, kAdd, 0, 0);
-        setBlock(m_target.get(), 2, kAdd, 0, 8409);
-        setBlock(m_target.get(), 3, kAdd, 0, 0);
-        setBlock(m_target.get(), 4, 0, 0, 8421); // empty, but pointing to block 3
-        setBlock(m_target.get(), 5, kAdd, 0, 0);
-        setValue(m_target.get(), 8605, 1202); // output signal with a destination
-        setBlock(m_target.get(), 6, kAdd, 0, 0);
-        setValue(m_target.get(), 8606, quint16(-1202)); // inverted: not connected by itself
-        setBlock(m_target.get(), 7, kAdd, 0, 0);
-        setBlock(m_target.get(), 8, kAdd, 0x1000, 8427); // a constant equal to block 4's output
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 1, kAdd, 0, 0);
+        setBlock(m_target, 2, kAdd, 0, 8409);
+        setBlock(m_target, 3, kAdd, 0, 0);
+        setBlock(m_target, 4, 0, 0, 8421); // empty, but pointing to block 3
+        setBlock(m_target, 5, kAdd, 0, 0);
+        setValue(m_target, 8605, 1202); // output signal with a destination
+        setBlock(m_target, 6, kAdd, 0, 0);
+        setValue(m_target, 8606, quint16(-1202)); // inverted: not connected by itself
+        setBlock(m_target, 7, kAdd, 0, 0);
+        setBlock(m_target, 8, kAdd, 0x1000, 8427); // a constant equal to block 4's output
+        m_diagram->bindAll(m_target);
         m_diagram->pick().pickSourceBlock(7);
         m_diagram->refreshPins();
 
@@ -274,34 +273,35 @@ private slots:
     // Alt-click a source and a target, connect, Esc, and Alt-click to disconnect.
     void altClickWiring()
     {
-        setBlock(m_target.get(), 1, kAdd, 0, 0);
-        setBlock(m_target.get(), 2, kAdd, 0x2070, 0, 0); // input 2 a constant, bit 7
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 1, kAdd, 0, 0);
+        setBlock(m_target, 2, kAdd, 0x2070, 0, 0); // input 2 a constant, bit 7
+        m_diagram->bindAll(m_target);
         CBlockCtrl* source = m_diagram->block(1);
         CBlockCtrl* target = m_diagram->block(2);
         ConnectionPick& pick = m_diagram->pick();
 
         click(source, Qt::AltModifier, centreOf(source, CBlockCtrl::OutputPinId));
         QCOMPARE(pick.sourceBlock, 1);
-        QCOMPARE(m_diagram->pickSource(), parameterOf(m_target.get(), 8409));
+        QCOMPARE(m_diagram->pickSource(), parameterOf(m_target, 8409));
         QCOMPARE(source->pinImage(CBlockCtrl::OutputPin), int(ResourceId::PinConnected));
 
         click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[1]));
         QCOMPARE(pick.targetBlock, 2);
         QCOMPARE(pick.targetInput, 2);
-        QCOMPARE(value(m_target.get(), 8412), 0); // picking writes nothing
+        QCOMPARE(value(m_target, 8412), 0); // picking writes nothing
 
         QVERIFY(m_diagram->changes.isEmpty());
 
-        // The Alt release connects and refreshes once: all blocks, data storage, outputs.
+        // The Alt release connects through the document: one refresh naming the two blocks
+        // and the outputs.
         m_diagram->endPick();
-        QCOMPARE(value(m_target.get(), 8412), 8409);
-        QCOMPARE(value(m_target.get(), 8414), 0x0070);
-        QVERIFY(m_link.modifiedMarks >= 2);
+        QCOMPARE(value(m_target, 8412), 8409);
+        QCOMPARE(value(m_target, 8414), 0x0070);
+        QVERIFY(m_diagram->program().isModified());
         QCOMPARE(m_diagram->changes.size(), 1);
         const CProgramChange connected = m_diagram->changes.takeFirst();
-        QVERIFY(connected.touchesBlock(2) && connected.touchesBlock(16));
-        QVERIFY(connected.touches(CProgramChange::DataStorage));
+        QVERIFY(connected.touchesBlock(2) && connected.touchesBlock(1));
+        QVERIFY(!connected.touchesBlock(3));
         QVERIFY(connected.touches(CProgramChange::Outputs));
         QCOMPARE(target->label(CBlockCtrl::PointerTextIds[1])->text(), QStringLiteral("84.09"));
         QCOMPARE(source->pinImage(CBlockCtrl::OutputPin), int(ResourceId::OutputPinUsed));
@@ -315,11 +315,11 @@ private slots:
 
         // Without a source an Alt-click disconnects a connected input and leaves others alone.
         click(target, Qt::AltModifier, centreOf(target, CBlockCtrl::InputPinIds[1]));
-        QCOMPARE(value(m_target.get(), 8412), 0);
+        QCOMPARE(value(m_target, 8412), 0);
         QCOMPARE(m_diagram->changes.size(), 1);
         const CProgramChange disconnected = m_diagram->changes.takeFirst();
-        QVERIFY(disconnected.touchesBlock(2) && !disconnected.touchesBlock(1));
-        QVERIFY(disconnected.touches(CProgramChange::DataStorage));
+        QVERIFY(disconnected.touchesBlock(2) && disconnected.touchesBlock(1));
+        QVERIFY(!disconnected.touchesBlock(3));
         QVERIFY(disconnected.touches(CProgramChange::Outputs));
         QVERIFY(target->label(CBlockCtrl::PointerTextIds[1])->isHidden());
         QCOMPARE(target->pinImage(2), int(ResourceId::PinOpen));
@@ -333,8 +333,8 @@ private slots:
     // a plain click do nothing.
     void ctrlGestures()
     {
-        setBlock(m_target.get(), 2, kAdd, 0, 8409);
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 2, kAdd, 0, 8409);
+        m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
         const QPoint pin = centreOf(block, CBlockCtrl::InputPinIds[0]);
         QTest::mousePress(block, Qt::LeftButton, Qt::ControlModifier, pin);
@@ -375,10 +375,10 @@ private slots:
     {
         QFETCH(int, modifier);
         QFETCH(int, labelId);
-        setBlock(m_target.get(), 2, kAdd, 0, 8409);
-        setValue(m_target.get(), 8301, apmodel::ModeStart);
+        setBlock(m_target, 2, kAdd, 0, 8409);
+        setValue(m_target, 8301, apmodel::ModeStart);
         m_link.online = true;
-        m_diagram->bindAll(m_target.get());
+        m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
         m_diagram->pick().pickActive = 1;
         CScriptedPrompts prompts;
@@ -387,10 +387,10 @@ private slots:
                  QStringList{testLibrary().string(ResourceId::NotInEditState)});
         QCOMPARE(m_diagram->pick().pickActive, 0);
         QCOMPARE(m_diagram->pick().sourceBlock, ConnectionPick::kIdleBlock);
-        QCOMPARE(value(m_target.get(), 8411), 8409);
+        QCOMPARE(value(m_target, 8411), 8409);
         QCOMPARE(m_diagram->inputDialogs + m_diagram->blockDialogs, 0);
 
-        setValue(m_target.get(), 8301, apmodel::ModeEdit);
+        setValue(m_target, 8301, apmodel::ModeEdit);
         prompts.clear();
         click(block, Qt::KeyboardModifiers(modifier), centreOf(block, labelId));
         QVERIFY(prompts.texts(CScriptedPrompts::Kind::Refusal).isEmpty());
@@ -402,38 +402,36 @@ private slots:
         QCOMPARE(opcheck::validateOperation(nullptr, opcheck::PickOutput).messageId,
                  int(ResourceId::ModeNotFound));
         QVERIFY(!opcheck::validateOperation(nullptr, opcheck::PickOutput).allowed);
-        const opcheck::Verdict plain =
-            opcheck::validateOperation(m_target.get(), opcheck::InsertBefore);
+        const opcheck::Verdict plain = opcheck::validateOperation(m_target, opcheck::InsertBefore);
         QVERIFY(plain.allowed);
         QCOMPARE(plain.messageId, 0);
-        setValue(m_target.get(), 8494, kAdd);
-        const opcheck::Verdict asked =
-            opcheck::validateOperation(m_target.get(), opcheck::InsertAfter);
+        setValue(m_target, 8494, kAdd);
+        const opcheck::Verdict asked = opcheck::validateOperation(m_target, opcheck::InsertAfter);
         QVERIFY(asked.allowed);
         QCOMPARE(asked.messageId, int(ResourceId::InsertErasesBlock16));
-        QVERIFY(!opcheck::validateOperation(m_target.get(), 21).allowed);
+        QVERIFY(!opcheck::validateOperation(m_target, 21).allowed);
     }
 
     // Clearing the blocks offline changes local values only: nothing goes through a write.
     void clearBlocksLocally()
     {
-        setBlock(m_target.get(), 1, kAdd, 0x1000, 8415, -8415, 8499);
-        setBlock(m_target.get(), 2, kAnd, 0x0123, 8409);
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 1, kAdd, 0x1000, 8415, -8415, 8499);
+        setBlock(m_target, 2, kAnd, 0x0123, 8409);
+        m_diagram->bindAll(m_target);
         m_diagram->binding().clearBlocks();
         for (int n : {1, 2})
             for (int r : apmodel::blockRegisters(n))
-                QCOMPARE(value(m_target.get(), r), 0);
-        QCOMPARE(m_link.modifiedMarks, 0);
-        QVERIFY(m_diagram->binding().rebindBlocks(m_target.get()));
+                QCOMPARE(value(m_target, r), 0);
+        QVERIFY(!m_diagram->program().isModified());
+        QVERIFY(m_diagram->binding().rebindBlocks(m_target));
         QCOMPARE(m_diagram->block(2)->look(), CBlockCtrl::Look::Empty);
     }
 
     // Tooltips name the label under the mouse; pin points are in the diagram's coordinates.
     void tooltipsAndPinPoints()
     {
-        setBlock(m_target.get(), 6, kAdd, 0, 8409);
-        m_diagram->bindAll(m_target.get());
+        setBlock(m_target, 6, kAdd, 0, 8409);
+        m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(6);
         QCOMPARE(block->tooltipText(centreOf(block, CBlockCtrl::PointerTextIds[0])),
                  QStringLiteral("84.09"));
@@ -455,7 +453,7 @@ private slots:
         lone.setPosition(1, 1, 1);
         QVERIFY(!lone.show(CDecodedBlock(), CBlockPins()));
         QCOMPARE(lone.look(), CBlockCtrl::Look::Empty);
-        lone.bind(m_target.get());
+        lone.bind(m_target);
         const CDecodedBlock decoded = decodeBlock(m_target->GetRootGroup(), 1, nullptr);
         QVERIFY(!lone.show(decoded, CBlockPins())); // no value labels to show the values in
         QCOMPARE(lone.shown().n, 1);
@@ -468,7 +466,7 @@ private slots:
         click(&lone, Qt::AltModifier, QPoint(2, 40));
         QCOMPARE(lone.tooltipText(QPoint(2, 40)), QString());
         CBlockOutCtrl output{CDiagramContext{}};
-        output.bindOutput(m_target.get());
+        output.bindOutput(m_target);
         output.setOutputNumbers(QStringLiteral("8601"), QStringLiteral("8409"));
         QVERIFY(output.resolveOutput());
         QVERIFY(!output.refreshAll());
@@ -480,7 +478,7 @@ private slots:
 
 private:
     CTestLinkHost m_link;
-    std::unique_ptr<CTarget> m_target;
+    CTarget* m_target = nullptr;
     std::unique_ptr<CTestDiagram> m_diagram;
 };
 

@@ -80,6 +80,7 @@ CTestDiagram::CTestDiagram(const CDescriptionFile* description, const CResourceL
     if (!build(&error))
         qWarning().noquote() << error;
     setStepping([this] { return stepping; }, {});
+    setDocument(&m_program);
     resize(DialogUnits::toPixels(QSize(682, 421)) + QSize(4, 4));
 }
 
@@ -87,6 +88,12 @@ CTestDiagram::~CTestDiagram()
 {
     ConnectionPick::shared().reset();
     ConnectionPick::shared().pickActive = 0;
+}
+
+CTarget* CTestDiagram::adopt(std::unique_ptr<CTarget> target)
+{
+    m_program.storeTarget(std::move(target));
+    return m_program.target();
 }
 
 void CTestDiagram::bindAll(CTarget* target)

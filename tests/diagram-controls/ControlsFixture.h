@@ -5,6 +5,8 @@
 #include "diagram/DiagramContext.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/DriveLinkHost.h"
+#include "drivelink/LinkContext.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ConnectionPick.h"
 #include "tests/online/SimProcess.h"
@@ -57,9 +59,10 @@ void setValue(CTarget* target, int registerNumber, int value);
 // builds its own program.
 void clearProgram(CTarget* target);
 
-// The real view on its form, with the dialog hooks standing in for the dialogs and every
-// refresh after an edit recorded (and then run) so a test sees which change a gesture named.
-// It uses the program's connection pick, idle when the diagram is made and when it goes.
+// The real view on its form, showing the program of a document of its own, with the dialog
+// hooks standing in for the dialogs and every refresh after an edit recorded (and then run) so
+// a test sees which change a gesture named. It uses the program's connection pick, idle when
+// the diagram is made and when it goes.
 class CTestDiagram : public CQuillonView
 {
 public:
@@ -67,6 +70,9 @@ public:
                           const CResourceLibrary* library = &testLibrary());
     ~CTestDiagram() override;
 
+    // The document takes the target (it is deleted with the diagram); its tree, for the test.
+    CTarget* adopt(std::unique_ptr<CTarget> target);
+    CProgramDocument& program() { return m_program; }
     // Binds every block and output control to the target, as the program transfer does.
     void bindAll(CTarget* target);
     CBlockCtrl* block(int n) const { return blockControl(n); }
@@ -87,6 +93,8 @@ public:
 
 private:
     const CDescriptionFile* m_file;
+    CLinkContext m_context;
+    CProgramDocument m_program{m_context};
 };
 
 // A target online on a quillon-sim over TCP, built as the editor connects; the library goes
@@ -99,6 +107,8 @@ public:
     CTarget* target() const { return m_target.get(); }
     // The drive loses power: it answers nothing any more.
     void killDrive() { m_sim.kill(); }
+    // The target for a document to own; the library still goes offline when this goes.
+    std::unique_ptr<CTarget> takeTarget() { return std::move(m_target); }
 
 private:
     CSimProcess m_sim;

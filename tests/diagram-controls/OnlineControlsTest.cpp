@@ -33,11 +33,13 @@ private slots:
         QVERIFY2(m_sim->start({}, &error), qPrintable(error));
         m_link.online = true;
         m_diagram = std::make_unique<CTestDiagram>();
+        m_diagram->adopt(m_sim->takeTarget());
+        m_diagram->program().setOnlineFlag(1);
         QVERIFY(write(8301, apmodel::ModeEdit));
         QVERIFY(write(8404, 1)); // block 1 becomes an ADD
         QVERIFY(write(8410, 1)); // and block 2 too
-        QVERIFY(readGroup(m_sim->target(), 84));
-        m_diagram->bindAll(m_sim->target());
+        QVERIFY(readGroup(target(), 84));
+        m_diagram->bindAll(target());
         QCOMPARE(m_diagram->block(1)->look(), CBlockCtrl::Look::Normal);
     }
     void cleanup()
@@ -61,7 +63,7 @@ private slots:
 
         // The drive is in the edit state while the local copy still says stop: the drive wins.
         QVERIFY(write(8301, apmodel::ModeEdit));
-        parameterOf(m_sim->target(), 8301)->setDriveValue(apmodel::ModeStop);
+        parameterOf(target(), 8301)->setDriveValue(apmodel::ModeStop);
         prompts.clear();
         QTest::mouseClick(block, Qt::LeftButton, Qt::AltModifier, pin);
         QVERIFY(prompts.texts(CScriptedPrompts::Kind::Refusal).isEmpty());
@@ -97,7 +99,7 @@ private slots:
         CDiagramContext context;
         context.library = &testLibrary();
         context.description = &testDescription();
-        COutputUsersDialog dialog(context, m_sim->target(), parameterOf(m_sim->target(), 8409));
+        COutputUsersDialog dialog(context, target(), parameterOf(target(), 8409));
         int row = -1;
         for (int r = 0; r < dialog.rowCount(); ++r)
             if (dialog.user(r).parameter->GetRegister() == 8411)
@@ -112,15 +114,15 @@ private slots:
     }
 
 private:
+    CTarget* target() const { return m_diagram->program().target(); }
     bool write(int registerNumber, int value)
     {
-        return setValueText(parameterOf(m_sim->target(), registerNumber), QString::number(value),
-                            true);
+        return setValueText(parameterOf(target(), registerNumber), QString::number(value), true);
     }
     // The drive's value: the local copy is spoiled first, then read again.
     int readBack(int registerNumber)
     {
-        CParameter* parameter = parameterOf(m_sim->target(), registerNumber);
+        CParameter* parameter = parameterOf(target(), registerNumber);
         parameter->setDriveValue(0);
         if (!parameter->Read())
             return -1;
