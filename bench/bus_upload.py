@@ -8,7 +8,8 @@ the transactions and bytes each used, against the fewest possible range requests
 
 Run (b): over a socat pseudo-terminal pair with the simulator pacing every exchange at the
 baud rate (--pace --baud 9600), `quillon-cli upload` is timed against the wire-time formula
-(requests x 13 + 2 x registers characters of 11 bits, plus two 3.5-character gaps a request).
+(requests x 13 + 2 x registers characters of 11 bits, plus two gaps a request: 3.5 characters
+up to 19200 baud, a fixed 1.75 ms above).
 
 Usage: bench/bus_upload.py [--bin BUILD/bin] [--family taldor|mirelt] [--baud 9600]
 Prints a table; exits 1 when a step fails. Only the Python standard library is used.
@@ -30,8 +31,17 @@ TCP_REQUEST = 12          # MBAP header 7, function 1, address 2, count 2
 TCP_ANSWER_FRAME = 9      # MBAP header 7, function 1, byte count 1 (+ 2 a register)
 RTU_FRAME = 13            # request 8 (node, function, address, count, CRC); answer 5 (+ 2 a
                           # register)
-GAP_CHARACTERS = 2 * 3.5  # the silences before the request and before the answer
 BITS_A_CHARACTER = 11
+FIXED_GAP_BAUD = 19200    # above it the silence between frames is a fixed 1.75 ms
+FIXED_GAP_SECONDS = 0.00175
+
+
+def wire_seconds(characters, gaps, baud):
+    """The wire time of `characters` with `gaps` silences between frames: 3.5 characters each
+    up to 19200 baud, a fixed 1.75 ms above."""
+    character = BITS_A_CHARACTER / baud
+    gap = 3.5 * character if baud <= FIXED_GAP_BAUD else FIXED_GAP_SECONDS
+    return characters * character + gaps * gap
 
 
 def fail(text):
@@ -271,10 +281,9 @@ def main():
     print("writable values that differ between the two readers: %d" % len(differing))
 
     rtu_frames, rtu_bytes, rtu_reads = traffic(rtu_stats)
-    bit_time = BITS_A_CHARACTER / args.baud
-    formula = (fewest * RTU_FRAME + 2 * count + fewest * GAP_CHARACTERS) * bit_time
+    formula = wire_seconds(fewest * RTU_FRAME + 2 * count, 2 * fewest, args.baud)
     # The scan's exchange has its own frame sizes; the statistics hold every byte of the run.
-    wire = (rtu_bytes + rtu_frames * GAP_CHARACTERS) * bit_time
+    wire = wire_seconds(rtu_bytes, 2 * rtu_frames, args.baud)
     print()
     print("(b) RTU over a socat pseudo-terminal pair, paced at %d baud" % args.baud)
     table([
