@@ -16,6 +16,14 @@ CAnswerScheduler::Clock::duration CAnswerScheduler::wireTime(double characters, 
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+CAnswerScheduler::Clock::duration CAnswerScheduler::frameGap(int baud)
+{
+    constexpr int kFixedGapAbove = 19200;
+    if (baud > kFixedGapAbove)
+        return std::chrono::microseconds(1750);
+    return wireTime(3.5, baud);
+}
+
 CAnswerScheduler::Plan CAnswerScheduler::plan(Clock::time_point received, int requestCharacters,
                                               int answerCharacters)
 {
@@ -36,7 +44,7 @@ CAnswerScheduler::Plan CAnswerScheduler::plan(Clock::time_point received, int re
     Clock::time_point ready = received;
     if (m_pace) {
         ready = std::max(received, m_lineFree) +
-                wireTime(requestCharacters + answerCharacters + 7.0, m_baud);
+                wireTime(requestCharacters + answerCharacters, m_baud) + 2 * frameGap(m_baud);
         m_lineFree = ready;
     }
     plan.sendAt = std::max(ready + m_delay, m_lastSend);

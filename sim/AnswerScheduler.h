@@ -30,6 +30,8 @@ public:
 
     // The time `characters` of 11 bits take at `baud`.
     static Clock::duration wireTime(double characters, int baud);
+    // The silence between two frames: 3.5 characters, and a fixed 1.75 ms above 19200 baud.
+    static Clock::duration frameGap(int baud);
 
 private:
     int m_dropAfter;

@@ -47,10 +47,12 @@ int CServerLoop::run()
 {
     using Clock = std::chrono::steady_clock;
     std::vector<pollfd> descriptors;
+    m_drive->advanceTo(Clock::now()); // the drive's clock starts with the loop
     while (!m_stopping) {
+        // Only the link has deadlines (answers held back, silences): the drive catches up
+        // on its cycles when a request or a panel command comes, so an idle drive sleeps.
         const Clock::time_point now = Clock::now();
-        const Clock::time_point deadline =
-            std::min(m_drive->advanceTo(now), m_link->nextDeadline());
+        const Clock::time_point deadline = m_link->nextDeadline();
         descriptors.clear();
         if (m_wake[0] >= 0)
             descriptors.push_back({m_wake[0], POLLIN, 0});
@@ -58,12 +60,14 @@ int CServerLoop::run()
             descriptors.push_back({watched.first, POLLIN, 0});
         m_link->addPollDescriptors(&descriptors);
 
-        int timeout = 1000;
-        if (deadline != Clock::time_point::max()) {
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-            timeout = int(std::clamp<long long>(wait.count(), 0, 1000));
-        }
-        const int ready = ::poll(descriptors.data(), descriptors.size(), timeout);
+        // To the deadline's nanosecond: a paced answer goes out on time, not up to 1 ms late.
+        // At least once a second the drive catches up, so that no catch-up grows long.
+        const auto longest = std::chrono::nanoseconds(std::chrono::seconds(1));
+        auto wait = longest;
+        if (deadline != Clock::time_point::max())
+            wait = std::clamp<std::chrono::nanoseconds>(deadline - now, {}, longest);
+        const timespec timeout{time_t(wait.count() / 1000000000), long(wait.count() % 1000000000)};
+        const int ready = ::ppoll(descriptors.data(), descriptors.size(), &timeout, nullptr);
         if (ready < 0)
             descriptors.clear(); // a signal; go round again
         const Clock::time_point after = Clock::now();

@@ -12,9 +12,9 @@
 
 namespace {
 constexpr std::chrono::milliseconds kMotorStep(10);
+// After a longer pause (a stopped process) the motor takes one big step and the program
+// skips the cycles it missed, instead of racing through them.
 constexpr std::chrono::seconds kLongestCatchUp(10);
-// A program that fell far behind (a stopped debugger, a loaded machine) does not race.
-constexpr int kMostCyclesAtOnce = 10;
 } // namespace
 
 std::unique_ptr<CSimulatedDrive> CSimulatedDrive::create(const QString& family,
@@ -146,14 +146,13 @@ QByteArray CSimulatedDrive::identification() const
     return data;
 }
 
-CSimulatedDrive::Clock::time_point CSimulatedDrive::advanceTo(Clock::time_point now)
+void CSimulatedDrive::advanceTo(Clock::time_point now)
 {
     if (!m_started) {
         m_started = true;
         m_nextCycle = now;
         m_nextMotorStep = now + kMotorStep;
     }
-    // After a long pause (a stopped process) the motor takes one big step, not thousands.
     if (now - m_nextMotorStep > kLongestCatchUp) {
         m_model.advance(std::chrono::duration<double, std::milli>(now - m_nextMotorStep).count());
         m_nextMotorStep = now + kMotorStep;
@@ -165,16 +164,14 @@ CSimulatedDrive::Clock::time_point CSimulatedDrive::advanceTo(Clock::time_point 
     const double period = m_engine.periodMs();
     if (!m_engine.isRunning() || period <= 0) {
         m_nextCycle = now;
-        return m_nextMotorStep;
+        return;
     }
     const auto step = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double, std::milli>(period));
-    int cycles = 0;
+    if (now - m_nextCycle > kLongestCatchUp)
+        m_nextCycle = now;
     while (m_nextCycle <= now && m_engine.isRunning()) {
         m_engine.runCycle();
         m_nextCycle += step;
-        if (++cycles == kMostCyclesAtOnce && m_nextCycle <= now)
-            m_nextCycle = now + step;
     }
-    return std::min(m_nextCycle, m_nextMotorStep);
 }
