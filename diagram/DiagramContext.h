@@ -15,11 +15,11 @@ class CResourceLibrary;
 class CValueDisplayMap;
 class QWidget;
 
-// What the block and output controls ask of the diagram that holds them: the coordinates of
-// the form the wires are drawn on, the pick source, and the one refresh after an edit, which
-// maps the change onto every control it names. The view implements it beside the side panels'
-// CPanelHost; the functions both declare (setPickSource, refreshAfterEdit, refreshPins) have one
-// implementation there. Tests give a small form of their own.
+// What the block and output controls ask of the diagram that holds them: the document their
+// gestures edit, the coordinates of the form the wires are drawn on, the pick source, and the
+// one refresh after an edit, which maps the change onto every control it names. The view implements
+// it beside the side panels' CPanelHost; the functions both declare (setPickSource,
+// refreshAfterEdit, refreshPins) have one implementation there.
 class CDiagramHost
 {
 public:

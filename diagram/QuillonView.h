@@ -109,8 +109,6 @@ public:
     CHeaderDataCtrl* headerPanel() const { return m_header; }
     ConnectionPick& pick() const { return *m_pick; }
     CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
-    // The program as the controls show it since the last refresh.
-    const CDecodedProgram& shownProgram() const { return m_program; }
 
     // CDiagramHost and CPanelHost
     QWidget* diagramForm() const override { return form(); }
@@ -125,8 +123,6 @@ public:
     bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
                           int category) override;
 
-    // The polling's refresh: the list's values, every block's look, the time level's value.
-    bool refreshOnline();
     // For every block, its flag in the value display map is set when a value label is shown.
     void restoreValueDisplayFlags();
 
@@ -136,8 +132,6 @@ public:
 
     // The end of a connection pick: Alt released, any key released, the focus lost.
     void endPick();
-    // Esc released: the pick back to idle without connecting.
-    void resetPick();
     // The caption row's tooltip at a point of the form (CParameterListPanel::toolTip).
     QString captionToolTip(const QPoint& point) const;
 
@@ -149,6 +143,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The polling's refresh: the list's values, every block's look, the time level's value.
+    bool refreshOnline();
+    // Esc released: the pick back to idle without connecting.
+    void resetPick();
     void firstUpdate();
     void createControls();
     bool ownsWidget(QObject* object) const;

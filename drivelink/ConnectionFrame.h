@@ -17,7 +17,7 @@ public:
     virtual void fillParameterLists() = 0;
     virtual void bindProgram() = 0;
     virtual void unbindProgram() = 0;
-    // refreshLook of block controls 1 … 16.
+    // Blocks 1 … 16 shown again with their looks (the online marks).
     virtual void refreshBlockLooks() = 0;
     // Redraws the main frame at once.
     virtual void redrawFrame() = 0;

@@ -9,7 +9,7 @@ class CParameter;
 class CTarget;
 
 // What the program transfer asks of the diagram that shows the program: the controls' own
-// binding steps in the order the transfer calls them. The diagram view implements it; the
+// binding steps in the order the transfer calls them. The diagram's binding implements it; the
 // transfer decides the register numbers, the order and the wait window texts. Every step
 // returns its success flag; failures leave their texts in the error storage.
 class CProgramDiagram
