@@ -7,6 +7,7 @@
 #include "model/ApModel.h"
 #include "model/DecodedProgram.h"
 #include "model/ProgramChange.h"
+#include "panels/ConstantsCtrl.h"
 #include "panels/DiagramLabel.h"
 #include "panels/ScriptedPrompts.h"
 #include "resources/ResourceIds.h"
@@ -425,6 +426,35 @@ private slots:
         QVERIFY(!m_diagram->program().isModified());
         QVERIFY(m_diagram->binding().rebindBlocks(m_target));
         QCOMPARE(m_diagram->block(2)->look(), CBlockCtrl::Look::Empty);
+    }
+
+    // The refresh after an edit shows the new values in the blocks the change names; every
+    // block's pins follow the program at once, named or not.
+    void refreshShowsWhatTheChangeNames()
+    {
+        setBlock(m_target, 1, kAdd, 0, 0);
+        setBlock(m_target, 2, kAdd, 0, 0);
+        setBlock(m_target, 3, kAdd, 0, 0);
+        m_diagram->bindAll(m_target);
+        CBlockCtrl* second = m_diagram->block(2);
+        CBlockCtrl* third = m_diagram->block(3);
+        setValue(m_target, reg(2, apmodel::RoleInput1), 8409);
+        setValue(m_target, reg(3, apmodel::RoleInput1), 8409);
+
+        QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::block(2)));
+        QCOMPARE(second->label(CBlockCtrl::PointerTextIds[0])->text(), QStringLiteral("84.09"));
+        QVERIFY(third->label(CBlockCtrl::PointerTextIds[0])->isHidden()); // not named
+        QCOMPARE(third->pinImage(1), int(ResourceId::PinConnected));
+        QCOMPARE(m_diagram->block(1)->pinImage(CBlockCtrl::OutputPin),
+                 int(ResourceId::OutputPinUsed));
+
+        // All blocks when none is named; the constants panel only when it is named.
+        setValue(m_target, 8501, 77);
+        QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks)));
+        QCOMPARE(third->label(CBlockCtrl::PointerTextIds[0])->text(), QStringLiteral("84.09"));
+        QVERIFY(m_diagram->constantsPanel()->valueLabel(1)->text() != QStringLiteral("77"));
+        QVERIFY(m_diagram->refreshAfterEdit(CProgramChange::of(CProgramChange::Constants)));
+        QCOMPARE(m_diagram->constantsPanel()->valueLabel(1)->text(), QStringLiteral("77"));
     }
 
     // Tooltips name the label under the mouse; pin points are in the diagram's coordinates.

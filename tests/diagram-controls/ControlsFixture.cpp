@@ -107,6 +107,8 @@ void CTestDiagram::bindAll(CTarget* target)
         diagram.bindOutput(n, target, numbers.value(apmodel::RoleOutputSignal),
                            numbers.value(apmodel::RoleOutput));
     }
+    diagram.bindConstants(target, apmodel::constantRegisters());
+    diagram.bindDataStorage(target, apmodel::dataStorageRegisters());
     diagram.bindBlocks(target);
     changes.clear();
 }

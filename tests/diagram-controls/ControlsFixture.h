@@ -73,7 +73,8 @@ public:
     // The document takes the target (it is deleted with the diagram); its tree, for the test.
     CTarget* adopt(std::unique_ptr<CTarget> target);
     CProgramDocument& program() { return m_program; }
-    // Binds every block and output control to the target, as the program transfer does.
+    // Binds every block, output control and the constants and data storage panels to the
+    // target, as the program transfer does.
     void bindAll(CTarget* target);
     CBlockCtrl* block(int n) const { return blockControl(n); }
     CBlockOutCtrl* output(int n) const { return outputControl(n); }
