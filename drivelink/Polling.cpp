@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace {
 
 constexpr int kCycleOrder[] = {0, 2, 3, 1, 4, 5};
@@ -85,18 +88,45 @@ void CPolling::restartTimers(CTimer::Clock::time_point now)
 
 bool CPolling::pollCycle(CTimer::Clock::time_point now)
 {
+    // The due categories, fastest first: a register shown in several of them is read once a
+    // cycle, by the fastest, and the others take its fresh value.
+    std::vector<int> due;
     for (int category : kCycleOrder) {
-        if (!m_timers[size_t(category)].check(interval(category), now))
-            continue;
+        if (m_timers[size_t(category)].check(interval(category), now))
+            due.push_back(category);
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [this](int a, int b) { return interval(a) < interval(b); });
+    std::unordered_set<int> read;
+    for (int category : due) {
         if (category == 1) {
             for (const CValueDisplayMap::Block& block : m_registry.shownBlocks())
-                readAndNotify(block.parameters, block.receiver);
+                readOnceAndNotify(block.parameters, block.receiver, &read);
         } else {
             const CPollingRegistry::Category entry = m_registry.category(category);
-            readAndNotify(entry.parameters, entry.receiver);
+            readOnceAndNotify(entry.parameters, entry.receiver, &read);
         }
     }
     return true;
+}
+
+void CPolling::readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
+                                 std::unordered_set<int>* read)
+{
+    std::vector<CParameter*> unread;
+    for (CParameter* parameter : parameters) {
+        if (!read->count(parameter->GetRegister()))
+            unread.push_back(parameter);
+    }
+    if (unread.empty()) {
+        if (!parameters.empty() && receiver)
+            QCoreApplication::postEvent(receiver, new QEvent(RefreshEvent));
+        return;
+    }
+    if (!readAndNotify(unread, receiver))
+        return;
+    for (CParameter* parameter : unread)
+        read->insert(parameter->GetRegister());
 }
 
 bool CPolling::readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver)

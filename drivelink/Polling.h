@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CParameter;
@@ -22,7 +23,8 @@ class CValueDisplayMap;
 // worker that reads them every 20 ms. Each category whose interval has passed is read from the
 // drive as one request of the library (the fewest range requests), and on success
 // RefreshEvent is posted to its receiver; the blocks are read one by one, only those whose
-// values are shown. A failed read posts nothing and is tried again after the next interval.
+// values are shown. A register in several categories due in the same cycle is read once, by the
+// fastest of them. A failed read posts nothing and is tried again after the next interval.
 // The calls below are the user-interface thread's; the worker only reads and posts.
 class CPolling
 {
@@ -67,8 +69,9 @@ public:
     void setInterval(int category, int ms);
     int interval(int category) const;
 
-    // One cycle of the worker at time now: every category whose interval has passed, in the
-    // order 0, 2, 3, 1, 4, 5, is read and its receiver told. Runs on the worker; a test may
+    // One cycle of the worker at time now: every category whose interval has passed, the
+    // shortest interval first (equal ones in the order 0, 2, 3, 1, 4, 5), is read and its
+    // receiver told. Runs on the worker; a test may
     // drive it without the worker. Answers true (the worker goes on).
     bool pollCycle(CTimer::Clock::time_point now = CTimer::Clock::now());
     // Starts every category's interval at now (startPolling does it).
@@ -77,6 +80,10 @@ public:
 private:
     // Reads the parameters as one request of the target; posts RefreshEvent on success.
     bool readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver);
+    // Reads those of the parameters whose registers are not in *read yet and adds them;
+    // notifies the receiver when all of them are fresh.
+    void readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
+                           std::unordered_set<int>* read);
 
     CTarget* m_target = nullptr;
     std::unique_ptr<CParameterGroup> m_root;

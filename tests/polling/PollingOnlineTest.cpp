@@ -197,4 +197,36 @@ TEST_F(PollingOnlineTest, ADeadDriveIsNotRefreshedAndDoesNotHangTheStop)
     EXPECT_EQ(constants.count, seen);
 }
 
+TEST_F(PollingOnlineTest, ARegisterInTwoDueCategoriesIsReadOnceByTheFasterOne)
+{
+    const int baseline = connectionReads();
+    ASSERT_GE(baseline, 0);
+    connectTo();
+    // 83.04 is both the time level (60 ms) and in the view's list (120 ms); 84.01 both status
+    // (40 ms) and list. At 120 ms the list is due with both others and needs no request.
+    CRefreshCounter status, list, timeLevel;
+    ASSERT_TRUE(m_polling.registerCategory(&status, {parameter(8401)}, 0));
+    ASSERT_TRUE(m_polling.registerCategory(&list, {parameter(8304), parameter(8401)}, 4));
+    ASSERT_TRUE(m_polling.registerCategory(&timeLevel, {parameter(8304)}, 5));
+    m_polling.setInterval(0, 40);
+    m_polling.setInterval(4, 120);
+    m_polling.setInterval(5, 60);
+    const auto start = CTimer::Clock::now();
+    m_polling.restartTimers(start);
+    for (int cycle = 1; cycle <= 6; ++cycle) // 20 … 120 ms
+        EXPECT_TRUE(m_polling.pollCycle(start + milliseconds(20 * cycle)));
+    QCoreApplication::sendPostedEvents();
+    // Every category was refreshed at its interval...
+    EXPECT_EQ(status.count, 3);    // 40, 80, 120
+    EXPECT_EQ(timeLevel.count, 2); // 60, 120
+    EXPECT_EQ(list.count, 1);      // 120
+    m_polling.removePollingGroups();
+    m_target.reset();
+    CCommunicationFacade::DeInit();
+    m_sim.stop();
+    // ... by one request each for status and time level: at 120 ms the list took their fresh
+    // 84.01 and 83.04 instead of reading them a second time.
+    EXPECT_EQ(m_sim.requests(kReadHolding) - baseline, 3 + 2);
+}
+
 } // namespace
