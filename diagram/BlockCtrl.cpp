@@ -13,8 +13,6 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
-#include "zdrbo32/Parameter.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
