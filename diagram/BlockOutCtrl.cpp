@@ -171,6 +171,11 @@ bool CBlockOutCtrl::refreshUserCount()
     return setLabel(UserCountId, QString::number(count), true);
 }
 
+bool CBlockOutCtrl::showUserCount(int users)
+{
+    return setLabel(UserCountId, QString::number(users), users >= 0);
+}
+
 bool CBlockOutCtrl::refreshAll()
 {
     bool ok = refreshName();

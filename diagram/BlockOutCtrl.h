@@ -58,6 +58,8 @@ public:
     // The number of pointer parameters that point to the block output; false (label emptied)
     // when one of the description file's pointer parameters is missing.
     bool refreshUserCount();
+    // The user count as the decoded program counted it (-1: unknown, the label emptied).
+    bool showUserCount(int users);
     bool refreshAll();
 
     QString connectionValueText() const;

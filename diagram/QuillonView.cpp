@@ -266,9 +266,9 @@ bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
             block->showPins(pins[n - 1]);
     }
     if (change.touches(CProgramChange::Outputs))
-        for (CBlockOutCtrl* output : m_outputs) {
-            ok = output->showValueText() && ok;
-            ok = output->refreshUserCount() && ok;
+        for (int n = 1; n <= apmodel::kBlockCount; ++n) {
+            ok = m_outputs[n - 1]->showValueText() && ok;
+            ok = m_outputs[n - 1]->showUserCount(m_program.blocks[n - 1].users) && ok;
         }
     if (change.touches(CProgramChange::Constants))
         ok = m_constants->refreshValues() && ok;
