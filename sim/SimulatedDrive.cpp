@@ -152,6 +152,7 @@ void CSimulatedDrive::advanceTo(Clock::time_point now)
         m_started = true;
         m_nextCycle = now;
         m_nextMotorStep = now + kMotorStep;
+        m_model.advance(0); // the status word says "ready" from the start, not 10 ms later
     }
     if (now - m_nextMotorStep > kLongestCatchUp) {
         m_model.advance(std::chrono::duration<double, std::milli>(now - m_nextMotorStep).count());

@@ -45,9 +45,9 @@ public:
     // The data of the report-server-id answer after its byte count.
     QByteArray identification() const;
 
-    // Runs the program cycles and motor steps due up to `now`. The first call only sets the
-    // clock. The drive is seen only through requests and panel commands, so it is brought up to
-    // date before each of them and needs no clock of its own in between.
+    // Runs the program cycles and motor steps due up to `now`. The first call sets the clock
+    // and the motor's state at rest. The drive is seen only through requests and panel commands, so
+    // it is brought up to date before each of them and needs no clock of its own in between.
     void advanceTo(Clock::time_point now);
 
 private:
