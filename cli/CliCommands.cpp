@@ -6,6 +6,7 @@
 #include "EditCommands.h"
 #include "OnlineCommands.h"
 #include "ProgramCommands.h"
+#include "TrendCommand.h"
 #include "ValueCommands.h"
 
 #include <QCommandLineParser>
@@ -83,6 +84,12 @@ const std::vector<CCliCommand>& cliCommands()
          "output FILE.ap|--online [BUS] N (--parameter REG [--inverted] | --advanced V "
          "[--inverted] | --undefined)",
          "Sets the destination of block N's output (86.N)."},
+        {"trend", runTrend,
+         "trend --online [BUS] REGISTER... --interval MS --duration S [--csv OUT] "
+         "[--description FILE] [--language 0|1]",
+         "Records registers (or bits, 13.01.2) of the drive every MS milliseconds for S "
+         "seconds, as CSV to OUT or standard output; exit 1 when the link is lost, with the "
+         "rows recorded until then kept."},
         {"export", runExportElsewhere,
          "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]",
          "Draws the diagram of a program file as the editor prints it."},

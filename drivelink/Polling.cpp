@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kCycleOrder[] = {0, 2, 3, 1, 4, 5};
+// The trend first: its samples are stamped as close to its interval as the cycle allows.
+constexpr int kCycleOrder[] = {CPolling::TrendCategory, 0, 2, 3, 1, 4, 5};
 
 bool validCategory(int category)
 {
@@ -40,6 +41,7 @@ void CPolling::removePollingGroups()
     // The worker walks the registry and reads through the target: it must not outlive them.
     stopPolling();
     m_registry.clear();
+    m_trendSampler = nullptr;
     m_root.reset();
     m_target = nullptr;
 }
@@ -62,6 +64,16 @@ bool CPolling::registerCategory(QObject* receiver, const std::vector<CParameter*
                                 int category)
 {
     return m_root && m_registry.registerCategory(receiver, parameters, category);
+}
+
+bool CPolling::setTrend(QObject* receiver, const std::vector<CParameter*>& parameters,
+                        TrendSampler sampler)
+{
+    if (!m_root)
+        return false;
+    m_registry.replaceCategory(receiver, parameters, TrendCategory);
+    m_trendSampler = std::move(sampler);
+    return true;
 }
 
 void CPolling::setValueDisplayMap(CValueDisplayMap* map)
@@ -104,13 +116,15 @@ bool CPolling::pollCycle(CTimer::Clock::time_point now)
                 readOnceAndNotify(block.parameters, block.receiver, &read);
         } else {
             const CPollingRegistry::Category entry = m_registry.category(category);
-            readOnceAndNotify(entry.parameters, entry.receiver, &read);
+            const bool fresh = readOnceAndNotify(entry.parameters, entry.receiver, &read);
+            if (category == TrendCategory && m_trendSampler && !entry.parameters.empty())
+                m_trendSampler(CTimer::Clock::now(), fresh);
         }
     }
     return true;
 }
 
-void CPolling::readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
+bool CPolling::readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
                                  std::unordered_set<int>* read)
 {
     std::vector<CParameter*> unread;
@@ -121,12 +135,13 @@ void CPolling::readOnceAndNotify(const std::vector<CParameter*>& parameters, QOb
     if (unread.empty()) {
         if (!parameters.empty() && receiver)
             QCoreApplication::postEvent(receiver, new QEvent(RefreshEvent));
-        return;
+        return true;
     }
     if (!readAndNotify(unread, receiver))
-        return;
+        return false;
     for (CParameter* parameter : unread)
         read->insert(parameter->GetRegister());
+    return true;
 }
 
 bool CPolling::readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver)

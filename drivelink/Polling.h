@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -19,8 +20,8 @@ class CValueDisplayMap;
 
 // The polling of shown values for the current target: its private root group, the registry of
 // what is read (PollingRegistry), the refresh intervals per category (0 status, 1 block
-// values, 2 user constants, 3 data storage, 4 the view's list and 84.03, 5 time level) and the
-// worker that reads them every 20 ms. Each category whose interval has passed is read from the
+// values, 2 user constants, 3 data storage, 4 the view's list and 84.03, 5 time level, 6 the
+// trend's signals) and the worker that reads them every 20 ms. Each category whose interval has passed is read from the
 // drive as one request of the library (the fewest range requests), and on success
 // RefreshEvent is posted to its receiver; the blocks are read one by one, only those whose
 // values are shown. A register in several categories due in the same cycle is read once, by the
@@ -31,7 +32,11 @@ class CPolling
 public:
     // QEvent::User + 9: the values a receiver shows were read (posted to that receiver).
     static constexpr QEvent::Type RefreshEvent = QEvent::Type(QEvent::User + 9);
-    static constexpr int CategoryCount = 6;
+    static constexpr int CategoryCount = 7;
+    static constexpr int TrendCategory = 6;
+    // Told after each read of the trend category, on the worker: when the answer came and
+    // whether the values were read.
+    using TrendSampler = std::function<void(CTimer::Clock::time_point, bool read)>;
     static constexpr int PeriodMs = 20;
 
     CPolling();
@@ -55,10 +60,15 @@ public:
     bool hasPollingRoot() const { return m_root != nullptr; }
     CParameterGroup* pollingRoot() const { return m_root.get(); }
 
-    // Registers parameters of category 0, 2, 3, 4 or 5 (CPollingRegistry::registerCategory);
+    // Registers parameters of category 0, 2, 3, 4, 5 or 6 (CPollingRegistry::registerCategory);
     // false without a polling root and for category 1.
     bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
                           int category);
+    // The trend category's parameters become these (an empty list: no trend), its receiver the
+    // one given, and sampler is told after each of its reads (null: nobody). Call it while the
+    // worker does not run; false without a polling root.
+    bool setTrend(QObject* receiver, const std::vector<CParameter*>& parameters,
+                  TrendSampler sampler);
     // The blocks' value display map, read for category 1 (null: none). The map must outlive
     // its use: clear it (or stop the polling) before the map goes.
     void setValueDisplayMap(CValueDisplayMap* map);
@@ -70,7 +80,7 @@ public:
     int interval(int category) const;
 
     // One cycle of the worker at time now: every category whose interval has passed, the
-    // shortest interval first (equal ones in the order 0, 2, 3, 1, 4, 5), is read and its
+    // shortest interval first (equal ones in the order 6, 0, 2, 3, 1, 4, 5), is read and its
     // receiver told. Runs on the worker; a test may
     // drive it without the worker. Answers true (the worker goes on).
     bool pollCycle(CTimer::Clock::time_point now = CTimer::Clock::now());
@@ -81,8 +91,8 @@ private:
     // Reads the parameters as one request of the target; posts RefreshEvent on success.
     bool readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver);
     // Reads those of the parameters whose registers are not in *read yet and adds them;
-    // notifies the receiver when all of them are fresh.
-    void readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
+    // notifies the receiver when all of them are fresh, and answers whether they are.
+    bool readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
                            std::unordered_set<int>* read);
 
     CTarget* m_target = nullptr;
@@ -90,5 +100,6 @@ private:
     CPollingRegistry m_registry;
     std::array<std::atomic<int>, CategoryCount> m_intervals{};
     std::array<CTimer, CategoryCount> m_timers; // the worker's (restarted before it runs)
+    TrendSampler m_trendSampler; // set while the worker does not run
     CPollingThread m_thread;
 };

@@ -7,7 +7,7 @@
 bool CPollingRegistry::registerCategory(QObject* receiver,
                                         const std::vector<CParameter*>& parameters, int category)
 {
-    if (category < 0 || category > 5 || category == 1)
+    if (category < 0 || category > 6 || category == 1)
         return false;
     std::lock_guard<std::mutex> lock(m_lock);
     Category& entry = m_categories[category];
@@ -26,6 +26,18 @@ bool CPollingRegistry::registerCategory(QObject* receiver,
     if (added)
         entry.receiver = receiver;
     return true;
+}
+
+bool CPollingRegistry::replaceCategory(QObject* receiver,
+                                       const std::vector<CParameter*>& parameters, int category)
+{
+    if (category < 0 || category > 6 || category == 1)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_categories.remove(category);
+    }
+    return registerCategory(receiver, parameters, category);
 }
 
 void CPollingRegistry::clear()

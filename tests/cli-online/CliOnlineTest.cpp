@@ -468,6 +468,62 @@ TEST_F(CliOnlineTest, DownloadOverALinkThatDropsFails)
     }
 }
 
+// trend: a recording of the speed and a bit of the inputs as CSV rows, to a file or standard
+// output; a lost link ends it with exit 1 and keeps the rows recorded until then.
+TEST_F(CliOnlineTest, TrendRecordsCsvRowsUntilTheEndOrTheLostLink)
+{
+    CSimProcess& sim = startSim();
+    const QStringList trend = QStringList{"trend", "--online"} + bus(sim) +
+                              QStringList{"11.01", "13.01.2", "--interval", "50"};
+    const QString csv = path("speed.csv");
+    CCliResult r = cli(trend + QStringList{"--duration", "1", "--csv", csv});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "time (s),11.01 Motor speed (rpm),13.01.2 Digital inputs");
+    // At most 20 samples in a second at 50 ms; the polling's 20 ms tick may stretch each
+    // interval to the next tick.
+    EXPECT_GE(lines.size() - 1, 12) << r.describe();
+    EXPECT_LE(lines.size() - 1, 21) << r.describe();
+    double before = -1;
+    for (const QString& line : lines.mid(1)) {
+        const QStringList fields = line.split(',');
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        EXPECT_GT(fields[0].toDouble(), before) << line.toStdString();
+        EXPECT_LE(fields[0].toDouble(), 1.0) << line.toStdString();
+        before = fields[0].toDouble();
+        EXPECT_EQ(fields[1], "0");
+        EXPECT_EQ(fields[2], "0");
+    }
+
+    // Standard output without --csv; usage errors before the bus is touched.
+    r = cli(trend + QStringList{"--duration", "0.2"});
+    ASSERT_EQ(r.exitCode, 0) << r.describe();
+    EXPECT_TRUE(r.out.startsWith("time (s),11.01 Motor speed (rpm),")) << r.describe();
+    for (const QStringList& bad : {QStringList{"--interval", "10", "--duration", "1", "11.01"},
+                                   QStringList{"--interval", "50", "11.01"},
+                                   QStringList{"--interval", "50", "--duration", "1", "84.00"}}) {
+        r = cli(QStringList{"trend", "--online"} + bus(sim) + bad);
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+    }
+
+    CSimProcess& dropping = startSim({"--drop-after", "40"});
+    const QString lost = path("lost.csv");
+    r = cli(QStringList{"trend", "--online"} + bus(dropping) +
+            QStringList{"11.01", "--interval", "20", "--duration", "30", "--csv", lost});
+    EXPECT_EQ(r.exitCode, 1) << r.describe();
+    EXPECT_TRUE(r.err.contains("lost")) << r.describe();
+    QFile kept(lost);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList rows = QString::fromUtf8(kept.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(rows.size(), 3) << r.describe();
+    EXPECT_EQ(rows[1].section(',', 1), "0");
+    // The read that found the link gone is a gap, never the last value again.
+    EXPECT_EQ(rows.last().section(',', 1), "");
+}
+
 } // namespace
 
 // The structural edits give the same program on the drive (which moves its own blocks on the

@@ -148,8 +148,8 @@ TEST_F(RegistryTest, KeepsEachParameterOnceAscendingAndTheReceiverOfTheLastAddit
     EXPECT_TRUE(registry.registerCategory(&first, {parameter(8503)}, 2));
     EXPECT_EQ(registry.category(2).receiver, &second);
 
-    // Category 1 belongs to the blocks' map; categories outside 0 … 5 do not exist.
-    for (int refused : {1, -1, 6})
+    // Category 1 belongs to the blocks' map; categories outside 0 … 6 do not exist.
+    for (int refused : {1, -1, 7})
         EXPECT_FALSE(registry.registerCategory(&first, {parameter(8401)}, refused)) << refused;
 
     registry.clear();
