@@ -6,6 +6,7 @@
 #include "StatusPanel.h"
 
 #include "diagram/QuillonView.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
 #include "drivelink/OperationValidation.h"
@@ -101,6 +102,7 @@ void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
     m_manager = manager;
     m_view->setSources([document] { return document ? document->target() : nullptr; },
                        m_description);
+    m_view->setProgramDocument(document ? &document->program() : nullptr);
     connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
     // Every edit of the program ends in the view's one refresh.
     m_view->setDocument(&document->program());

@@ -3,6 +3,7 @@
 #include "diagram/BlockCtrl.h"
 #include "diagram/BlockEditValidation.h"
 #include "diagram/BlockOutCtrl.h"
+#include "diagram/DiagramEditing.h"
 #include "diagram/DiagramForm.h"
 #include "diagram/WireRouting.h"
 #include "drivelink/OperationValidation.h"
@@ -96,6 +97,7 @@ bool CQuillonView::build(QString* errorText)
         label(TimeLevelValueId), label(TimeLevelNumberId));
     m_list->setSources(m_target, m_description);
     createControls();
+    m_editing = new CDiagramEditing(m_library, *this);
     setWidget(form); // the scroll area owns the form from here
     qApp->installEventFilter(this);
     // The keyboard focus leaving the view ends the pick (a message box, another window).
@@ -431,8 +433,25 @@ void CQuillonView::resetPick()
     refreshPins();
 }
 
+CDiagramHost::DialogResult CQuillonView::openInputConnectionDialog(CBlockCtrl& block, int input)
+{
+    return m_editing ? m_editing->openInputConnection(block, input) : DialogResult::NotOpened;
+}
+
+CDiagramHost::DialogResult CQuillonView::openBlockDialog(CBlockCtrl& block)
+{
+    return m_editing ? m_editing->openBlock(block) : DialogResult::NotOpened;
+}
+
+CDiagramHost::DialogResult CQuillonView::openOutputConnectionDialog(CBlockOutCtrl& output)
+{
+    return m_editing ? m_editing->openOutputConnection(output) : DialogResult::NotOpened;
+}
+
 bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_editing)
+        m_editing->filterEvent(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove && watched == m_form) {
         showCaptionToolTip(static_cast<QMouseEvent*>(event));

@@ -20,11 +20,13 @@
 class CConstantsCtrl;
 class CDataStorageCtrl;
 class CDescriptionFile;
+class CDiagramEditing;
 class CDiagramForm;
 class CDialogBuilder;
 class CHeaderDataCtrl;
 class CParameter;
 class CPolling;
+class CProgramDocument;
 class CResourceLibrary;
 class CTarget;
 class QLabel;
@@ -90,6 +92,8 @@ public:
     // onto its controls (refreshAfterEdit); null: none. The document outlives the view.
     void setDocument(CProgramDocument* document);
     CProgramDocument* document() const override { return m_document; }
+    // The editing gestures and their dialogs, which edit through the document.
+    CDiagramEditing& editing() { return *m_editing; }
 
     // The target was replaced or deleted: the list, the caption, the pick source and the value
     // display keep no references into it.
@@ -117,6 +121,9 @@ public:
     bool refreshAfterEdit(const CProgramChange& change) override;
     void refreshPins() override;
     bool refreshBlockValues(int n) override;
+    DialogResult openInputConnectionDialog(CBlockCtrl& block, int input) override;
+    DialogResult openBlockDialog(CBlockCtrl& block) override;
+    DialogResult openOutputConnectionDialog(CBlockOutCtrl& output) override;
     // Invalidate, erase and update the whole diagram at once, children included.
     void redraw();
     bool validatePick() override;
@@ -157,6 +164,7 @@ private:
     const CResourceLibrary& m_library;
     std::unique_ptr<CDialogBuilder> m_builder;
     std::unique_ptr<CParameterListPanel> m_list;
+    CDiagramEditing* m_editing = nullptr; // a child of the view
     CProgramDiagramBinding m_binding{*this};
     CDiagramForm* m_form = nullptr;
     std::function<CTarget*()> m_target;

@@ -1,9 +1,11 @@
 #include "ProgramEdit.h"
 
+#include "LinkContext.h"
 #include "ParameterAccess.h"
 #include "ProgramDocument.h"
 
 #include "model/ApModel.h"
+#include "model/DescriptionFile.h"
 #include "model/ProgramChange.h"
 
 #include "zdrbo32/DataType.h"
@@ -147,6 +149,24 @@ bool writeValue(CProgramDocument& document, CParameter* parameter, const QString
     const bool ok = parameter && document.access().setValueText(parameter, text, numeric);
     document.notifyChanged(CProgramChange::of(changedParts));
     return ok;
+}
+
+bool writeChosenValue(CProgramDocument& document, CParameter* parameter, const QString& text,
+                      unsigned changedParts)
+{
+    if (!parameter)
+        return false;
+    QString written = text;
+    bool numeric = false;
+    const QString reg = QString::number(parameter->GetRegister());
+    const CDescriptionFile* file = document.context().descriptionFile();
+    int value = 0;
+    if (parameter->IsValueList() && file && file->HasValueNames(reg) &&
+        file->GetValueOfName(reg, text, &value)) {
+        written = QString::number(value);
+        numeric = true;
+    }
+    return writeValue(document, parameter, written, numeric, changedParts);
 }
 
 } // namespace programedit

@@ -44,6 +44,14 @@ bool writeInput(CProgramDocument& document, int n, int k,
 bool writeValue(CProgramDocument& document, CParameter* parameter, const QString& text,
                 bool numeric, unsigned changedParts);
 
+// The parameter value dialog's OK: the chooser's text as the parameter's new value. A value-list
+// parameter takes it through the description file's value names when the file names its
+// values (the name's number), else as its own value-list text; any other parameter as a typed
+// value in its unit. Online it is written to the drive, offline kept and the document marked
+// modified; a failure restores the old value.
+bool writeChosenValue(CProgramDocument& document, CParameter* parameter, const QString& text,
+                      unsigned changedParts);
+
 // Block n's parameter of a role (CBlockShift::Field); null, with its lookup message, when the
 // target lacks it.
 CParameter* blockParameter(CProgramDocument& document, int n, int field);

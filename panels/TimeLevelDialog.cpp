@@ -1,0 +1,56 @@
+#include "panels/TimeLevelDialog.h"
+
+#include "panels/UserPrompts.h"
+
+#include "drivelink/ProgramDocument.h"
+#include "drivelink/ProgramEdit.h"
+#include "model/ProgramChange.h"
+#include "resources/ResourceIds.h"
+#include "resources/ResourceLibrary.h"
+
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+
+#include <QListWidget>
+
+CTimeLevelDialog::CTimeLevelDialog(const CResourceLibrary& library, CProgramDocument& document,
+                                   CParameter* timeLevel, QWidget* parent)
+    : CTitledDialog(parent), m_document(document), m_timeLevel(timeLevel)
+{
+    setObjectName(QStringLiteral("CTimeLevelDialog"));
+    QString error;
+    if (!buildFromTemplate(library, ResourceId::TimeLevelDialog, &error))
+        qWarning().noquote() << error;
+    setHelpTopic(QStringLiteral("timelevel.htm"));
+    setCaption(library.string(ResourceId::TimeLevelsCaption));
+    m_list = control<QListWidget>(ListId);
+    if (!m_list)
+        return;
+    m_list->clear();
+    if (m_timeLevel && m_timeLevel->IsValueList()) {
+        const QString current = m_timeLevel->GetStringValue();
+        for (const CValueListEntry& entry : m_timeLevel->GetValueList()) {
+            m_list->addItem(entry.text);
+            if (entry.text.compare(current, Qt::CaseInsensitive) == 0 && !m_list->currentItem())
+                m_list->setCurrentRow(m_list->count() - 1);
+        }
+    }
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CTimeLevelDialog::accept);
+}
+
+void CTimeLevelDialog::accept()
+{
+    const QListWidgetItem* selected = m_list ? m_list->currentItem() : nullptr;
+    bool ok = false;
+    if (selected && m_timeLevel) {
+        const QString text = selected->text();
+        // An unchanged selection writes nothing and counts as success.
+        ok = text == m_timeLevel->GetStringValue() ||
+             programedit::writeValue(m_document, m_timeLevel, text, false,
+                                     CProgramChange::TimeLevel | CProgramChange::Blocks |
+                                         CProgramChange::DataStorage | CProgramChange::Outputs);
+    }
+    if (!ok && CErrorStorage::IsError())
+        CUserPrompts::current().showErrorList(this);
+    CTitledDialog::accept();
+}
