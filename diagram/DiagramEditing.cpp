@@ -114,12 +114,18 @@ bool CDiagramEditing::onCaptionBar(const QMouseEvent& event, QObject* watched) c
     return bar->geometry().contains(event.position().toPoint());
 }
 
-void CDiagramEditing::filterEvent(QObject* watched, QEvent* event)
+bool CDiagramEditing::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
-        return;
-    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease)
+        filterGesture(watched, *static_cast<const QMouseEvent*>(event));
+    return false;
+}
+
+void CDiagramEditing::filterGesture(QObject* watched, const QMouseEvent& event)
+{
+    const QEvent::Type type = event.type();
+    const QMouseEvent* mouse = &event;
     if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ControlModifier))
         return;
     QTreeWidget* list = m_view.parameterList();

@@ -36,14 +36,17 @@ public:
     // The parameter value dialog of list row `row`; false when the row has no parameter.
     bool editListRow(int row);
 
-    // The Ctrl gestures on the caption bar and the list rows; never consumes the event.
-    void filterEvent(QObject* watched, QEvent* event);
+protected:
+    // Installed on the form and the list's viewport: the Ctrl gestures on the caption bar and
+    // the list rows. Never consumes the event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // A dialog is about to run modally (tests answer it from here).
     void dialogOpening(QDialog* dialog);
 
 private:
+    void filterGesture(QObject* watched, const QMouseEvent& event);
     int run(QDialog& dialog);
     bool onCaptionBar(const QMouseEvent& event, QObject* watched) const;
 

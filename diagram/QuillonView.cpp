@@ -98,6 +98,9 @@ bool CQuillonView::build(QString* errorText)
     m_list->setSources(m_target, m_description);
     createControls();
     m_editing = new CDiagramEditing(m_library, *this);
+    m_form->installEventFilter(m_editing);
+    if (QTreeWidget* list = parameterList())
+        list->viewport()->installEventFilter(m_editing);
     setWidget(form); // the scroll area owns the form from here
     qApp->installEventFilter(this);
     // The keyboard focus leaving the view ends the pick (a message box, another window).
@@ -450,8 +453,6 @@ CDiagramHost::DialogResult CQuillonView::openOutputConnectionDialog(CBlockOutCtr
 
 bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_editing)
-        m_editing->filterEvent(watched, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove && watched == m_form) {
         showCaptionToolTip(static_cast<QMouseEvent*>(event));

@@ -1,4 +1,5 @@
 #include "ViewTests.h"
+#include "ViewHelpers.h"
 
 #include "SimProcess.h"
 
@@ -21,14 +22,6 @@ namespace {
 using Kind = CScriptedPrompts::Kind;
 using Answer = CUserPrompts::Answer;
 constexpr int kEditNote = 21547;
-
-int valueOf(int registerNumber)
-{
-    CTarget* target = CQuillonApp::instance()->document()->target();
-    const CParameter* parameter = CParameterGroup::FindChildByRegister(
-        target->GetRootGroup(), QString::number(registerNumber));
-    return parameter ? parameter->GetSignedValue() : -99999;
-}
 
 QString sample(const QString& name)
 {

@@ -1,4 +1,5 @@
 #include "ViewTests.h"
+#include "ViewHelpers.h"
 
 #include "SimProcess.h"
 #include "app/MainFrame.h"
@@ -25,24 +26,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-CQuillonView* view()
-{
-    return CQuillonApp::instance()->mainFrame()->view();
-}
-
-int valueOf(int registerNumber)
-{
-    CTarget* target = CQuillonApp::instance()->document()->target();
-    const CParameter* parameter = CParameterGroup::FindChildByRegister(
-        target->GetRootGroup(), QString::number(registerNumber));
-    return parameter ? parameter->GetSignedValue() : -99999;
-}
-
-QPoint centre(const CDiagramLabel* label)
-{
-    return label ? label->hitRect().center() : QPoint(-1, -1);
-}
 
 void altDown()
 {

@@ -43,6 +43,26 @@ private slots:
     void onlinePickIsRefusedOutsideEditMode();
 };
 
+// The editing dialogs opened by their Ctrl gestures in the running editor, offline on the sample
+// and online against quillon-sim: each OK path and the refusals, checked by reading the
+// parameters back (online from the drive).
+class CEditDialogsTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void blockDialogInsertsChangesAndRemoves();
+    void blockDialogAsksBeforeErasingBlock16();
+    void inputConnectionDialogWritesEachKind();
+    void outputConnectionDialogSetsTheDestination();
+    void parameterValueDialogFromTheList();
+    void parameterValueDialogTakesValuesInTheirUnit();
+    void timeLevelDialogFromTheCaption();
+    void onlineEditsReachTheDrive();
+};
+
 // quillon-cli export: the sample drawn headless to each picture format, and its refusals.
 class CExportTest : public QObject
 {

@@ -1,0 +1,619 @@
+#include "ViewHelpers.h"
+#include "ViewTests.h"
+
+#include "SimProcess.h"
+
+#include "diagram/BlockCtrl.h"
+#include "diagram/BlockEditDialog.h"
+#include "diagram/BlockOutCtrl.h"
+#include "diagram/ConnectionDialog.h"
+#include "diagram/DiagramEditing.h"
+#include "diagram/ParameterValueDialog.h"
+#include "model/ApModel.h"
+#include "panels/TimeLevelDialog.h"
+#include "resources/ResourceIds.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Kind = CScriptedPrompts::Kind;
+using Answer = CUserPrompts::Answer;
+
+// Runs the action on the next dialog a gesture opens, once it shows; a dialog the action leaves
+// open is cancelled. *opened tells whether one opened.
+void onNextDialog(std::function<void(QDialog*)> action, bool* opened)
+{
+    *opened = false;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        &view()->editing(), &CDiagramEditing::dialogOpening, [=](QDialog* dialog) {
+            QObject::disconnect(*connection);
+            *opened = true;
+            QTimer::singleShot(0, dialog, [dialog, action] {
+                // Whatever fails in the action, the dialog does not stay open.
+                struct Closer
+                {
+                    QDialog* dialog;
+                    ~Closer()
+                    {
+                        if (dialog->isVisible())
+                            dialog->reject();
+                    }
+                } closer{dialog};
+                QTRY_VERIFY(dialog->isVisible());
+                action(dialog);
+            });
+        });
+}
+
+void ctrlClick(QWidget* widget, const QPoint& point)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, point);
+}
+
+void ctrlClickBody(int n)
+{
+    CBlockCtrl* block = view()->blockControl(n);
+    ctrlClick(block, centre(block->label(CBlockCtrl::BodyId)));
+}
+
+void ctrlClickInput(int n, int k)
+{
+    CBlockCtrl* block = view()->blockControl(n);
+    ctrlClick(block, centre(block->label(CBlockCtrl::InputPinIds[k - 1])));
+}
+
+void ctrlClickOutputRow(int n)
+{
+    CBlockOutCtrl* output = view()->outputControl(n);
+    ctrlClick(output, centre(output->label(CBlockOutCtrl::Row1Id)));
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void clickItem(QListWidget* list, int row, bool twice = false)
+{
+    QListWidgetItem* item = list->item(row);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    const QPoint point = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    if (twice)
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+// Replaces a line edit's text as a user does: select everything, type.
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+int rowOfRegister(const ConnectionDialog* dialog, int reg)
+{
+    for (int row = 0; row < dialog->list()->count(); ++row)
+        if (dialog->rowRegister(row) == reg)
+            return row;
+    return -1;
+}
+
+QString typeName(int n)
+{
+    return view()->shownProgram().blocks[n - 1].typeName;
+}
+
+} // namespace
+
+// brake-release: block 1 feeds input 1 of block 2, block 2 feeds input 1 of block 3 (AND),
+// whose input 3 is the inverted pointer -14.01 bit 4 and whose output goes to 19.01; blocks
+// 4 … 16 are empty.
+void CEditDialogsTest::blockDialogInsertsChangesAndRemoves()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    const int type2 = valueOf(8410);
+    const int type3 = valueOf(8416);
+    bool opened = false;
+
+    // Change with the type already selected writes nothing.
+    onNextDialog([](QDialog* d) { click(static_cast<BlockEditDialog*>(d)->button(
+                                      BlockEditDialog::ChangeId)); },
+                 &opened);
+    ctrlClickBody(2);
+    QVERIFY(opened);
+    QVERIFY(!app().document()->IsModified());
+
+    // Insert before block 2, typed TON: the blocks move up and the pointers follow them.
+    onNextDialog(
+        [this](QDialog* d) {
+            auto* dialog = static_cast<BlockEditDialog*>(d);
+            QCOMPARE(dialog->windowTitle(), text(ResourceId::BlockDialogCaption));
+            QCOMPARE(dialog->button(BlockEditDialog::InsertBeforeId)->text(),
+                     QStringLiteral("Insert Before Block 2"));
+            QCOMPARE(dialog->button(BlockEditDialog::RemoveId)->text(),
+                     QStringLiteral("Remove Block 2"));
+            QListWidget* list = dialog->typeList();
+            QCOMPARE(list->currentItem()->text(), typeName(2));
+            const QList<QListWidgetItem*> ton = list->findItems("TON", Qt::MatchExactly);
+            QCOMPARE(ton.size(), 1);
+            clickItem(list, list->row(ton.first()));
+            click(dialog->button(BlockEditDialog::InsertBeforeId));
+            QVERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        },
+        &opened);
+    ctrlClickBody(2);
+    QVERIFY(opened);
+    QCOMPARE(valueOf(8410), 12); // TON
+    QCOMPARE(valueOf(8416), type2);
+    QCOMPARE(valueOf(8422), type3);
+    QCOMPARE(valueOf(8417), 8409); // block 3 (the old block 2) still reads block 1
+    QCOMPARE(valueOf(8423), 8421); // the AND block's pointer followed its source to block 3
+    QCOMPARE(valueOf(8604), 1901); // the output signal moved with its block
+    QVERIFY(app().document()->IsModified());
+    QCOMPARE(typeName(2), QStringLiteral("TON")); // the view shows the new program
+    QCOMPARE(typeName(4), QStringLiteral("AND"));
+
+    // Remove block 2 gives the program back.
+    onNextDialog([](QDialog* d) { click(static_cast<BlockEditDialog*>(d)->button(
+                                      BlockEditDialog::RemoveId)); },
+                 &opened);
+    ctrlClickBody(2);
+    QVERIFY(opened);
+    QCOMPARE(valueOf(8410), type2);
+    QCOMPARE(valueOf(8417), 8415);
+    QCOMPARE(valueOf(8603), 1901);
+    QCOMPARE(typeName(3), QStringLiteral("AND"));
+
+    // Block 16 offers no insert after it; a double click on a type changes the block.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<BlockEditDialog*>(d);
+            QVERIFY(!dialog->button(BlockEditDialog::InsertAfterId)->isEnabled());
+            QCOMPARE(dialog->button(BlockEditDialog::InsertAfterId)->text(),
+                     QStringLiteral("Insert After Block 16"));
+            QListWidget* list = dialog->typeList();
+            clickItem(list, list->row(list->findItems("ADD", Qt::MatchExactly).first()), true);
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickBody(16);
+    QVERIFY(opened);
+    QCOMPARE(valueOf(8494), 1); // ADD
+    QCOMPARE(typeName(16), QStringLiteral("ADD"));
+}
+
+void CEditDialogsTest::blockDialogAsksBeforeErasingBlock16()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    QVERIFY(parameterOf(8494)->SetValue(1, false)); // block 16 in use
+    const int type1 = valueOf(8404);
+    bool opened = false;
+    const auto insertBefore1 = [](QDialog* d) {
+        click(static_cast<BlockEditDialog*>(d)->button(BlockEditDialog::InsertBeforeId));
+    };
+    prompts().answer(Answer::No);
+    onNextDialog(insertBefore1, &opened);
+    ctrlClickBody(1);
+    QVERIFY(opened);
+    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::InsertErasesBlock16)});
+    QCOMPARE(valueOf(8494), 1);
+    QCOMPARE(valueOf(8404), type1);
+    QVERIFY(!app().document()->IsModified());
+
+    prompts().answer(Answer::Yes);
+    onNextDialog(insertBefore1, &opened);
+    ctrlClickBody(1);
+    QCOMPARE(valueOf(8494), 0); // block 15 (empty) moved onto block 16
+    QCOMPARE(valueOf(8404), type1); // the new block 1 got the selected type
+    QCOMPARE(valueOf(8410), type1);
+}
+
+void CEditDialogsTest::inputConnectionDialogWritesEachKind()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    bool opened = false;
+    const quint16 attribute = quint16(valueOf(8420));
+
+    // The inverted bit pointer -14.01.4 opens as a parameter, its row chosen, inverted.
+    onNextDialog(
+        [this](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            QCOMPARE(dialog->windowTitle(),
+                     text(ResourceId::SetPointerParameter) + QStringLiteral(" (84.19)"));
+            QVERIFY(dialog->radio(ConnectionDialog::ParameterId)->isChecked());
+            QCOMPARE(dialog->rowRegister(dialog->list()->currentRow()), 1401);
+            QVERIFY(dialog->inverted()->isChecked());
+            QCOMPARE(dialog->bitEdit()->text(), QStringLiteral("4"));
+            QVERIFY(dialog->radio(ConnectionDialog::ConstantId)->isVisible());
+        },
+        &opened);
+    ctrlClickInput(3, 3);
+    QVERIFY(opened);
+
+    // Input 1 to block 1's output with bit 3; a bit of 16 is refused first.
+    onNextDialog(
+        [this](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            QCOMPARE(dialog->rowRegister(dialog->list()->currentRow()), 8415);
+            clickItem(dialog->list(), rowOfRegister(dialog, 8409));
+            QVERIFY(dialog->edit()->text().contains(QStringLiteral("84.09")));
+            typeInto(dialog->bitEdit(), QStringLiteral("16"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(prompts().texts(Kind::InvalidInput).value(0), text(ResourceId::InvalidBit));
+            typeInto(dialog->bitEdit(), QStringLiteral("3"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickInput(3, 1);
+    QVERIFY(opened);
+    QCOMPARE(valueOf(8417), 8409);
+    QCOMPARE(valueOf(8420), int(apmodel::attributeAfterPointer(attribute, 1, 3)));
+
+    // Input 2 a constant; a text that is no number is refused and the dialog stays.
+    onNextDialog(
+        [this](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            click(dialog->radio(ConnectionDialog::ConstantId));
+            QVERIFY(!dialog->list()->isVisible());
+            QVERIFY(!dialog->bitEdit()->isVisible());
+            typeInto(dialog->edit(), QStringLiteral("abc"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(prompts().texts(Kind::InvalidInput).last(), text(ResourceId::InvalidValue));
+            typeInto(dialog->edit(), QStringLiteral("-5"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickInput(3, 2);
+    QCOMPARE(valueOf(8418), -5);
+    QVERIFY(apmodel::constantFlag(quint16(valueOf(8420)), 2));
+    // The AND block's input 2 takes a bit: bit 2 of -5 is 0.
+    QCOMPARE(view()->shownProgram().blocks[2].inputs[1].text, QStringLiteral("C0.2"));
+
+    // Reopened, the constant shows in Constant mode; Advanced with Inverted on input 3.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            QVERIFY(dialog->radio(ConnectionDialog::ConstantId)->isChecked());
+            QCOMPARE(dialog->edit()->text(), QStringLiteral("-5"));
+        },
+        &opened);
+    ctrlClickInput(3, 2);
+    QVERIFY(opened);
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            // Advanced shows the free number the input holds, its sign as Inverted.
+            click(dialog->radio(ConnectionDialog::AdvancedId));
+            QCOMPARE(dialog->edit()->text(), QStringLiteral("1401"));
+            QVERIFY(dialog->inverted()->isChecked());
+            typeInto(dialog->edit(), QStringLiteral("1234"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickInput(3, 3);
+    QCOMPARE(valueOf(8419), -1234);
+
+    // Undefined: the pointer 0, the constant flag cleared, the red-cross pin.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            click(dialog->radio(ConnectionDialog::UndefinedId));
+            QVERIFY(!dialog->edit()->isVisible());
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+        },
+        &opened);
+    ctrlClickInput(3, 2);
+    QCOMPARE(valueOf(8418), 0);
+    QVERIFY(!apmodel::constantFlag(quint16(valueOf(8420)), 2));
+    QVERIFY(!view()->shownProgram().blocks[2].inputs[1].inUse);
+
+    // Cancel writes nothing.
+    const int before = valueOf(8417);
+    onNextDialog([](QDialog* d) {
+        auto* dialog = static_cast<ConnectionDialog*>(d);
+        click(dialog->radio(ConnectionDialog::UndefinedId));
+        click(dialog->control<QPushButton>(CTitledDialog::CancelId));
+    }, &opened);
+    ctrlClickInput(3, 1);
+    QCOMPARE(valueOf(8417), before);
+}
+
+void CEditDialogsTest::outputConnectionDialogSetsTheDestination()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    bool opened = false;
+    onNextDialog(
+        [this](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            QVERIFY(!dialog->isInputMode());
+            QCOMPARE(dialog->windowTitle(),
+                     text(ResourceId::SetPointerParameter) + QStringLiteral(" (86.03)"));
+            QVERIFY(!dialog->radio(ConnectionDialog::ConstantId)->isVisible());
+            QVERIFY(!dialog->bitEdit()->isVisible());
+            QVERIFY(dialog->radio(ConnectionDialog::ParameterId)->isChecked());
+            QCOMPARE(dialog->rowRegister(dialog->list()->currentRow()), 1901);
+            QVERIFY(dialog->control<QLabel>(ConnectionDialog::CaptionId)
+                        ->text()
+                        .startsWith(text(ResourceId::ValueOf)));
+            clickItem(dialog->list(), rowOfRegister(dialog, 1203));
+            click(dialog->inverted());
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickOutputRow(3);
+    QVERIFY(opened);
+    QCOMPARE(valueOf(8603), -1203);
+    QCOMPARE(view()->outputControl(3)->connectionValueText(), QStringLiteral("-1203"));
+
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            QVERIFY(dialog->inverted()->isChecked());
+            click(dialog->radio(ConnectionDialog::UndefinedId));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+        },
+        &opened);
+    ctrlClickOutputRow(3);
+    QCOMPARE(valueOf(8603), 0);
+}
+
+void CEditDialogsTest::parameterValueDialogFromTheList()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    QTreeWidget* list = view()->parameterList();
+    const auto rowOf = [](int reg) {
+        const std::vector<CParameter*>& parameters = view()->parameterListPanel().parameters();
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            if (parameters[i]->GetRegister() == reg)
+                return int(i);
+        return -1;
+    };
+    const auto ctrlClickRow = [list](int row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        list->scrollToItem(item);
+        list->clearSelection();
+        ctrlClick(list->viewport(), list->visualItemRect(item).center());
+    };
+    bool opened = false;
+
+    // A plain click opens nothing.
+    QObject::connect(&view()->editing(), &CDiagramEditing::dialogOpening, this,
+                     [&opened] { opened = true; }, Qt::SingleShotConnection);
+    QTreeWidgetItem* speed = list->topLevelItem(rowOf(1201));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(speed).center());
+    QVERIFY(!opened);
+
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ParameterValueDialog*>(d);
+            QVERIFY(dialog->windowTitle().endsWith(QStringLiteral(" rpm")));
+            QVERIFY(dialog->chooser()->isEditable());
+            QCOMPARE(dialog->minimumLabel()->text(), QStringLiteral("-6000"));
+            QCOMPARE(dialog->maximumLabel()->text(), QStringLiteral("6000"));
+            QCOMPARE(dialog->currentLabel()->text(), QStringLiteral("0 rpm"));
+            typeInto(dialog->chooser()->lineEdit(), QStringLiteral("1500"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickRow(rowOf(1201));
+    QVERIFY(opened);
+    QCOMPARE(valueOf(1201), 1500);
+    QCOMPARE(speed->text(1), QStringLiteral("1500"));
+
+    // Read-only: only Cancel closes it.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ParameterValueDialog*>(d);
+            QVERIFY(!dialog->chooser()->isEnabled());
+            QVERIFY(!dialog->control<QPushButton>(CTitledDialog::OkId)->isEnabled());
+        },
+        &opened);
+    ctrlClickRow(rowOf(1103));
+    QVERIFY(opened);
+
+    // A value list: the entries to choose from, the current one selected.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ParameterValueDialog*>(d);
+            QComboBox* chooser = dialog->chooser();
+            QVERIFY(!chooser->isEditable());
+            QVERIFY(chooser->count() >= 3);
+            chooser->setFocus();
+            QTest::keyClick(chooser, Qt::Key_Home);
+            QTest::keyClick(chooser, Qt::Key_Down);
+            QTest::keyClick(chooser, Qt::Key_Down);
+            QCOMPARE(chooser->currentIndex(), 2);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClickRow(rowOf(8301));
+    QVERIFY(opened);
+    QCOMPARE(valueOf(8301), 2);
+}
+
+void CEditDialogsTest::parameterValueDialogTakesValuesInTheirUnit()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    CParameter* torque = parameterOf(1203); // one decimal, -3000 … 3000
+    struct
+    {
+        const char* typed;
+        int stored;
+        bool refused;
+    } const cases[] = {{"12,5", 125, false}, {"12.55", 125, true}, {"-300.0", -3000, false},
+                       {"300.1", -3000, true}};
+    for (const auto& c : cases) {
+        ParameterValueDialog dialog(app().resources(), app().document()->program(), torque,
+                                    QStringLiteral("Torque reference %"));
+        QCOMPARE(dialog.minimumLabel()->text(), QStringLiteral("-300.0"));
+        QCOMPARE(dialog.maximumLabel()->text(), QStringLiteral("300.0"));
+        dialog.show();
+        typeInto(dialog.chooser()->lineEdit(), QString::fromLatin1(c.typed));
+        const int refusals = prompts().texts(Kind::InvalidInput).size() +
+                             prompts().texts(Kind::Message).size();
+        click(dialog.control<QPushButton>(CTitledDialog::OkId));
+        QCOMPARE(torque->GetSignedValue(), c.stored);
+        QCOMPARE(prompts().texts(Kind::InvalidInput).size() + prompts().texts(Kind::Message).size(),
+                 refusals + (c.refused ? 1 : 0));
+        if (!c.refused)
+            QCOMPARE(dialog.chosenValueText(), QString::fromLatin1(c.typed).replace(',', '.'));
+    }
+}
+
+void CEditDialogsTest::timeLevelDialogFromTheCaption()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    QWidget* form = view()->form();
+    const QPoint caption = view()->label(CQuillonView::CaptionBarId)->geometry().center();
+    bool opened = false;
+
+    // OK on the current level writes nothing.
+    onNextDialog(
+        [this](QDialog* d) {
+            auto* dialog = static_cast<CTimeLevelDialog*>(d);
+            QCOMPARE(dialog->windowTitle(), text(ResourceId::TimeLevelsCaption));
+            QCOMPARE(dialog->list()->count(), 5);
+            QCOMPARE(dialog->list()->currentItem()->text(), QStringLiteral("10 ms"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+        },
+        &opened);
+    ctrlClick(form, caption);
+    QVERIFY(opened);
+    QVERIFY(!app().document()->IsModified());
+
+    // A double click writes the level and the caption shows it.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<CTimeLevelDialog*>(d);
+            clickItem(dialog->list(), 3, true);
+            QVERIFY(!dialog->isVisible());
+        },
+        &opened);
+    ctrlClick(form, caption);
+    QCOMPARE(valueOf(8304), 3);
+    QCOMPARE(view()->label(CQuillonView::TimeLevelValueId)->text(), QStringLiteral("= 50 ms"));
+    QVERIFY(app().document()->IsModified());
+}
+
+namespace {
+
+// The drive's value of a register, read from the drive through the editor's online target.
+int driveValue(int reg)
+{
+    CParameter* parameter = parameterOf(reg);
+    return parameter && parameter->Read() ? parameter->GetSignedValue() : -99999;
+}
+
+} // namespace
+
+void CEditDialogsTest::onlineEditsReachTheDrive()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                          &error),
+             qPrintable(error));
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    settings.startOnline = 1;
+    QVERIFY(start(settings));
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    bool opened = false;
+
+    // Outside the edit state a gesture is refused and opens nothing.
+    QVERIFY(driveValue(8301) != 2);
+    QObject::connect(&view()->editing(), &CDiagramEditing::dialogOpening, this,
+                     [&opened] { opened = true; }, Qt::SingleShotConnection);
+    ctrlClickBody(2);
+    ctrlClickInput(3, 1);
+    QVERIFY(!opened);
+    QCOMPARE(prompts().texts(Kind::Refusal).size(), 2);
+    QCOMPARE(prompts().texts(Kind::Refusal).first(), text(ResourceId::NotInEditState));
+
+    // In the edit state the drive moves its blocks on the command.
+    CParameter* mode = parameterOf(8301);
+    QVERIFY(mode->SetValue(2, false) && mode->Write());
+    const int type2 = driveValue(8410);
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<BlockEditDialog*>(d);
+            QListWidget* list = dialog->typeList();
+            clickItem(list, list->row(list->findItems("TON", Qt::MatchExactly).first()));
+            click(dialog->button(BlockEditDialog::InsertBeforeId));
+        },
+        &opened);
+    ctrlClickBody(2);
+    QVERIFY(opened);
+    QCOMPARE(driveValue(8410), 12);
+    QCOMPARE(driveValue(8416), type2);
+    QCOMPARE(driveValue(8423), 8421);
+    QCOMPARE(driveValue(8302), 0); // the drive carried out the command
+    QCOMPARE(typeName(2), QStringLiteral("TON"));
+
+    // A connection and an output destination are written at once.
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            click(dialog->radio(ConnectionDialog::ConstantId));
+            typeInto(dialog->edit(), QStringLiteral("77"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+        },
+        &opened);
+    ctrlClickInput(2, 1);
+    QCOMPARE(driveValue(8411), 77);
+    QVERIFY(apmodel::constantFlag(quint16(driveValue(8414)), 1));
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            QVERIFY(dialog->radio(ConnectionDialog::UndefinedId)->isChecked());
+            click(dialog->radio(ConnectionDialog::ParameterId));
+            clickItem(dialog->list(), rowOfRegister(dialog, 1203));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+        },
+        &opened);
+    ctrlClickOutputRow(2);
+    QCOMPARE(driveValue(8602), 1203);
+
+    // Removing the new block moves the drive's blocks back.
+    onNextDialog([](QDialog* d) { click(static_cast<BlockEditDialog*>(d)->button(
+                                      BlockEditDialog::RemoveId)); },
+                 &opened);
+    ctrlClickBody(2);
+    QCOMPARE(driveValue(8410), type2);
+    QCOMPARE(driveValue(8417), 8415);
+    QVERIFY(!app().document()->IsModified()); // online edits leave the document unmodified
+}
