@@ -102,7 +102,6 @@ void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
     m_manager = manager;
     m_view->setSources([document] { return document ? document->target() : nullptr; },
                        m_description);
-    m_view->setProgramDocument(document ? &document->program() : nullptr);
     connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
     // Every edit of the program ends in the view's one refresh.
     m_view->setDocument(&document->program());

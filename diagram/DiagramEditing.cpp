@@ -45,11 +45,9 @@ CDiagramHost::DialogResult CDiagramEditing::openInputConnection(CBlockCtrl& bloc
     if (!document)
         return CDiagramHost::DialogResult::NotOpened;
     const int n = block.number();
-    const CDecodedProgram& program = m_view.shownProgram();
-    bool inUse = false;
-    if (n >= 1 && n <= int(program.blocks.size()) && input >= 1 &&
-        input <= program.blocks[n - 1].inputs.size())
-        inUse = program.blocks[n - 1].inputs.at(input - 1).inUse;
+    const CDecodedBlock& shown = block.shown();
+    const bool inUse =
+        input >= 1 && input <= shown.inputs.size() && shown.inputs.at(input - 1).inUse;
     ConnectionDialog dialog(m_library, *document, n, input, inUse, &m_view);
     return resultOf(run(dialog));
 }

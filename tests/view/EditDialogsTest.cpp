@@ -117,7 +117,7 @@ int rowOfRegister(const ConnectionDialog* dialog, int reg)
 
 QString typeName(int n)
 {
-    return view()->shownProgram().blocks[n - 1].typeName;
+    return view()->blockControl(n)->shown().typeName;
 }
 
 } // namespace
@@ -292,7 +292,7 @@ void CEditDialogsTest::inputConnectionDialogWritesEachKind()
     QCOMPARE(valueOf(8418), -5);
     QVERIFY(apmodel::constantFlag(quint16(valueOf(8420)), 2));
     // The AND block's input 2 takes a bit: bit 2 of -5 is 0.
-    QCOMPARE(view()->shownProgram().blocks[2].inputs[1].text, QStringLiteral("C0.2"));
+    QCOMPARE(view()->blockControl(3)->shown().inputs[1].text, QStringLiteral("C0.2"));
 
     // Reopened, the constant shows in Constant mode; Advanced with Inverted on input 3.
     onNextDialog(
@@ -331,7 +331,7 @@ void CEditDialogsTest::inputConnectionDialogWritesEachKind()
     ctrlClickInput(3, 2);
     QCOMPARE(valueOf(8418), 0);
     QVERIFY(!apmodel::constantFlag(quint16(valueOf(8420)), 2));
-    QVERIFY(!view()->shownProgram().blocks[2].inputs[1].inUse);
+    QVERIFY(!view()->blockControl(3)->shown().inputs[1].inUse);
 
     // Cancel writes nothing.
     const int before = valueOf(8417);
