@@ -16,6 +16,7 @@
 #include "resources/ResourceIds.h"
 #include "sim/EmbeddedDrive.h"
 
+#include "zdrbo32/DataFolders.h"
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/ParameterSet.h"
@@ -83,8 +84,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     // The working directory and the variant's description file.
     m_workingDirectory = m_settings->GetWorkingDirectory();
     m_description.SetLanguageIndex(m_languageIndex);
-    m_descriptionPath =
-        m_workingDirectory + QLatin1Char('/') + descriptionFileName(options.programPath);
+    m_descriptionPath = descriptionPath(options);
     QString error;
     if (!m_description.Load(m_descriptionPath, &error)) {
         if (!error.isEmpty())
@@ -122,7 +122,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
 
     // The builder's language and the help folder.
     CDriveBuilder::SetLanguageResourceFile(languageFile.toLower());
-    m_helpFile = HelpTopic::helpFolder(options.programsFolder, m_languageIndex);
+    m_helpFile = dataPath(options, HelpTopic::folderName(m_languageIndex));
     if (m_prompts)
         m_prompts->setHelpFile(m_helpFile);
     m_frame->setHelpFile(m_helpFile);
@@ -147,12 +147,31 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     return true;
 }
 
+QString CQuillonApp::dataPath(const CStartOptions& options, const QString& name)
+{
+    const QString found =
+        DataFolders::find(name, DataFolders::searchFolders(options.programsFolder));
+    return found.isEmpty() ? options.programsFolder + QLatin1Char('/') + name : found;
+}
+
+QString CQuillonApp::descriptionPath(const CStartOptions& options) const
+{
+    // The configured working directory wins; an installed program without a description file
+    // there takes its own.
+    const QString name = descriptionFileName(options.programPath);
+    const QString configured = m_workingDirectory + QLatin1Char('/') + name;
+    if (QFileInfo(configured).isFile())
+        return configured;
+    const QString found =
+        DataFolders::find(name, DataFolders::searchFolders(options.programsFolder));
+    return found.isEmpty() ? configured : found;
+}
+
 bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurationMessage)
 {
     const QString languageFile = m_settings->GetLanguageFile().toLower();
     m_languageIndex = m_settings->GetLanguageIndex();
-    const QString bundle = options.programsFolder + QLatin1Char('/') +
-                           CResourceLibrary::bundleFileName(m_languageIndex);
+    const QString bundle = dataPath(options, CResourceLibrary::bundleFileName(m_languageIndex));
     QString error;
     bool loaded = m_library.load(bundle, &error);
     if (loaded) {

@@ -76,6 +76,10 @@ public:
     static QString descriptionFileName(const QString& programPath);
 
 private:
+    // A data file or folder of the programs: beside them, else in the installation's data
+    // folder; the path beside them when neither has it, for the error message.
+    static QString dataPath(const CStartOptions& options, const QString& name);
+    QString descriptionPath(const CStartOptions& options) const;
     bool loadLanguage(const CStartOptions& options, QString* configurationMessage);
     bool createWindows();
     bool connectAtStartUp();

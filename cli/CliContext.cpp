@@ -2,9 +2,9 @@
 
 #include "drivelink/OfflineTarget.h"
 
+#include "zdrbo32/DataFolders.h"
 #include "zdrbo32/Target.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,12 +55,9 @@ QString CCliContext::workingDirectory() const
 QString CCliContext::defaultDescriptionPath(const QString& family) const
 {
     const QString name = family + QStringLiteral("Quillon.txt");
-    for (const QString& folder : {workingDirectory(), QCoreApplication::applicationDirPath()}) {
-        const QString path = QDir(folder).filePath(name);
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return QString();
+    const QString path =
+        DataFolders::find(name, QStringList{workingDirectory()} + DataFolders::searchFolders());
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 std::unique_ptr<CTarget> CCliContext::openProgram(const QString& path, int* exitCode)

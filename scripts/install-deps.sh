@@ -9,6 +9,9 @@ packages=(
   libmodbus-dev libsimpleini-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 socat xvfb xauth mbpoll
+  help2man desktop-file-utils appstream shared-mime-info
+  # trying the running editor by hand under Xvfb: window manager, input, clipboard, pictures
+  openbox xdotool xclip x11-apps netpbm poppler-utils
 )
 
 missing=()

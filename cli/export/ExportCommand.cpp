@@ -11,6 +11,7 @@
 #include "model/DescriptionFile.h"
 #include "resources/ResourceLibrary.h"
 
+#include "zdrbo32/DataFolders.h"
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Target.h"
@@ -106,8 +107,10 @@ int runExport(CCliContext& context)
     QString error;
 
     CResourceLibrary library;
-    const QString bundle = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                           CResourceLibrary::bundleFileName(descriptionOptions.language());
+    const QString bundleName = CResourceLibrary::bundleFileName(descriptionOptions.language());
+    QString bundle = DataFolders::find(bundleName);
+    if (bundle.isEmpty())
+        bundle = DataFolders::programFolder() + QLatin1Char('/') + bundleName;
     if (!library.load(bundle, &error))
         return context.fail(error);
 

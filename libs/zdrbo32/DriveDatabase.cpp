@@ -1,8 +1,8 @@
 #include "DriveDatabase.h"
 
+#include "DataFolders.h"
 #include "DataType.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -372,15 +372,11 @@ QString CDriveDatabase::locate(const QString& family, const QString& folder)
     if (family.isEmpty())
         return QString();
     const QString fileName = family.toLower() + QStringLiteral(".drivedb");
-    QStringList folders;
-    if (!folder.isEmpty())
-        folders << folder;
-    if (QCoreApplication::instance())
-        folders << QCoreApplication::applicationDirPath();
-    folders << QStringLiteral(QUILLON_DATA_DIR);
+    QStringList folders{folder};
+    folders << DataFolders::searchFolders() << QStringLiteral(QUILLON_DATA_DIR);
     for (const QString& dir : folders) {
         const QFileInfo info(QDir(dir), fileName);
-        if (info.isFile())
+        if (!dir.isEmpty() && info.isFile())
             return info.absoluteFilePath();
     }
     return QString();

@@ -66,7 +66,8 @@ public:
     int parameterCount() const;
 
     // The database file of a family ("Taldor" → "taldor.drivedb"), searched in the folder given,
-    // then beside the running program, then in the build's data folder. Empty when none exists.
+    // then beside the running program, then in the installation's data folder, then in the
+    // source tree's data folder. Empty when none exists.
     static QString locate(const QString& family, const QString& folder = QString());
     // The known families, in a fixed order.
     static QStringList families();

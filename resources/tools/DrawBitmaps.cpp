@@ -1,9 +1,11 @@
 // Draws the bitmaps and icons of the language bundles as PNG files.
 //
-//   quillon-drawbitmaps OUTPUT_DIR
+//   quillon-drawbitmaps OUTPUT_DIR [DESKTOP_ICON_DIR]
 //
-// writes OUTPUT_DIR/bitmaps/NNN.png and OUTPUT_DIR/icons/NNN-SS.png. The pictures hold no
-// text, so both bundles share them. Each bitmap is drawn at the pixel size of the control that
+// writes OUTPUT_DIR/bitmaps/NNN.png and OUTPUT_DIR/icons/NNN-SS.png, and, when given, the
+// desktop's icons of the program and of its files, DESKTOP_ICON_DIR/quillon-SS.png and
+// DESKTOP_ICON_DIR/application-x-quillon-ap-SS.png, at the icon theme's sizes. The pictures
+// hold no text, so both bundles share them. Each bitmap is drawn at the pixel size of the control that
 // shows it (dialog units mapped to pixels), because the controls stretch their picture.
 // Run it by hand after changing a picture and commit the PNGs; the build only packs them.
 
@@ -204,8 +206,8 @@ bool save(const QImage& image, const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quillon-drawbitmaps OUTPUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: quillon-drawbitmaps OUTPUT_DIR [DESKTOP_ICON_DIR]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -234,6 +236,19 @@ int main(int argc, char** argv)
         const QString name = QStringLiteral("icons/%1-%2.png");
         ok = save(applicationIcon(size), out.filePath(name.arg(128).arg(size))) && ok;
         ok = save(documentIcon(size), out.filePath(name.arg(129).arg(size))) && ok;
+    }
+    if (argc == 3) {
+        const QDir desktop(QString::fromLocal8Bit(argv[2]));
+        if (!desktop.mkpath(".")) {
+            std::fprintf(stderr, "cannot create %s\n", argv[2]);
+            return 1;
+        }
+        for (int size : {48, 128, 256}) {
+            const QString suffix = QStringLiteral("-%1.png").arg(size);
+            ok = save(applicationIcon(size), desktop.filePath("quillon" + suffix)) && ok;
+            ok = save(documentIcon(size), desktop.filePath("application-x-quillon-ap" + suffix)) &&
+                 ok;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -20,6 +20,7 @@ private slots:
     void languageAndVariant_data();
     void languageAndVariant();
     void missingDescriptionFileEndsStartUp();
+    void descriptionFileOfTheProgramsWhenTheWorkingDirectoryHasNone();
     void commandLineFileIsOpened();
 };
 

@@ -141,14 +141,30 @@ void CStartUpTest::languageAndVariant()
 
 void CStartUpTest::missingDescriptionFileEndsStartUp()
 {
+    // Programs whose folder has the language bundle but no description file.
+    const QString programs = fixture().path(QStringLiteral("programs"));
+    QVERIFY(QDir().mkpath(programs));
+    QVERIFY(QFile::copy(QStringLiteral(QUILLON_BIN_DIR "/vexomE.rcc"), programs + "/vexomE.rcc"));
     CAppFixture::Settings settings;
     settings.workingDirectory = fixture().path(QStringLiteral("nowhere"));
-    QVERIFY(!start(settings));
+    fixture().writeConfiguration(settings);
+    CStartOptions options = fixture().options(QStringLiteral("TaldorQuillon"));
+    options.programsFolder = programs;
+    QVERIFY(!app().startUp(options));
     const QStringList refusals = prompts().texts(Kind::Refusal);
     QCOMPARE(refusals.size(), 1);
     QCOMPARE(refusals.first(), QStringLiteral("Failed to open file: ") +
                                    fixture().path(QStringLiteral("nowhere/TaldorQuillon.txt")));
     QVERIFY(!app().mainFrame());
+}
+
+void CStartUpTest::descriptionFileOfTheProgramsWhenTheWorkingDirectoryHasNone()
+{
+    CAppFixture::Settings settings;
+    settings.workingDirectory = fixture().path(QStringLiteral("nowhere"));
+    QVERIFY(start(settings));
+    QCOMPARE(app().descriptionPath(), QStringLiteral(QUILLON_BIN_DIR "/TaldorQuillon.txt"));
+    QVERIFY(prompts().texts(Kind::Refusal).isEmpty());
 }
 
 void CStartUpTest::commandLineFileIsOpened()

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# usage: installed-tree.sh BUILD_DIR
+# Installs BUILD_DIR into a temporary prefix and checks the installed tree from another folder.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+mkdir -p "$work/elsewhere" "$work/home"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+cd "$work/elsewhere"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_file() { [ -e "$prefix/$1" ] || fail "$1 is not installed"; }
+
+for f in bin/TaldorQuillon bin/quillon-cli bin/quillon-sim \
+         share/quillon/TaldorQuillon.txt share/quillon/MireltQuillon.txt \
+         share/quillon/taldor.drivedb share/quillon/mirelt.drivedb \
+         share/quillon/samples/brake-release.ap share/quillon/vexomE.rcc share/quillon/vexomG.rcc \
+         share/quillon/TaldorQuillonHelpEnglish/index.html \
+         share/quillon/TaldorQuillonHelpGerman/index.html \
+         share/applications/org.quillon.TaldorQuillon.desktop \
+         share/applications/org.quillon.MireltQuillon.desktop \
+         share/mime/packages/quillon.xml share/metainfo/org.quillon.TaldorQuillon.metainfo.xml \
+         share/icons/hicolor/48x48/apps/quillon.png share/icons/hicolor/128x128/apps/quillon.png \
+         share/icons/hicolor/256x256/apps/quillon.png \
+         share/icons/hicolor/256x256/mimetypes/application-x-quillon-ap.png; do
+  expect_file "$f"
+done
+[ "$(readlink "$prefix/bin/MireltQuillon")" = TaldorQuillon ] || fail "MireltQuillon is no link"
+[ -z "$(find "$prefix" -name '*.py' -o -name '*.sh' -o -name '*.a')" ] || fail "build files installed"
+for page in quillon-cli quillon-sim; do
+  expect_file "share/man/man1/$page.1"
+done
+
+# The programs find the data, the language bundles and the embedded drive's sample in
+# share/quillon when nothing lies beside them or in the current folder.
+sample=$prefix/share/quillon/samples/brake-release.ap
+"$prefix/bin/quillon-cli" program "$sample" --text | grep -q "^  83.04 2 (10 ms)" ||
+  fail "quillon-cli does not read the sample with the installed description file"
+"$prefix/bin/quillon-cli" export "$sample" picture.png --language 1
+[ -s picture.png ] || fail "quillon-cli export wrote no picture"
+"$prefix/bin/quillon-cli" get --online --device sim 8301 | grep -q $'^83.01\tStart$' ||
+  fail "the embedded drive does not run the installed sample"
+
+# The desktop's own tools accept what is installed.
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$prefix"/share/applications/*.desktop
+fi
+if command -v appstreamcli > /dev/null; then
+  appstreamcli validate --no-net "$prefix/share/metainfo/org.quillon.TaldorQuillon.metainfo.xml"
+fi
+if command -v update-mime-database > /dev/null; then
+  update-mime-database "$prefix/share/mime"
+  grep -q "application/x-quillon-ap:\*\.ap" "$prefix/share/mime/globs2" ||
+    fail "the MIME type has no *.ap pattern"
+  grep -aq "quillon-ap" "$prefix/share/mime/magic" || fail "the MIME type has no first-line rule"
+fi
+echo "installed tree in order"
