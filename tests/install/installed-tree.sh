@@ -30,8 +30,12 @@ for f in bin/TaldorQuillon bin/quillon-cli bin/quillon-sim \
 done
 [ "$(readlink "$prefix/bin/MireltQuillon")" = TaldorQuillon ] || fail "MireltQuillon is no link"
 [ -z "$(find "$prefix" -name '*.py' -o -name '*.sh' -o -name '*.a')" ] || fail "build files installed"
-for page in quillon-cli quillon-sim; do
+for page in quillon-cli quillon-sim TaldorQuillon MireltQuillon; do
   expect_file "share/man/man1/$page.1"
+done
+grep -q "FILE.ap" "$prefix/share/man/man1/TaldorQuillon.1" || fail "TaldorQuillon(1) lacks its usage"
+for program in TaldorQuillon quillon-cli quillon-sim; do
+  "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || fail "$program --version"
 done
 
 # The programs find the data, the language bundles and the embedded drive's sample in
