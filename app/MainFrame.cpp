@@ -34,12 +34,14 @@
 #include <QToolBar>
 
 CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
-                       CConfiguration* configuration, const CDescriptionFile* description)
+                       CConfiguration* configuration, const CDescriptionFile* description,
+                       CQuillonDoc& document, const CLinkContext& context)
     : m_library(library), m_polling(polling), m_description(description),
-      m_connection(std::make_unique<CConnection>(*this, polling, configuration)),
-      m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration)),
-      m_control(
-          std::make_unique<CApControl>(m_transfer->commandReferences(), CSteppingFlags::shared()))
+      m_connection(std::make_unique<CConnection>(*this, polling, configuration, context)),
+      m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration, context)),
+      m_control(std::make_unique<CApControl>(
+          m_transfer->commandReferences(), CSteppingFlags::shared(), document.program().access())),
+      m_document(&document)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setMaximumSize(MaximumWidth, MaximumHeight);
@@ -58,6 +60,8 @@ bool CMainFrame::build(QString* errorText)
 
     m_view = new CQuillonView(m_library, this);
     m_view->setDescriptionFile(m_description);
+    // Every edit of the program ends in the view's one refresh.
+    m_view->setDocument(&m_document->program());
     m_view->setStepping([this] { return isStepShown(); }, [this] { stepAgain(); });
     if (!m_view->build(errorText))
         return false;
@@ -70,8 +74,9 @@ bool CMainFrame::build(QString* errorText)
     m_statusPanel->setSources({[this] { return m_document && m_document->onlineFlag() != 0; },
                                [] { return CSteppingFlags::shared().cycleActive; },
                                [] { return CSteppingFlags::shared().stepActive; }});
-    m_transfer->setStatusRegistration(
-        [this](CTarget* target) { m_statusPanel->registerStatusParameters(target, m_polling); });
+    m_transfer->setStatusRegistration([this](CTarget* target) {
+        m_statusPanel->registerStatusParameters(m_document->program().access(), target, m_polling);
+    });
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("StatusPanelBar"));
     bar->setMovable(false);
@@ -92,27 +97,24 @@ bool CMainFrame::build(QString* errorText)
             connect(top->menu(), &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
     routeCommands();
     m_view->parameterListPanel().setListVisible(false);
-    updateTitle();
-    return true;
-}
-
-void CMainFrame::setDocument(CQuillonDoc* document, CDocumentManager* manager)
-{
-    m_document = document;
-    m_manager = manager;
+    CQuillonDoc* document = m_document;
     m_view->setSources([document] { return document ? document->target() : nullptr; },
                        m_description);
     connect(document, &CQuillonDoc::targetChanged, m_view, &CQuillonView::forgetParameters);
-    // Every edit of the program ends in the view's one refresh.
-    m_view->setDocument(&document->program());
     connect(document, &CQuillonDoc::targetChanged, m_statusPanel,
             &CStatusPanel::forgetStatusParameters);
     connect(document, &CQuillonDoc::titleChanged, this, &CMainFrame::updateTitle);
     connect(document, &CQuillonDoc::stateChanged, this, &CMainFrame::updateCommands);
     connect(document, &CQuillonDoc::targetChanged, this, &CMainFrame::updateCommands);
-    connect(manager, &CDocumentManager::recentFilesChanged, this, &CMainFrame::updateRecentFiles);
     updateTitle();
     updateCommands();
+    return true;
+}
+
+void CMainFrame::setDocumentManager(CDocumentManager* manager)
+{
+    m_manager = manager;
+    connect(manager, &CDocumentManager::recentFilesChanged, this, &CMainFrame::updateRecentFiles);
     updateRecentFiles();
 }
 
@@ -148,13 +150,15 @@ void CMainFrame::routeCommands()
     m_handlers.insert(HelpContents, [this] { showHelpContents(); });
     m_handlers.insert(DriveUpload, [this] {
         if (m_view && m_document)
-            m_transfer->uploadCommand(m_view->binding(), *m_document);
+            m_transfer->uploadCommand(m_view->binding(), m_document->program());
         raise();
     });
-    m_handlers.insert(DriveDownloadAll,
-                      [this] { m_transfer->downloadAllCommand(&m_view->binding(), m_document); });
-    m_handlers.insert(DriveDownloadApplication,
-                      [this] { m_transfer->downloadApplicationCommand(&m_view->binding(), m_document); });
+    m_handlers.insert(DriveDownloadAll, [this] {
+        m_transfer->downloadAllCommand(&m_view->binding(), &m_document->program());
+    });
+    m_handlers.insert(DriveDownloadApplication, [this] {
+        m_transfer->downloadApplicationCommand(&m_view->binding(), &m_document->program());
+    });
     m_handlers.insert(DriveStart, [this] { onModeCommand(&CApControl::startProgram, true); });
     m_handlers.insert(DriveStop, [this] { onModeCommand(&CApControl::stopProgram, true); });
     m_handlers.insert(DriveEdit, [this] { onModeCommand(&CApControl::editProgram, false); });
@@ -298,7 +302,7 @@ void CMainFrame::onOnline()
         return;
     if (activeViewIsDiagram()) {
         bindProgram();
-        readGroup(m_document->target(), 84);
+        m_document->program().access().readGroup(m_document->target(), 84);
         m_view->repaint();
     }
     fillParameterLists();
@@ -438,7 +442,8 @@ void CMainFrame::onDeleteProgram()
     opcheck::Verdict verdict;
     {
         CWaitCursor wait;
-        verdict = opcheck::validateOperation(target, CApControl::WholeProgram);
+        verdict = opcheck::validateOperation(m_document->program().access(), target,
+                                             CApControl::WholeProgram);
     }
     CUserPrompts& prompts = CUserPrompts::current();
     if (!verdict.allowed) {
@@ -456,7 +461,7 @@ void CMainFrame::onDeleteProgram()
     bool ok = true;
     if (m_document->onlineFlag()) {
         m_control->deleteProgram();
-        ok = readGroup(target, 84);
+        ok = m_document->program().access().readGroup(target, 84);
     } else {
         CSteppingFlags::shared().clear();
         m_view->binding().clearBlocks();
@@ -499,7 +504,7 @@ void CMainFrame::fillParameterLists()
 void CMainFrame::bindProgram()
 {
     if (m_view)
-        m_transfer->bindProgram(m_view->binding(), m_document);
+        m_transfer->bindProgram(m_view->binding(), &m_document->program());
 }
 
 void CMainFrame::unbindProgram()

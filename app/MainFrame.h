@@ -14,6 +14,7 @@ class CConfiguration;
 class CConnection;
 class CDescriptionFile;
 class CDocumentManager;
+class CLinkContext;
 class CMenuBuilder;
 class CPolling;
 class CProgramTransfer;
@@ -70,13 +71,18 @@ public:
     static constexpr int MaximumWidth = 1035;
     static constexpr int MaximumHeight = 768;
 
+    // The document and the context (texts, description file, user interaction of the drive
+    // link) outlive the frame.
     CMainFrame(const CResourceLibrary& library, CPolling& polling, CConfiguration* configuration,
-               const CDescriptionFile* description);
+               const CDescriptionFile* description, CQuillonDoc& document,
+               const CLinkContext& context);
     ~CMainFrame() override;
 
-    // Builds menu, view and status panel; false with errorText when a resource is missing.
+    // Builds menu, view and status panel and ties them to the document; false with errorText
+    // when a resource is missing.
     bool build(QString* errorText = nullptr);
-    void setDocument(CQuillonDoc* document, CDocumentManager* manager);
+    // The framework's side of the document: save, save as, the recent files.
+    void setDocumentManager(CDocumentManager* manager);
 
     CQuillonDoc* document() const { return m_document; }
     CQuillonView* view() const { return m_view; }

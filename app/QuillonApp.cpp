@@ -101,8 +101,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     m_polling.setInterval(4, m_polling.interval(1));
 
     // Recent files live in QSettings; the document, its frame and view.
-    m_host = std::make_unique<CQuillonLinkHost>(m_library, &m_description);
-    CDriveLinkHost::install(m_host.get());
+    m_host = std::make_unique<CQuillonLinkHost>(m_library);
     const CResourceLibrary* library = &m_library;
     m_linkContext.setTexts([library](int id) { return library->string(id); });
     m_linkContext.setDescriptionFile(&m_description);
@@ -201,19 +200,20 @@ bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurat
 
 bool CQuillonApp::createWindows()
 {
-    m_frame = std::make_unique<CMainFrame>(m_library, m_polling, m_settings.get(), &m_description);
+    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext);
+    m_frame = std::make_unique<CMainFrame>(m_library, m_polling, m_settings.get(), &m_description,
+                                           *m_document, m_linkContext);
     QString error;
     if (!m_frame->build(&error)) {
         CUserPrompts::current().refusal(nullptr, error);
         return false;
     }
-    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext);
     m_document->attach(&m_frame->connection(), m_frame.get());
     m_manager = std::make_unique<CDocumentManager>(*m_document, m_library, m_languageIndex);
     m_manager->setWindow(m_frame.get());
     CDocumentManager* manager = m_manager.get();
     m_document->setSaver([manager] { return manager->doFileSave(); });
-    m_frame->setDocument(m_document.get(), m_manager.get());
+    m_frame->setDocumentManager(m_manager.get());
     m_host->setFrame(m_frame.get());
     connect(m_frame.get(), &CMainFrame::applicationCommand, this,
             &CQuillonApp::onApplicationCommand);
@@ -239,7 +239,6 @@ void CQuillonApp::shutDown()
     m_document.reset(); // stops the target's monitoring and releases it
     m_manager.reset();
     m_frame.reset();
-    CDriveLinkHost::install(nullptr);
     m_linkContext.setInteraction(nullptr);
     m_host.reset();
     m_polling.stopPolling();

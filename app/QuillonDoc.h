@@ -58,25 +58,23 @@ public:
     // "Drive N/A": the title of a document without a file or drive.
     QString noDriveTitle() const;
 
-    // The program the document holds; its edits end in programChanged.
-    CProgramDocument& program() { return m_program; }
-    const CProgramDocument& program() const { return m_program; }
-
     QString pathName() const { return m_pathName; }
     QString title() const { return m_title; }
 
+    // The program's state, as CProgramDocument keeps it.
+    CTarget* target() const { return m_program.target(); }
+    void storeTarget(std::unique_ptr<CTarget> target);
+    int onlineFlag() const { return m_program.onlineFlag(); }
+    void setOnlineFlag(int online) { m_program.setOnlineFlag(online); }
+    int allParametersUploaded() const { return m_program.allParametersUploaded(); }
+    void setAllParametersUploaded(int uploaded) { m_program.setAllParametersUploaded(uploaded); }
+    bool IsModified() const { return m_program.isModified(); }
+    void SetModifiedFlag(bool modified) { m_program.setModified(modified); }
+
     // CConnectionDocument
-    CTarget* target() const override { return m_program.target(); }
-    void storeTarget(std::unique_ptr<CTarget> target) override;
-    int onlineFlag() const override { return m_program.onlineFlag(); }
-    void setOnlineFlag(int online) override { m_program.setOnlineFlag(online); }
-    int allParametersUploaded() const override { return m_program.allParametersUploaded(); }
-    void setAllParametersUploaded(int uploaded) override
-    {
-        m_program.setAllParametersUploaded(uploaded);
-    }
-    bool IsModified() const override { return m_program.isModified(); }
-    void SetModifiedFlag(bool modified) override { m_program.setModified(modified); }
+    // The program the document holds; its edits end in programChanged.
+    CProgramDocument& program() override { return m_program; }
+    const CProgramDocument& program() const { return m_program; }
     bool saveToCurrentPath() override;
     void setPathName(const QString& path) override { m_pathName = path; }
     void setTitle(const QString& title) override;

@@ -1,37 +1,16 @@
 #include "QuillonLinkHost.h"
 
 #include "MainFrame.h"
-#include "QuillonDoc.h"
 
 #include "panels/UserPrompts.h"
 #include "panels/WaitWindow.h"
-#include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
 #include <QDialog>
 
-CQuillonLinkHost::CQuillonLinkHost(const CResourceLibrary& library,
-                                   const CDescriptionFile* description)
-    : m_library(library), m_description(description)
-{}
+CQuillonLinkHost::CQuillonLinkHost(const CResourceLibrary& library) : m_library(library) {}
 
 CQuillonLinkHost::~CQuillonLinkHost() = default;
-
-bool CQuillonLinkHost::isOnline() const
-{
-    return m_frame && m_frame->isOnline();
-}
-
-void CQuillonLinkHost::setDocumentModified()
-{
-    if (m_frame && m_frame->document())
-        m_frame->document()->SetModifiedFlag(true);
-}
-
-QString CQuillonLinkHost::text(int stringId) const
-{
-    return m_library.string(stringId);
-}
 
 void CQuillonLinkHost::showWait(const QString& text)
 {
@@ -71,14 +50,14 @@ void CQuillonLinkHost::message(const QString& text, Icon icon)
     }
 }
 
-CDriveLinkHost::Answer CQuillonLinkHost::confirm(const QString& text)
+CUserInteraction::Answer CQuillonLinkHost::confirm(const QString& text)
 {
     return CUserPrompts::current().confirm(m_frame, text) == CUserPrompts::Answer::Yes
                ? Answer::Yes
                : Answer::Cancel;
 }
 
-CDriveLinkHost::Answer CQuillonLinkHost::ask(const QString& text, bool withCancel)
+CUserInteraction::Answer CQuillonLinkHost::ask(const QString& text, bool withCancel)
 {
     if (!withCancel)
         return CUserPrompts::current().question(m_frame, text) == CUserPrompts::Answer::Yes

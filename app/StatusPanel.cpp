@@ -115,13 +115,14 @@ StatusSink CStatusPanel::statusSink()
     };
 }
 
-bool CStatusPanel::registerStatusParameters(CTarget* target, CPolling& polling)
+bool CStatusPanel::registerStatusParameters(const CParameterAccess& access, CTarget* target,
+                                            CPolling& polling)
 {
     forgetStatusParameters();
     CParameter* apStatus = nullptr;
     CParameter* faulted = nullptr;
-    findDriveParameter(target, QString::number(apmodel::kStatusRegister), &apStatus);
-    findDriveParameter(target, QString::number(apmodel::kFaultedRegister), &faulted);
+    access.findDriveParameter(target, QString::number(apmodel::kStatusRegister), &apStatus);
+    access.findDriveParameter(target, QString::number(apmodel::kFaultedRegister), &faulted);
     m_apStatus = apStatus;
     m_faulted = faulted;
     if (!apStatus || !faulted) {

@@ -11,6 +11,7 @@
 
 class CDialogBuilder;
 class CParameter;
+class CParameterAccess;
 class CPolling;
 class CResourceLibrary;
 class QLabel;
@@ -56,7 +57,8 @@ public:
     // Looks up 84.01 and 84.02 in the target and, when both are there, registers them for
     // polling category 0 with this panel as the window. When either is missing it adds one
     // empty entry to the error storage after the lookups' own messages and answers false.
-    bool registerStatusParameters(CTarget* target, CPolling& polling);
+    bool registerStatusParameters(const CParameterAccess& access, CTarget* target,
+                                  CPolling& polling);
     // Drops the references to 84.01 and 84.02 (their target is replaced or deleted).
     void forgetStatusParameters();
 

@@ -9,9 +9,9 @@
 #include "SimProcess.h"
 
 #include "diagram/QuillonView.h"
-#include "drivelink/ConnectionDocument.h"
-#include "drivelink/DriveLinkHost.h"
+#include "drivelink/LinkContext.h"
 #include "drivelink/OfflineTarget.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramTransfer.h"
 #include "model/DescriptionFile.h"
 #include "resources/ResourceLibrary.h"
@@ -35,15 +35,10 @@ namespace {
 const QString kBin = QStringLiteral(QUILLON_BIN_DIR);
 const QString kSample = kBin + QStringLiteral("/samples/brake-release.ap");
 
-// Online or offline as the benchmark says; nothing is shown.
-class CBenchHost : public CDriveLinkHost
+// Nothing is shown; an error list only empties the error storage.
+class CBenchInteraction : public CUserInteraction
 {
 public:
-    bool online = false;
-    bool isOnline() const override { return online; }
-    void setDocumentModified() override {}
-    QString text(int) const override { return QString(); }
-    const CDescriptionFile* descriptionFile() const override { return nullptr; }
     void showWait(const QString&) override {}
     void raiseWait() override {}
     void closeWait() override {}
@@ -52,36 +47,20 @@ public:
     void showErrorList() override { CErrorStorage::ClearErrorArray(); }
 };
 
-class CBenchDocument : public CConnectionDocument
-{
-public:
-    std::unique_ptr<CTarget> held;
-    int online = 0;
-    CTarget* target() const override { return held.get(); }
-    void storeTarget(std::unique_ptr<CTarget> target) override { held = std::move(target); }
-    int onlineFlag() const override { return online; }
-    void setOnlineFlag(int flag) override { online = flag; }
-    int allParametersUploaded() const override { return 0; }
-    void setAllParametersUploaded(int) override {}
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    bool saveToCurrentPath() override { return false; }
-    void setPathName(const QString&) override {}
-    void setTitle(const QString&) override {}
-};
-
 struct Shared
 {
     CResourceLibrary library;
     CDescriptionFile description;
-    CBenchHost host;
+    CBenchInteraction interaction;
+    CLinkContext context;
 };
 Shared* g_shared = nullptr;
 
-std::unique_ptr<CQuillonView> makeView()
+std::unique_ptr<CQuillonView> makeView(CProgramDocument& document)
 {
     auto view = std::make_unique<CQuillonView>(g_shared->library);
     view->setDescriptionFile(&g_shared->description);
+    view->setDocument(&document);
     view->build();
     return view;
 }
@@ -119,12 +98,11 @@ enum class Work
 
 void runOffline(benchmark::State& state, Work work)
 {
-    g_shared->host.online = false;
-    CBenchDocument document;
-    document.held = offlineTarget();
-    auto view = makeView();
+    CProgramDocument document(g_shared->context);
+    document.storeTarget(offlineTarget());
+    auto view = makeView(document);
     view->setSources([&document] { return document.target(); }, &g_shared->description);
-    CProgramTransfer transfer(nullptr, nullptr);
+    CProgramTransfer transfer(nullptr, nullptr, g_shared->context);
     transfer.bindProgram(view->binding(), &document);
     for (auto _ : state) {
         if (work == Work::Bind)
@@ -154,13 +132,12 @@ void runOnline(benchmark::State& state, Work work)
     }
     CSimProcess sim;
     CBusSettings settings;
-    CBenchDocument document;
-    document.held = connect(sim, settings);
-    document.online = 1;
-    g_shared->host.online = true;
-    auto view = makeView();
+    CProgramDocument document(g_shared->context);
+    document.storeTarget(connect(sim, settings));
+    document.setOnlineFlag(1);
+    auto view = makeView(document);
     view->setSources([&document] { return document.target(); }, &g_shared->description);
-    CProgramTransfer transfer(nullptr, nullptr);
+    CProgramTransfer transfer(nullptr, nullptr, g_shared->context);
     // One binding first (the refresh needs the controls bound); it is counted for Bind.
     transfer.bindProgram(view->binding(), &document);
     int runs = work == Work::Bind ? 1 : 0;
@@ -172,7 +149,7 @@ void runOnline(benchmark::State& state, Work work)
         ++runs;
     }
     view.reset();
-    document.held.reset();
+    document.storeTarget(nullptr);
     CCommunicationFacade::DeInit();
     sim.stop();
     const int frames = framesOf(sim) - baseline;
@@ -181,7 +158,6 @@ void runOnline(benchmark::State& state, Work work)
     } else {
         state.counters["requests_per_refresh"] = runs ? double(frames) / runs : 0;
     }
-    g_shared->host.online = false;
     CErrorStorage::ClearErrorArray();
 }
 
@@ -221,11 +197,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench-binding: %s\n", qPrintable(error));
         return 1;
     }
+    shared.context.setInteraction(&shared.interaction);
     g_shared = &shared;
-    CDriveLinkHost::install(&shared.host);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CDriveLinkHost::install(nullptr);
     return 0;
 }

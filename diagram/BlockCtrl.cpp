@@ -385,7 +385,8 @@ void CBlockCtrl::endPick()
 
 bool CBlockCtrl::validate(CBlockAction action)
 {
-    if (confirmBlockOperation(this, m_context.library, m_target, int(action)))
+    if (confirmBlockOperation(this, m_context.library, m_context.access(), m_target,
+                              int(action)))
         return true;
     endPick();
     // A refusal because 83.01 could not be read leaves the bus's reason in the error storage.
@@ -479,8 +480,8 @@ bool CBlockCtrl::perform(CBlockAction action)
             return false;
         m_context.pick->pickSourceBlock(m_number);
         if (m_context.host) {
-            CParameter* output = findParameter(rootGroup(m_target),
-                                               QString::number(apmodel::outputRegister(m_number)));
+            CParameter* output = m_context.access().findParameter(
+                rootGroup(m_target), QString::number(apmodel::outputRegister(m_number)));
             ok = m_context.host->setPickSource(output);
             m_context.host->refreshPins();
         }

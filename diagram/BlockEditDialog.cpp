@@ -73,7 +73,8 @@ void BlockEditDialog::runOperation(int code)
     bool ok = true;
     {
         CWaitCursor wait;
-        if (confirmBlockOperation(this, &m_library, m_document.target(), code)) {
+        if (confirmBlockOperation(this, &m_library, m_document.access(), m_document.target(),
+                                  code)) {
             const QListWidgetItem* selected = m_list ? m_list->currentItem() : nullptr;
             const QString typeText = selected ? selected->text() : QString();
             if (code == opcheck::ChangeType)

@@ -30,10 +30,10 @@ QString text(const CResourceLibrary* library, int id)
 
 } // namespace
 
-bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library, CTarget* target,
-                           int code)
+bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library,
+                           const CParameterAccess& access, CTarget* target, int code)
 {
-    const opcheck::Verdict verdict = opcheck::validateOperation(target, code);
+    const opcheck::Verdict verdict = opcheck::validateOperation(access, target, code);
     CUserPrompts& prompts = CUserPrompts::current();
     if (!verdict.allowed) {
         prompts.refusal(parent, text(library, verdict.messageId ? verdict.messageId
@@ -46,9 +46,10 @@ bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library, CTa
     return true;
 }
 
-bool confirmOutputOperation(QWidget* parent, const CResourceLibrary* library, CTarget* target)
+bool confirmOutputOperation(QWidget* parent, const CResourceLibrary* library,
+                            const CParameterAccess& access, CTarget* target)
 {
-    if (!isOnline())
+    if (!access.isOnline())
         return true;
-    return confirmBlockOperation(parent, library, target, opcheck::PickOutput);
+    return confirmBlockOperation(parent, library, access, target, opcheck::PickOutput);
 }

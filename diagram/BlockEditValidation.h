@@ -1,5 +1,6 @@
 #pragma once
 
+class CParameterAccess;
 class CResourceLibrary;
 class CTarget;
 class QWidget;
@@ -8,7 +9,8 @@ class QWidget;
 // shown with a stop icon (its message, or "Unspecified error while validating block
 // operation"), a warning is asked as a Yes/No question. True when the operation may run.
 // library may be null (the English texts are used).
-bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library, CTarget* target,
-                           int code);
+bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library,
+                           const CParameterAccess& access, CTarget* target, int code);
 // The output control's row-1 check: offline always allowed, online as above.
-bool confirmOutputOperation(QWidget* parent, const CResourceLibrary* library, CTarget* target);
+bool confirmOutputOperation(QWidget* parent, const CResourceLibrary* library,
+                            const CParameterAccess& access, CTarget* target);

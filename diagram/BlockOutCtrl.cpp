@@ -92,8 +92,10 @@ bool CBlockOutCtrl::resolveOutput()
     m_output = nullptr;
     if (!m_target)
         return false;
-    const bool signalFound = findDriveParameter(m_target, m_signalNumber, &m_signal) && m_signal;
-    const bool outputFound = findDriveParameter(m_target, m_outputNumber, &m_output) && m_output;
+    const bool signalFound =
+        m_context.access().findDriveParameter(m_target, m_signalNumber, &m_signal) && m_signal;
+    const bool outputFound =
+        m_context.access().findDriveParameter(m_target, m_outputNumber, &m_output) && m_output;
     return signalFound && outputFound;
 }
 
@@ -132,7 +134,7 @@ bool CBlockOutCtrl::refreshValue()
 {
     if (!m_signal)
         return setLabel(ValueId, QString(), false);
-    if (!readParameter(m_signal, 0)) {
+    if (!m_context.access().readParameter(m_signal, 0)) {
         CUserPrompts::current().showErrorList(this);
         setLabel(ValueId, QString(), false);
         return false;
@@ -163,7 +165,8 @@ bool CBlockOutCtrl::refreshUserCount()
     if (!m_output)
         return setLabel(UserCountId, QString(), false);
     QVector<COutputUser> users;
-    if (!collectOutputUsers(m_target, m_context.description, m_output->GetRegister(), &users))
+    if (!collectOutputUsers(m_context.access(), m_target, m_context.description,
+                            m_output->GetRegister(), &users))
         return setLabel(UserCountId, QString(), false);
     int count = 0;
     for (const COutputUser& user : users)
@@ -230,7 +233,8 @@ bool CBlockOutCtrl::collectParameters(std::vector<CParameter*>* list) const
     bool ok = true;
     for (quint16 reg : registers) {
         CParameter* parameter = nullptr;
-        if (findDriveParameter(m_target, QString::number(reg), &parameter) && parameter)
+        if (m_context.access().findDriveParameter(m_target, QString::number(reg), &parameter) &&
+            parameter)
             list->push_back(parameter);
         else
             ok = false;
@@ -242,7 +246,7 @@ bool CBlockOutCtrl::collectParameters(std::vector<CParameter*>* list) const
 
 void CBlockOutCtrl::editDestination()
 {
-    if (!m_signal || !confirmOutputOperation(this, m_context.library, m_target))
+    if (!m_signal || !confirmOutputOperation(this, m_context.library, m_context.access(), m_target))
         return;
     CDiagramHost* host = m_context.host;
     // A host without the connection dialog in output mode ends the edit here.
@@ -253,9 +257,8 @@ void CBlockOutCtrl::editDestination()
     bool ok = refreshValue();
     // The destination may be a data storage row or a parameter a block input shows.
     if (result == CDiagramHost::DialogResult::Accepted)
-        ok = host->refreshAfterEdit(CProgramChange::of(CProgramChange::Outputs |
-                                                       CProgramChange::DataStorage |
-                                                       CProgramChange::Blocks)) &&
+        ok = host->refreshAfterEdit(CProgramChange::of(
+                 CProgramChange::Outputs | CProgramChange::DataStorage | CProgramChange::Blocks)) &&
              ok;
     if (!ok)
         CUserPrompts::current().showErrorList(this);

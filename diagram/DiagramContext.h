@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivelink/ProgramDocument.h"
 #include "model/ConnectionPick.h"
 #include "model/ProgramChange.h"
 #include "panels/PanelHost.h"
@@ -72,14 +73,22 @@ public:
 };
 
 // What every diagram control is given at construction. Nothing here is owned; each pointer
-// outlives the controls (the application's library, description file and polling registry).
+// outlives the controls (the application's library, description file, polling registry and
+// document).
 struct CDiagramContext
 {
     const CResourceLibrary* library = nullptr;
     const CDescriptionFile* description = nullptr; ///< null: every input takes a whole value
     CValueDisplayMap* valueDisplay = nullptr;      ///< null: values are not polled
     ConnectionPick* pick = &ConnectionPick::shared();
-    CDiagramHost* host = nullptr; ///< null: a control on its own (pins of itself only)
+    CDiagramHost* host = nullptr;         ///< null: a control on its own (pins of itself only)
+    CProgramDocument* document = nullptr; ///< what edits write to; null: offline and silent
+
+    // Reads and writes for the document (the host's when none is given).
+    CParameterAccess access() const
+    {
+        return accessOf(document ? document : host ? host->document() : nullptr);
+    }
 };
 
 // A label's hit rectangle with its right and bottom edges counted in, as the pin and tooltip

@@ -60,7 +60,8 @@ COutputUsersDialog::COutputUsersDialog(const CDiagramContext& context, CTarget* 
 void COutputUsersDialog::fill()
 {
     const int outputRegister = m_output ? m_output->GetRegister() : 0;
-    const bool ok = collectOutputUsers(m_target, m_context.description, outputRegister, &m_users);
+    const bool ok = collectOutputUsers(m_context.access(), m_target, m_context.description,
+                                       outputRegister, &m_users);
     const CDescriptionFile* description = m_context.description;
     for (const COutputUser& user : std::as_const(m_users)) {
         if (!m_list)
@@ -109,17 +110,18 @@ bool COutputUsersDialog::applyTicks()
                                  : QString();
             if (number.isEmpty())
                 number = QStringLiteral("0");
-            ok = setValueText(user.parameter, number, true) && ok;
+            ok = m_context.access().setValueText(user.parameter, number, true) && ok;
             continue;
         }
-        if (!setValueText(user.parameter, outputText, true)) {
+        if (!m_context.access().setValueText(user.parameter, outputText, true)) {
             ok = false;
             continue;
         }
         if (user.block == 0)
             continue;
         const int attributeRegister = reg - user.input + apmodel::RoleAttribute;
-        CParameter* attribute = findParameter(root, QString::number(attributeRegister));
+        CParameter* attribute =
+            m_context.access().findParameter(root, QString::number(attributeRegister));
         if (!attribute) {
             ok = false;
             continue;
@@ -127,7 +129,7 @@ bool COutputUsersDialog::applyTicks()
         const quint16 cleared =
             apmodel::attributeAfterDisconnect(attribute->GetValue(), user.input);
         if (cleared != attribute->GetValue())
-            ok = setValueText(attribute, QString::number(cleared), true) && ok;
+            ok = m_context.access().setValueText(attribute, QString::number(cleared), true) && ok;
     }
     return ok;
 }

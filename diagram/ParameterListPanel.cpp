@@ -1,6 +1,7 @@
 #include "diagram/ParameterListPanel.h"
 
 #include "drivelink/ParameterAccess.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ReadTogether.h"
 #include "model/DescriptionFile.h"
 #include "resources/ResourceIds.h"
@@ -73,15 +74,16 @@ bool CParameterListPanel::fill()
     if (!m_list || !m_description)
         return false;
     QVector<CParameterRow> rows;
-    bool ok = ::fillParameterRows(target(), m_description->GetDisplayedParameters(), &rows,
-                                  &m_parameters);
+    const CParameterAccess access = accessOf(m_document);
+    bool ok = access.fillParameterRows(target(), m_description->GetDisplayedParameters(), &rows,
+                                       &m_parameters);
     // Online the rows show what the drive holds now, not the values of an earlier read; the
     // polling keeps them current afterwards.
-    if (isOnline() && !m_parameters.empty()) {
-        ok = readTogether(target(), m_parameters) && ok;
+    if (access.isOnline() && !m_parameters.empty()) {
+        ok = readTogether(access, target(), m_parameters) && ok;
         for (int i = 0; i < rows.size() && i < int(m_parameters.size()); ++i) {
             const CParameter* parameter = m_parameters.at(size_t(i));
-            rows[i].value = valueText(parameter, QString::number(parameter->GetRegister()));
+            rows[i].value = access.valueText(parameter, QString::number(parameter->GetRegister()));
         }
     }
     putRows(m_list, rows);
@@ -131,7 +133,8 @@ void CParameterListPanel::refreshValues()
         for (int i = 0; i < int(m_parameters.size()) && i < m_list->topLevelItemCount(); ++i) {
             const CParameter* parameter = m_parameters.at(size_t(i));
             m_list->topLevelItem(i)->setText(
-                1, valueText(parameter, QString::number(parameter->GetRegister())));
+                1, accessOf(m_document)
+                       .valueText(parameter, QString::number(parameter->GetRegister())));
         }
     }
     if (m_value)

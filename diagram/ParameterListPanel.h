@@ -9,6 +9,7 @@
 
 class CDescriptionFile;
 class CParameter;
+class CProgramDocument;
 class CResourceLibrary;
 class CTarget;
 class QLabel;
@@ -27,6 +28,8 @@ public:
 
     // Where the list comes from: the document's current target and the description file.
     void setSources(std::function<CTarget*()> target, const CDescriptionFile* description);
+    // The document the list reads for (null: offline and silent); it outlives the panel.
+    void setProgramDocument(CProgramDocument* document) { m_document = document; }
     // The columns "Name" and "Value" and the caption's text, once, when the form is first shown.
     void firstUpdate();
 
@@ -64,6 +67,7 @@ private:
     QLabel* m_number;
     std::function<CTarget*()> m_target;
     const CDescriptionFile* m_description = nullptr;
+    CProgramDocument* m_document = nullptr;
     std::vector<CParameter*> m_parameters;
     CParameter* m_timeLevel = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "diagram/ParameterListPanel.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ParameterAccess.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ReadTogether.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ApModel.h"
@@ -48,7 +49,8 @@ std::vector<CParameter*> CProgramDiagramBinding::blockParameters(int n, bool rep
     for (int role = 0; role < apmodel::BlockRoleCount && role < numbers.size(); ++role) {
         CParameter* found = nullptr;
         if (report)
-            findDriveParameter(m_target, numbers.at(role), &found);
+            accessOf(m_view.document())
+                .findDriveParameter(m_target, numbers.at(role), &found);
         else
             found = CParameterGroup::FindChildByRegister(rootGroup(m_target), numbers.at(role));
         parameters[size_t(role)] = found;
@@ -172,7 +174,7 @@ bool CProgramDiagramBinding::readOutputUsers()
     CBlockOutCtrl* first = m_view.outputControl(1);
     std::vector<CParameter*> users;
     bool ok = first->collectParameters(&users);
-    ok = readTogether(first->target(), users) && ok;
+    ok = readTogether(accessOf(m_view.document()), first->target(), users) && ok;
     return m_view.refreshAfterEdit(CProgramChange::of(CProgramChange::Outputs)) && ok;
 }
 

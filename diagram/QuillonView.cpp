@@ -242,12 +242,13 @@ bool CQuillonView::setPickSource(CParameter* parameter)
 
 int CQuillonView::stepBlock()
 {
-    if (!isOnline() || !m_stepShown || !m_stepShown())
+    const CParameterAccess access = accessOf(m_document);
+    if (!access.isOnline() || !m_stepShown || !m_stepShown())
         return 0;
     CParameter* step = CParameterGroup::FindChildByRegister(
         rootGroup(m_boundTarget), QString::number(apmodel::kCurrentBlockRegister));
     int block = 0;
-    if (step && !readValue(step, &block)) {
+    if (step && !access.readValue(step, &block)) {
         CUserPrompts::current().showErrorList(this);
         return 0;
     }
@@ -258,7 +259,7 @@ bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
 {
     m_program.decode(rootGroup(m_boundTarget), m_description);
     const CPinStates pins = pinStates(m_program, *m_pick);
-    const bool online = isOnline();
+    const bool online = accessOf(m_document).isOnline();
     const int step = change.touches(CProgramChange::Blocks) ? stepBlock() : 0;
     bool ok = true;
     for (int n = 1; n <= apmodel::kBlockCount; ++n) {
@@ -305,7 +306,8 @@ bool CQuillonView::refreshBlockValues(int n)
 
 bool CQuillonView::validatePick()
 {
-    if (confirmBlockOperation(this, &m_library, m_boundTarget, opcheck::PickOutput))
+    if (confirmBlockOperation(this, &m_library, accessOf(m_document), m_boundTarget,
+                              opcheck::PickOutput))
         return true;
     m_pick->pickActive = 0;
     return false;

@@ -88,8 +88,10 @@ public:
         m_spaceReleased = std::move(spaceReleased);
     }
 
-    // The document whose edits the gestures make and whose change notification the view maps
-    // onto its controls (refreshAfterEdit); null: none. The document outlives the view.
+    // The document whose edits the gestures make, for which the controls, panels and list read
+    // and write, and whose change notification the view maps onto its controls
+    // (refreshAfterEdit); null: none (offline and silent). Before build(); the document
+    // outlives the view.
     void setDocument(CProgramDocument* document);
     CProgramDocument* document() const override { return m_document; }
     // The editing gestures and their dialogs, which edit through the document.
@@ -171,8 +173,8 @@ private:
     std::function<bool()> m_stepShown;
     std::function<void()> m_spaceReleased;
     const CDescriptionFile* m_description = nullptr;
-    CTarget* m_boundTarget = nullptr;
     CProgramDocument* m_document = nullptr;
+    CTarget* m_boundTarget = nullptr;
     CDecodedProgram m_program;
     CParameter* m_pickSource = nullptr;
     ConnectionPick* m_pick = &ConnectionPick::shared();

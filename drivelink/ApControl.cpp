@@ -7,13 +7,13 @@
 
 #include <QString>
 
-CApControl::CApControl(const References& references, CSteppingFlags& flags)
-    : m_references(references), m_flags(flags)
+CApControl::CApControl(const References& references, CSteppingFlags& flags, CParameterAccess access)
+    : m_references(references), m_flags(flags), m_access(access)
 {}
 
-bool CApControl::write(CParameter* parameter, int value)
+bool CApControl::write(CParameter* parameter, int value) const
 {
-    return parameter && setValueText(parameter, QString::number(value), true);
+    return parameter && m_access.setValueText(parameter, QString::number(value), true);
 }
 
 bool CApControl::writeMode(int mode)
@@ -60,7 +60,7 @@ bool CApControl::setBreakpoint(int block)
 
 bool CApControl::readBreakpoint(int* block)
 {
-    return m_references.breakpoint && readValue(m_references.breakpoint, block);
+    return m_references.breakpoint && m_access.readValue(m_references.breakpoint, block);
 }
 
 bool CApControl::writePassCodeCommand(quint16 code, int command)
@@ -69,7 +69,7 @@ bool CApControl::writePassCodeCommand(quint16 code, int command)
     if (!passCode || !m_references.command)
         return false;
     QString text = QString::number(code);
-    const bool sent = setValueText(passCode, text, true);
+    const bool sent = m_access.setValueText(passCode, text, true);
     // The code was needed for this one write only.
     text.fill(QLatin1Char('0'));
     passCode->SetValue(0, false);

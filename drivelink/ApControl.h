@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivelink/ParameterAccess.h"
 #include "drivelink/ProgramTransfer.h"
 #include "model/ApModel.h"
 
@@ -23,8 +24,9 @@ public:
     static constexpr int WholeProgram = apmodel::kWholeProgram;
     static constexpr int LastBlock = apmodel::kBlockCount;
 
-    // Neither argument is owned; both outlive the commands.
-    CApControl(const References& references, CSteppingFlags& flags);
+    // Nothing is owned: the references, the flags and what the access works on (the document's
+    // state and the link context) outlive the commands.
+    CApControl(const References& references, CSteppingFlags& flags, CParameterAccess access);
 
     // 83.01 ← 1, 0, 2; each clears both active flags first.
     bool startProgram();
@@ -50,8 +52,9 @@ public:
 private:
     bool writeMode(int mode);
     bool writePassCodeCommand(quint16 code, int command);
-    static bool write(CParameter* parameter, int value);
+    bool write(CParameter* parameter, int value) const;
 
     const References& m_references;
     CSteppingFlags& m_flags;
+    CParameterAccess m_access;
 };

@@ -2,8 +2,9 @@
 
 #include "ConnectionDocument.h"
 #include "ConnectionFrame.h"
-#include "DriveLinkHost.h"
+#include "LinkContext.h"
 #include "Polling.h"
+#include "ProgramDocument.h"
 #include "ProgramWriteRules.h"
 
 #include "model/Configuration.h"
@@ -20,55 +21,13 @@
 
 namespace {
 
-using Answer = CDriveLinkHost::Answer;
-using Icon = CDriveLinkHost::Icon;
+using Answer = CUserInteraction::Answer;
+using Icon = CUserInteraction::Icon;
 
-// The host's services; without a host (core tests) nothing is shown and questions answer No.
-QString text(int id)
+QString driveNotAvailableTitle(const CLinkContext& context)
 {
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    return host ? host->text(id) : QString();
-}
-
-void showWait(const QString& message)
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->showWait(message);
-}
-
-void raiseWait()
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->raiseWait();
-}
-
-void closeWait()
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->closeWait();
-}
-
-void message(const QString& message, Icon icon)
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->message(message, icon);
-}
-
-Answer ask(const QString& question, bool withCancel)
-{
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    return host ? host->ask(question, withCancel) : Answer::No;
-}
-
-void showErrorList()
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->showErrorList();
-}
-
-QString driveNotAvailableTitle()
-{
-    return text(ResourceId::Drive) + QLatin1Char(' ') + text(ResourceId::NotAvailable);
+    return context.text(ResourceId::Drive) + QLatin1Char(' ') +
+           context.text(ResourceId::NotAvailable);
 }
 
 QString groupLabel(CParameterSet* group)
@@ -76,26 +35,28 @@ QString groupLabel(CParameterSet* group)
     return group->GetIndex() + QStringLiteral(" - ") + group->GetName();
 }
 
-QString creatingText(CParameterSet* group)
+QString creatingText(const CLinkContext& context, CParameterSet* group)
 {
-    return text(ResourceId::CreatingGroup).replace(QLatin1String("REPLACE"), groupLabel(group));
+    return context.text(ResourceId::CreatingGroup)
+        .replace(QLatin1String("REPLACE"), groupLabel(group));
 }
 
 // The children of a group, made under a wait window when they are not made yet. The upload's
 // own wait text comes back afterwards.
-const std::vector<CParameterSet*>* childrenOf(CParameterSet* group, const QString& restore)
+const std::vector<CParameterSet*>* childrenOf(const CLinkContext& context, CParameterSet* group,
+                                              const QString& restore)
 {
     if (group->IsChildrenInitialized())
         return group->GetChildren();
-    showWait(creatingText(group));
+    context.interaction().showWait(creatingText(context, group));
     const std::vector<CParameterSet*>* children = group->GetChildren();
-    showWait(restore);
+    context.interaction().showWait(restore);
     return children;
 }
 
 // Makes the value lists of a group's value-list parameters (the library hands out copies).
-void makeValueLists(CParameterSet* group, const std::vector<CParameterSet*>& children,
-                    const QString& restore)
+void makeValueLists(const CLinkContext& context, CParameterSet* group,
+                    const std::vector<CParameterSet*>& children, const QString& restore)
 {
     for (CParameterSet* child : children) {
         if (child->IsGroup())
@@ -103,17 +64,28 @@ void makeValueLists(CParameterSet* group, const std::vector<CParameterSet*>& chi
         auto* parameter = static_cast<CParameter*>(child);
         if (!parameter->IsValueList() || parameter->IsValueListInitialized())
             continue;
-        showWait(creatingText(group));
+        context.interaction().showWait(creatingText(context, group));
         parameter->GetValueList();
-        showWait(restore);
+        context.interaction().showWait(restore);
     }
 }
 
 } // namespace
 
-CConnection::CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration)
-    : m_frame(frame), m_polling(polling), m_configuration(configuration)
+CConnection::CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration,
+                         const CLinkContext& context)
+    : m_frame(frame), m_polling(polling), m_configuration(configuration), m_context(context)
 {}
+
+CUserInteraction& CConnection::user() const
+{
+    return m_context.interaction();
+}
+
+QString CConnection::text(int stringId) const
+{
+    return m_context.text(stringId);
+}
 
 bool CConnection::isSupportedDrive(const CTarget* target)
 {
@@ -138,10 +110,10 @@ bool CConnection::ensureBusConnection()
         return false;
     CDriveBuilder builder(m_configuration->GetWorkingDirectory());
     CTargetDirector director(&builder);
-    showWait(text(ResourceId::Scanning));
+    user().showWait(text(ResourceId::Scanning));
     director.SetSettings(m_configuration->GetActiveBusSettings());
     const bool found = director.ScanBus();
-    closeWait();
+    user().closeWait();
     return found;
 }
 
@@ -149,11 +121,11 @@ void CConnection::replaceTarget(CConnectionDocument& document, std::unique_ptr<C
 {
     m_polling.stopPolling();
     m_polling.removePollingGroups();
-    if (document.target())
-        document.target()->StopMonitoring();
+    if (document.program().target())
+        document.program().target()->StopMonitoring();
     CProgramWriteRules::handTo(target.get());
-    document.storeTarget(std::move(target));
-    m_polling.createPollingRoot(document.target());
+    document.program().storeTarget(std::move(target));
+    m_polling.createPollingRoot(document.program().target());
 }
 
 bool CConnection::connectDrive(CConnectionDocument& document)
@@ -162,18 +134,18 @@ bool CConnection::connectDrive(CConnectionDocument& document)
         return false;
     CDriveBuilder builder(m_configuration->GetWorkingDirectory());
     CTargetDirector director(&builder);
-    showWait(text(ResourceId::Scanning));
+    user().showWait(text(ResourceId::Scanning));
     director.SetSettings(m_configuration->GetActiveBusSettings());
     if (!director.ScanBus() || !director.Construct()) {
-        closeWait();
-        message(director.GetErrorMessage(), Icon::None);
+        user().closeWait();
+        user().message(director.GetErrorMessage(), Icon::None);
         return false;
     }
-    closeWait();
+    user().closeWait();
     std::unique_ptr<CTarget> target = builder.GetTarget();
     if (!isSupportedDrive(target.get())) {
         target.reset();
-        message(text(ResourceId::DriveNotSupported), Icon::Stop);
+        user().message(text(ResourceId::DriveNotSupported), Icon::Stop);
         return false;
     }
     replaceTarget(document, std::move(target));
@@ -184,7 +156,7 @@ bool CConnection::connectDrive(CConnectionDocument& document)
 void CConnection::markNoFile(CConnectionDocument& document)
 {
     document.setPathName(QStringLiteral(" "));
-    document.setTitle(driveNotAvailableTitle());
+    document.setTitle(driveNotAvailableTitle(m_context));
 }
 
 bool CConnection::openRestoredTarget(CConnectionDocument& document, const QString& path)
@@ -196,7 +168,7 @@ bool CConnection::openRestoredTarget(CConnectionDocument& document, const QStrin
             switchOnline(document, false, false);
             m_frame.unbindProgram();
         }
-        message(error, Icon::None);
+        user().message(error, Icon::None);
         markNoFile(document);
         return false;
     }
@@ -212,19 +184,19 @@ bool CConnection::openRestoredTarget(CConnectionDocument& document, const QStrin
     std::unique_ptr<CTarget> target = director.Construct() ? builder.GetTarget() : nullptr;
     if (!target) {
         const QString reason = director.GetErrorMessage();
-        message(reason.isEmpty() ? text(ResourceId::OpenFailed) : reason, Icon::None);
+        user().message(reason.isEmpty() ? text(ResourceId::OpenFailed) : reason, Icon::None);
         markNoFile(document);
         return false;
     }
     target->GetRootGroup()->SetTarget(target.get());
     if (!isSupportedDrive(target.get())) {
         target.reset();
-        message(text(ResourceId::DriveNotSupported), Icon::Stop);
+        user().message(text(ResourceId::DriveNotSupported), Icon::Stop);
         markNoFile(document);
         return false;
     }
 
-    if (!isSameDrive(document.target(), target.get()))
+    if (!isSameDrive(document.program().target(), target.get()))
         replaceTarget(document, std::move(target));
     else
         target.reset(); // the document's target of the same drive takes the file's values
@@ -232,7 +204,7 @@ bool CConnection::openRestoredTarget(CConnectionDocument& document, const QStrin
 
     switchOnline(document, false, false);
     QString loadError;
-    if (!document.target()->LoadValues(path, &loadError))
+    if (!document.program().target()->LoadValues(path, &loadError))
         return false;
     m_frame.fillParameterLists();
     m_frame.bindProgram();
@@ -241,41 +213,41 @@ bool CConnection::openRestoredTarget(CConnectionDocument& document, const QStrin
 
 void CConnection::switchOnline(CConnectionDocument& document, bool online, bool ask)
 {
-    if (document.IsModified() &&
-        ::ask(text(ResourceId::OfflineProgramChanged), false) == Answer::Yes)
+    if (document.program().isModified() &&
+        user().ask(text(ResourceId::OfflineProgramChanged), false) == Answer::Yes)
         document.saveToCurrentPath();
 
-    const int wasOnline = document.onlineFlag();
-    document.setOnlineFlag(online ? 1 : 0);
+    const int wasOnline = document.program().onlineFlag();
+    document.program().setOnlineFlag(online ? 1 : 0);
     m_frame.showParameterList(online);
 
     if (online) {
         if (!connectDrive(document)) {
-            document.setOnlineFlag(0);
+            document.program().setOnlineFlag(0);
             m_frame.showParameterList(false);
-        } else if (document.target()) {
-            m_frame.startStatusMonitoring(document.target());
-            document.setTitle(document.target()->GetTitle());
+        } else if (document.program().target()) {
+            m_frame.startStatusMonitoring(document.program().target());
+            document.setTitle(document.program().target()->GetTitle());
         }
     } else {
         bool cancelled = false;
         if (wasOnline && ask) {
-            switch (::ask(text(ResourceId::EnteringOffline), true)) {
+            switch (user().ask(text(ResourceId::EnteringOffline), true)) {
             case Answer::No:
                 CParameterSet::SetOnline(false);
                 break;
             case Answer::Yes:
                 m_frame.redrawFrame();
-                if (document.target()) {
+                if (document.program().target()) {
                     const bool uploaded = uploadAllParameters(document);
-                    document.setAllParametersUploaded(uploaded ? 1 : 0);
+                    document.program().setAllParametersUploaded(uploaded ? 1 : 0);
                     if (!uploaded)
-                        showErrorList();
+                        user().showErrorList();
                 }
                 break;
             case Answer::Cancel:
                 cancelled = true;
-                document.setOnlineFlag(wasOnline);
+                document.program().setOnlineFlag(wasOnline);
                 // The list belongs to the online document, which stays online.
                 m_frame.showParameterList(wasOnline != 0);
                 break;
@@ -283,21 +255,22 @@ void CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
         }
         if (!cancelled) {
             m_polling.stopPolling();
-            if (document.target())
-                document.target()->StopMonitoring();
+            if (document.program().target())
+                document.program().target()->StopMonitoring();
         }
     }
 
-    if (document.target())
-        document.target()->SetNotifySink(m_frame.notifySink());
-    CParameterSet::SetOnline(document.onlineFlag() != 0);
-    m_frame.enableStatus(document.onlineFlag() != 0);
-    document.SetModifiedFlag(false);
+    if (document.program().target())
+        document.program().target()->SetNotifySink(m_frame.notifySink());
+    CParameterSet::SetOnline(document.program().onlineFlag() != 0);
+    m_frame.enableStatus(document.program().onlineFlag() != 0);
+    document.program().setModified(false);
 }
 
 bool CConnection::uploadAllParameters(CConnectionDocument& document)
 {
-    CParameterGroup* root = document.target() ? document.target()->GetRootGroup() : nullptr;
+    CParameterGroup* root =
+        document.program().target() ? document.program().target()->GetRootGroup() : nullptr;
     if (!root)
         return true;
     const std::vector<CParameterSet*>* groups = root->GetChildren();
@@ -307,17 +280,17 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
         return true;
 
     const QString uploading = text(ResourceId::UploadingParameters);
-    showWait(uploading);
+    user().showWait(uploading);
     bool ok = true;
     for (CParameterSet* group : *groups) {
         if (!ok)
             break;
-        raiseWait();
+        user().raiseWait();
         if (!group->IsGroup())
             continue;
         // A group whose parameters are made only now is read as well: an upload that left
         // them at their defaults would save defaults as the drive's values.
-        const std::vector<CParameterSet*>* children = childrenOf(group, uploading);
+        const std::vector<CParameterSet*>* children = childrenOf(m_context, group, uploading);
         if (!children) {
             ok = false;
             continue;
@@ -326,14 +299,14 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
             ok = false;
             CErrorStorage::AddError(group->GetLastError(1));
         }
-        makeValueLists(group, *children, uploading);
+        makeValueLists(m_context, group, *children, uploading);
         if (CErrorStorage::IsError()) {
             CErrorStorage::AddError(text(ResourceId::UploadFailed));
-            showErrorList();
+            user().showErrorList();
             ok = false;
         }
     }
-    closeWait();
+    user().closeWait();
     return ok;
 }
 
@@ -341,8 +314,8 @@ void CConnection::onConnectionLost(CConnectionDocument* document)
 {
     if (document) {
         m_frame.enableStatus(false);
-        if (document->target())
-            document->target()->StopMonitoring();
+        if (document->program().target())
+            document->program().target()->StopMonitoring();
         m_polling.stopPolling();
         switchOnline(*document, false, false);
     }
@@ -350,5 +323,5 @@ void CConnection::onConnectionLost(CConnectionDocument* document)
         m_frame.refreshBlockLooks();
         m_frame.redrawFrame();
     }
-    message(text(ResourceId::ConnectionLost), Icon::None);
+    user().message(text(ResourceId::ConnectionLost), Icon::None);
 }

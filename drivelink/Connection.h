@@ -7,18 +7,22 @@
 class CConfiguration;
 class CConnectionDocument;
 class CConnectionFrame;
+class CLinkContext;
+class CUserInteraction;
 class CPolling;
 class CTarget;
 
 // Gives the document its target and moves it between empty, offline and online: the bus scan,
 // the offline target of a program file, the online and offline switch with the user's consent,
 // the full upload and the reaction to a lost connection. Every step runs on the user-interface
-// thread, blocks it and tells the user through the wait window what it does (CDriveLinkHost).
-// The configuration may be null (then nothing connects); all references outlive this object.
+// thread, blocks it and tells the user through the wait window what it does (the context's
+// user interaction). The configuration may be null (then nothing connects); all references
+// outlive this object.
 class CConnection
 {
 public:
-    CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration);
+    CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration,
+                const CLinkContext& context);
 
     // True when the bus port is open or a scan with the configured settings found drives.
     bool ensureBusConnection();
@@ -41,10 +45,13 @@ public:
     static bool isSameDrive(const CTarget* a, const CTarget* b);
 
 private:
+    CUserInteraction& user() const;
+    QString text(int stringId) const;
     void replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target);
     void markNoFile(CConnectionDocument& document);
 
     CConnectionFrame& m_frame;
     CPolling& m_polling;
     CConfiguration* m_configuration = nullptr;
+    const CLinkContext& m_context;
 };

@@ -25,15 +25,15 @@ bool validCode(int code)
 
 } // namespace
 
-Verdict validateOperation(CTarget* target, int code)
+Verdict validateOperation(const CParameterAccess& access, CTarget* target, int code)
 {
     CParameter* mode = lookUp(target, QString::number(apmodel::kModeRegister));
     if (!mode)
         return {false, ResourceId::ModeNotFound};
     int value = 0;
-    if (!readValue(mode, &value))
+    if (!access.readValue(mode, &value))
         return {false, ResourceId::ModeNotReadable};
-    if (isOnline() && value != apmodel::ModeEdit)
+    if (access.isOnline() && value != apmodel::ModeEdit)
         return {false, ResourceId::NotInEditState};
     if (!validCode(code))
         return {false, 0};

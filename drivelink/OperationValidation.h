@@ -1,5 +1,6 @@
 #pragma once
 
+class CParameterAccess;
 class CTarget;
 
 // The check that every block operation and every pin pick goes through before it runs: 83.01
@@ -30,6 +31,6 @@ struct Verdict
 
 // Reads 83.01 through the access layer (online from the drive); a failed read leaves its text
 // in the error storage. Codes outside 2 … 5 and 14 … 20 are refused without a message.
-Verdict validateOperation(CTarget* target, int code);
+Verdict validateOperation(const CParameterAccess& access, CTarget* target, int code);
 
 } // namespace opcheck

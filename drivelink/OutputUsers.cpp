@@ -9,7 +9,8 @@
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 
-bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, int outputRegister,
+bool collectOutputUsers(const CParameterAccess& access, CTarget* target,
+                        const CDescriptionFile* description, int outputRegister,
                         QVector<COutputUser>* users)
 {
     users->clear();
@@ -19,7 +20,7 @@ bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, in
     CParameterGroup* root = rootGroup(target);
     bool ok = true;
     for (quint16 reg : registers) {
-        CParameter* parameter = findParameter(root, QString::number(reg));
+        CParameter* parameter = access.findParameter(root, QString::number(reg));
         if (!parameter) {
             ok = false;
             continue;

@@ -7,6 +7,7 @@
 
 class CDescriptionFile;
 class CParameter;
+class CParameterAccess;
 class CTarget;
 
 // The parameters that may point to a block output: the description file's output signal
@@ -24,5 +25,6 @@ struct COutputUser
 // The users of outputRegister in the file's order (ascending registers). False when the file
 // has no such list or a register of it is missing from the target (that register is left out
 // and "Parameter N not found" goes to the error storage).
-bool collectOutputUsers(CTarget* target, const CDescriptionFile* description, int outputRegister,
+bool collectOutputUsers(const CParameterAccess& access, CTarget* target,
+                        const CDescriptionFile* description, int outputRegister,
                         QVector<COutputUser>* users);

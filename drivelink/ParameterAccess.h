@@ -143,26 +143,3 @@ bool setGroupType(CTarget* target, const QString& groupIndex, int type);
 QString limitText(const CParameter* parameter, double raw);
 // The row text "%2s.%s %s" of a parameter with a name.
 QString parameterRowText(const CParameter* parameter, const QString& name);
-
-// The access of the application's installed host (CDriveLinkHost): its document's state and
-// its context. Without a host: offline and silent.
-bool isOnline();
-CParameter* findParameter(CParameterGroup* group, const QString& registerText);
-bool findDriveParameter(CTarget* target, const QString& registerText, CParameter** parameter);
-bool readParameter(CParameterSet* set, int force);
-bool writeParameter(CParameterSet* set, int force, int mode);
-bool readValue(CParameter* parameter, int* value);
-bool readGroup(CTarget* target, int group);
-bool readParameters(const std::vector<CParameter*>& list, int force);
-bool writeParameters(const std::vector<CParameter*>& list, int force, int mode);
-bool validateValueText(const CParameter* parameter, QString* text);
-bool setValueText(CParameter* parameter, const QString& text, bool numeric);
-bool applyEditText(CParameter* parameter, const QString& editText);
-QString valueText(const CParameter* parameter, const QString& registerText);
-bool fillValueChooser(CParameter* parameter, CValueChooser* chooser);
-bool fillParameterRows(CTarget* target, const QList<quint16>& registers,
-                       QVector<CParameterRow>* rows, std::vector<CParameter*>* out);
-bool fillInputCandidates(CTarget* target, const QList<quint16>& registers, QStringList* rows,
-                         std::vector<CParameter*>* out, const CandidateName& name = {});
-bool fillOutputCandidates(CTarget* target, QList<quint16>* registers, QStringList* rows,
-                          const CandidateName& name = {});

@@ -1,9 +1,32 @@
 #include "drivelink/ProgramDocument.h"
 
+#include "drivelink/LinkContext.h"
+
 #include "model/ApModel.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/Target.h"
+
+namespace {
+
+// No document: offline, and an offline write has no document to mark.
+class COfflineState final : public CLinkState
+{
+public:
+    bool isOnline() const override { return false; }
+    void markModified() override {}
+};
+
+} // namespace
+
+CParameterAccess accessOf(CProgramDocument* document)
+{
+    if (document)
+        return document->access();
+    static COfflineState offline;
+    static const CLinkContext silent;
+    return CParameterAccess(offline, silent);
+}
 
 CProgramDocument::CProgramDocument(const CLinkContext& context, QObject* parent)
     : QObject(parent), m_context(context)

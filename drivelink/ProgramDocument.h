@@ -96,3 +96,7 @@ private:
     int m_allUploaded = 0;
     bool m_modified = false;
 };
+
+// The access of the document; without one, that of an empty offline document whose texts are
+// empty and whose user interaction is silent (a control shown on its own).
+CParameterAccess accessOf(CProgramDocument* document);

@@ -1,10 +1,10 @@
 #include "ProgramTransfer.h"
 
 #include "Connection.h"
-#include "ConnectionDocument.h"
-#include "DriveLinkHost.h"
+#include "LinkContext.h"
 #include "ParameterAccess.h"
 #include "ProgramDiagram.h"
+#include "ProgramDocument.h"
 #include "ProgramDownload.h"
 
 #include "model/ApModel.h"
@@ -23,44 +23,26 @@ namespace {
 
 constexpr int kDownloadEditNote = 21547;
 
-QString text(int id)
-{
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    return host ? host->text(id) : QString();
-}
-
-void showWait(int id)
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->showWait(text(id));
-}
-
-void closeWait()
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->closeWait();
-}
-
-void showErrorList()
-{
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->showErrorList();
-}
-
-CParameter* find(CTarget* target, int registerNumber)
+CParameter* find(const CParameterAccess& access, CTarget* target, int registerNumber)
 {
     CParameter* parameter = nullptr;
-    findDriveParameter(target, QString::number(registerNumber), &parameter);
+    access.findDriveParameter(target, QString::number(registerNumber), &parameter);
     return parameter;
 }
 
 } // namespace
 
-CProgramTransfer::CProgramTransfer(CConnection* connection, CConfiguration* configuration)
-    : m_connection(connection), m_configuration(configuration)
+CProgramTransfer::CProgramTransfer(CConnection* connection, CConfiguration* configuration,
+                                   const CLinkContext& context)
+    : m_connection(connection), m_configuration(configuration), m_context(context)
 {}
 
-bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* document)
+void CProgramTransfer::showWait(int stringId) const
+{
+    m_context.interaction().showWait(m_context.text(stringId));
+}
+
+bool CProgramTransfer::bindProgram(CProgramDiagram& view, CProgramDocument* document)
 {
     bool ok = true;
     for (int n = 1; n <= apmodel::kBlockCount; ++n)
@@ -70,39 +52,40 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* d
     if (document && !target)
         view.bindBlocksToNothing();
     if (target) {
+        const CParameterAccess access = document->access();
         showWait(ResourceId::UploadingProgram);
         // Online the controls show what the drive holds: each group of the program is read
         // whole, in the fewest range requests, before the controls refresh from it.
         const bool online = document->onlineFlag() != 0;
         if (online)
-            for (int group : {apmodel::kControlGroup, apmodel::kBlockGroup,
-                              apmodel::kOutputSignalGroup})
-                ok = readGroup(target, group) && ok;
+            for (int group :
+                 {apmodel::kControlGroup, apmodel::kBlockGroup, apmodel::kOutputSignalGroup})
+                ok = access.readGroup(target, group) && ok;
         if (m_statusRegistration)
             m_statusRegistration(target);
         // A missing control parameter leaves its lookup message; the binding goes on.
-        m_references.mode = find(target, apmodel::kModeRegister);
-        m_references.command = find(target, apmodel::kEditCommandRegister);
-        m_references.operand = find(target, apmodel::kOperandRegister);
-        m_references.passCode = find(target, apmodel::kPassCodeRegister);
-        m_references.breakpoint = find(target, apmodel::kBreakpointRegister);
-        m_references.currentBlock = find(target, apmodel::kCurrentBlockRegister);
+        m_references.mode = find(access, target, apmodel::kModeRegister);
+        m_references.command = find(access, target, apmodel::kEditCommandRegister);
+        m_references.operand = find(access, target, apmodel::kOperandRegister);
+        m_references.passCode = find(access, target, apmodel::kPassCodeRegister);
+        m_references.breakpoint = find(access, target, apmodel::kBreakpointRegister);
+        m_references.currentBlock = find(access, target, apmodel::kCurrentBlockRegister);
         ok = m_references.mode && m_references.command && m_references.operand &&
              m_references.passCode && m_references.breakpoint && m_references.currentBlock && ok;
         ok = view.registerPolledParameters() && ok;
         ok = view.bindHeader(target, apmodel::headerRegisters()) && ok;
-        CParameter* timeLevel = find(target, apmodel::kTimeLevelRegister);
+        CParameter* timeLevel = find(access, target, apmodel::kTimeLevelRegister);
         ok = timeLevel && ok;
         view.setTimeLevelParameter(timeLevel);
         ok = view.bindBlocks(target) && ok;
-        closeWait();
+        m_context.interaction().closeWait();
         showWait(ResourceId::UploadingConstants);
         if (online)
-            ok = readGroup(target, apmodel::kConstantGroup) && ok;
+            ok = access.readGroup(target, apmodel::kConstantGroup) && ok;
         ok = view.bindConstants(target, apmodel::constantRegisters()) && ok;
         showWait(ResourceId::UploadingDataStorage);
         if (online)
-            ok = readGroup(target, apmodel::kDataStorageGroup) && ok;
+            ok = access.readGroup(target, apmodel::kDataStorageGroup) && ok;
         ok = view.bindDataStorage(target, apmodel::dataStorageRegisters()) && ok;
         for (int n = 1; n <= apmodel::kBlockCount; ++n)
             ok = view.bindOutput(n, target, QString::number(apmodel::outputSignalRegister(n)),
@@ -111,14 +94,14 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CConnectionDocument* d
         if (online)
             ok = view.readOutputUsers() && ok;
         ok = setGroupType(target, QString::number(apmodel::kBlockGroup), 1) && ok;
-        closeWait();
+        m_context.interaction().closeWait();
         ok = view.refreshBlockLooks(target) && ok;
     } else {
         m_references = CommandReferences();
     }
     view.redrawNow();
     if (!ok)
-        showErrorList();
+        m_context.interaction().showErrorList();
     return ok;
 }
 
@@ -143,12 +126,12 @@ std::unique_ptr<CTarget> CProgramTransfer::linkedCopy(CTarget& target) const
 
 bool CProgramTransfer::noDriveFound()
 {
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->message(text(ResourceId::NoDriveFound), CDriveLinkHost::Icon::None);
+    m_context.interaction().message(m_context.text(ResourceId::NoDriveFound),
+                                    CUserInteraction::Icon::None);
     return false;
 }
 
-bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument& document)
+bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CProgramDocument& document)
 {
     if (!m_connection || !m_connection->ensureBusConnection())
         return noDriveFound();
@@ -157,7 +140,7 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument&
         return false;
     // Offline the values about to be read replace the file's.
     if (!document.onlineFlag())
-        document.SetModifiedFlag(true);
+        document.setModified(true);
     showWait(ResourceId::UploadingParameters);
     std::vector<CParameter*> list;
     bool ok = view.collectUploadParameters(&list);
@@ -171,7 +154,7 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument&
             present.push_back(parameter);
     std::unique_ptr<CTarget> linked;
     if (target->IsLinked()) {
-        ok = readParameters(present, 1) && ok;
+        ok = document.access().readParameters(present, 1) && ok;
     } else {
         // An offline program reads the drive on the bus and takes its values.
         linked = linkedCopy(*target);
@@ -179,40 +162,39 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CConnectionDocument&
     }
     ok = view.refreshAfterUpload() && ok;
     if (!ok)
-        showErrorList();
-    closeWait();
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->raiseWait();
+        m_context.interaction().showErrorList();
+    m_context.interaction().closeWait();
+    m_context.interaction().raiseWait();
     return ok;
 }
 
-bool CProgramTransfer::downloadAllCommand(CProgramDiagram* view, CConnectionDocument* document)
+bool CProgramTransfer::downloadAllCommand(CProgramDiagram* view, CProgramDocument* document)
 {
     return download(view, document, Scope::All);
 }
 
-bool CProgramTransfer::downloadApplicationCommand(CProgramDiagram* view,
-                                                  CConnectionDocument* document)
+bool CProgramTransfer::downloadApplicationCommand(CProgramDiagram* view, CProgramDocument* document)
 {
-    CDriveLinkHost* host = CDriveLinkHost::current();
-    if (!host ||
-        host->confirm(text(ResourceId::DownloadGroupsNote)) != CDriveLinkHost::Answer::Yes)
+    if (m_context.interaction().confirm(m_context.text(ResourceId::DownloadGroupsNote)) !=
+        CUserInteraction::Answer::Yes)
         return false;
     return download(view, document, Scope::Application);
 }
 
-bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* document, Scope scope)
+bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* document, Scope scope)
 {
     if (!m_connection || !m_connection->ensureBusConnection())
         return noDriveFound();
     showWait(ResourceId::DownloadingParameters);
     CTarget* target = document ? document->target() : nullptr;
     if (!view || !target) {
-        closeWait();
+        m_context.interaction().closeWait();
         return false;
     }
+    const CParameterAccess access = document->access();
     bool modeChanged = false;
-    CParameter* mode = m_references.mode ? m_references.mode : find(target, apmodel::kModeRegister);
+    CParameter* mode =
+        m_references.mode ? m_references.mode : find(access, target, apmodel::kModeRegister);
     CErrorStorage::ClearErrorArray();
     if (!document->onlineFlag() && mode)
         modeChanged = programdownload::putInEditMode(*mode);
@@ -235,10 +217,10 @@ bool CProgramTransfer::download(CProgramDiagram* view, CConnectionDocument* docu
             CErrorStorage::AddError(line);
     }
     if (modeChanged)
-        if (CDriveLinkHost* host = CDriveLinkHost::current())
-            host->message(text(kDownloadEditNote), CDriveLinkHost::Icon::Information);
+        m_context.interaction().message(m_context.text(kDownloadEditNote),
+                                        CUserInteraction::Icon::Information);
     if (!ok)
-        showErrorList();
-    closeWait();
+        m_context.interaction().showErrorList();
+    m_context.interaction().closeWait();
     return ok;
 }

@@ -7,9 +7,10 @@
 
 class CConfiguration;
 class CConnection;
-class CConnectionDocument;
+class CLinkContext;
 class CParameter;
 class CProgramDiagram;
+class CProgramDocument;
 class CTarget;
 
 // The program's two directions between the diagram and a target: binding every control of the
@@ -32,10 +33,12 @@ public:
         CParameter* currentBlock = nullptr;
     };
 
-    // connection and configuration outlive the transfer; the configuration gives the bus
-    // settings and working directory of the transfers. Without a connection (a diagram drawn
-    // for a file) binding works and Upload and the Downloads find no drive.
-    CProgramTransfer(CConnection* connection, CConfiguration* configuration);
+    // connection, configuration and context outlive the transfer; the configuration gives the
+    // bus settings and working directory of the transfers, the context the texts, the wait
+    // window and the messages. Without a connection (a diagram drawn for a file) binding works
+    // and Upload and the Downloads find no drive.
+    CProgramTransfer(CConnection* connection, CConfiguration* configuration,
+                     const CLinkContext& context);
 
     // Called while binding, once the target's program groups are read: the status panel looks
     // up 84.01 and 84.02 for its polling.
@@ -46,15 +49,15 @@ public:
 
     // Binds the diagram to the document's target (document may be null); true when every step
     // succeeded, else the error list has been shown.
-    bool bindProgram(CProgramDiagram& view, CConnectionDocument* document);
+    bool bindProgram(CProgramDiagram& view, CProgramDocument* document);
     void unbindProgram(CProgramDiagram& view);
     const CommandReferences& commandReferences() const { return m_references; }
 
     // The Drive menu's Upload, Download All and Download Application. Each answers whether it
     // did all it set out to do (false also when it stopped before touching the drive).
-    bool uploadCommand(CProgramDiagram& view, CConnectionDocument& document);
-    bool downloadAllCommand(CProgramDiagram* view, CConnectionDocument* document);
-    bool downloadApplicationCommand(CProgramDiagram* view, CConnectionDocument* document);
+    bool uploadCommand(CProgramDiagram& view, CProgramDocument& document);
+    bool downloadAllCommand(CProgramDiagram* view, CProgramDocument* document);
+    bool downloadApplicationCommand(CProgramDiagram* view, CProgramDocument* document);
 
 private:
     enum class Scope
@@ -62,14 +65,16 @@ private:
         All,
         Application
     };
-    bool download(CProgramDiagram* view, CConnectionDocument* document, Scope scope);
+    bool download(CProgramDiagram* view, CProgramDocument* document, Scope scope);
     bool noDriveFound();
     // The offline program's values in a target linked to the drive on the bus with the
     // configured settings, or null with the reason in the error storage.
     std::unique_ptr<CTarget> linkedCopy(CTarget& target) const;
+    void showWait(int stringId) const;
 
     CConnection* m_connection = nullptr;
     CConfiguration* m_configuration = nullptr;
+    const CLinkContext& m_context;
     std::function<void(CTarget*)> m_statusRegistration;
     CommandReferences m_references;
 };

@@ -5,9 +5,10 @@
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Target.h"
 
-bool readTogether(CTarget* target, const std::vector<CParameter*>& parameters)
+bool readTogether(const CParameterAccess& access, CTarget* target,
+                  const std::vector<CParameter*>& parameters)
 {
-    if (!isOnline() || !target || parameters.empty())
+    if (!access.isOnline() || !target || parameters.empty())
         return true;
     std::vector<CParameter*> present;
     for (CParameter* parameter : parameters)

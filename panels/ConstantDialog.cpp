@@ -22,9 +22,9 @@ constexpr int kMaximum = 1006;
 
 } // namespace
 
-CConstantDialog::CConstantDialog(const CResourceLibrary& library, CParameter* parameter,
-                                 QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_parameter(parameter)
+CConstantDialog::CConstantDialog(const CResourceLibrary& library, CProgramDocument* document,
+                                 CParameter* parameter, QWidget* parent)
+    : CTitledDialog(parent), m_library(library), m_document(document), m_parameter(parameter)
 {
     setObjectName(QStringLiteral("CConstantDialog"));
     QString error;
@@ -40,8 +40,9 @@ CConstantDialog::CConstantDialog(const CResourceLibrary& library, CParameter* pa
 
 QString CConstantDialog::currentText() const
 {
-    return m_parameter ? valueText(m_parameter, QString::number(m_parameter->GetRegister()))
-                       : QString();
+    return m_parameter
+               ? access().valueText(m_parameter, QString::number(m_parameter->GetRegister()))
+               : QString();
 }
 
 void CConstantDialog::fill()
@@ -73,7 +74,7 @@ void CConstantDialog::accept()
         fill();
         return;
     }
-    if (setValueText(m_parameter, typed, true)) {
+    if (access().setValueText(m_parameter, typed, true)) {
         CTitledDialog::accept();
         return;
     }

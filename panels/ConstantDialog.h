@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivelink/ProgramDocument.h"
 #include "panels/TitledDialog.h"
 
 class CParameter;
@@ -17,8 +18,9 @@ class CConstantDialog : public CTitledDialog
     Q_OBJECT
 
 public:
-    CConstantDialog(const CResourceLibrary& library, CParameter* parameter,
-                    QWidget* parent = nullptr);
+    // OK writes the value for the document (null: offline, nothing marked modified).
+    CConstantDialog(const CResourceLibrary& library, CProgramDocument* document,
+                    CParameter* parameter, QWidget* parent = nullptr);
 
     QLineEdit* valueEdit() const { return m_edit; }
     QLabel* currentLabel() const { return m_current; }
@@ -32,8 +34,10 @@ public:
 
 private:
     void fill();
+    CParameterAccess access() const { return accessOf(m_document); }
 
     const CResourceLibrary& m_library;
+    CProgramDocument* m_document;
     CParameter* m_parameter;
     QLineEdit* m_edit = nullptr;
     QLabel* m_current = nullptr;

@@ -64,7 +64,7 @@ bool CConstantsCtrl::editConstant(int row)
     CParameter* parameter = parameters()[size_t(row - 1)];
     if (!parameter || !context().library)
         return false;
-    CConstantDialog dialog(*context().library, parameter, this);
+    CConstantDialog dialog(*context().library, context().document, parameter, this);
     dialog.setCaption(QStringLiteral("%1 (%2)").arg(text(ResourceId::SetUserConstant),
                                                     parameter->GetNumberText()));
     emit dialogOpening(&dialog);
@@ -74,9 +74,9 @@ bool CConstantsCtrl::editConstant(int row)
     // Data storage rows, block inputs and output users may show the constant.
     bool ok = true;
     if (CPanelHost* host = context().host)
-        ok = host->refreshAfterEdit(CProgramChange::of(
-            CProgramChange::Constants | CProgramChange::DataStorage | CProgramChange::Blocks |
-            CProgramChange::Outputs));
+        ok = host->refreshAfterEdit(
+            CProgramChange::of(CProgramChange::Constants | CProgramChange::DataStorage |
+                               CProgramChange::Blocks | CProgramChange::Outputs));
     else if (CDataStorageCtrl* storage = context().dataStorage)
         ok = storage->refreshValues();
     if (!ok)

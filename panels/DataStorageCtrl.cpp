@@ -103,15 +103,15 @@ bool CDataStorageCtrl::editConnection(int row)
     CParameter* storage = parameters()[size_t(row - 1)];
     if (!storage || !context().library)
         return false;
-    CDataStorageDialog dialog(*context().library, target(), context().description, storage, this);
+    CDataStorageDialog dialog(*context().library, context().document, target(),
+                              context().description, storage, this);
     emit dialogOpening(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     bool ok = refreshValues();
     if (CPanelHost* host = context().host)
-        ok = host->refreshAfterEdit(CProgramChange::of(CProgramChange::DataStorage |
-                                                       CProgramChange::Blocks |
-                                                       CProgramChange::Outputs)) &&
+        ok = host->refreshAfterEdit(CProgramChange::of(
+                 CProgramChange::DataStorage | CProgramChange::Blocks | CProgramChange::Outputs)) &&
              ok;
     if (!ok)
         showErrorsIfAny();

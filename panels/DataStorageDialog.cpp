@@ -25,11 +25,11 @@ constexpr int kList = 1254;
 
 } // namespace
 
-CDataStorageDialog::CDataStorageDialog(const CResourceLibrary& library, CTarget* target,
-                                       const CDescriptionFile* description, CParameter* storage,
-                                       QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_target(target), m_description(description),
-      m_storage(storage)
+CDataStorageDialog::CDataStorageDialog(const CResourceLibrary& library, CProgramDocument* document,
+                                       CTarget* target, const CDescriptionFile* description,
+                                       CParameter* storage, QWidget* parent)
+    : CTitledDialog(parent), m_library(library), m_document(document), m_target(target),
+      m_description(description), m_storage(storage)
 {
     setObjectName(QStringLiteral("CDataStorageDialog"));
     QString error;
@@ -144,15 +144,15 @@ void CDataStorageDialog::accept()
         if (!pointer)
             continue;
         if (m_list->topLevelItem(row)->checkState(0) == Qt::Checked) {
-            if (!isOnline() && pointer->IsReadOnly()) {
+            if (!access().isOnline() && pointer->IsReadOnly()) {
                 CErrorStorage::AddError(m_library.string(ResourceId::SignalNotDownloaded));
                 CUserPrompts::current().showErrorList(this);
                 break;
             }
-            if (!setValueText(pointer, QString::number(storageRegister), true))
+            if (!access().setValueText(pointer, QString::number(storageRegister), true))
                 CUserPrompts::current().showErrorList(this);
         } else if (pointsTo(pointer, storageRegister)) {
-            if (!setValueText(pointer, QStringLiteral("0"), true))
+            if (!access().setValueText(pointer, QStringLiteral("0"), true))
                 CUserPrompts::current().showErrorList(this);
         }
     }

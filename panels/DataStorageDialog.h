@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivelink/ProgramDocument.h"
 #include "panels/TitledDialog.h"
 
 #include <QList>
@@ -30,7 +31,8 @@ class CDataStorageDialog : public CTitledDialog
     Q_OBJECT
 
 public:
-    CDataStorageDialog(const CResourceLibrary& library, CTarget* target,
+    // OK writes the pointers for the document (null: offline, nothing marked modified).
+    CDataStorageDialog(const CResourceLibrary& library, CProgramDocument* document, CTarget* target,
                        const CDescriptionFile* description, CParameter* storage,
                        QWidget* parent = nullptr);
 
@@ -58,8 +60,10 @@ protected:
 private:
     void fillList();
     void onItemChanged(QTreeWidgetItem* item);
+    CParameterAccess access() const { return accessOf(m_document); }
 
     const CResourceLibrary& m_library;
+    CProgramDocument* m_document;
     CTarget* m_target;
     const CDescriptionFile* m_description;
     CParameter* m_storage;

@@ -1,6 +1,6 @@
 #include "panels/HeaderBlockDialog.h"
 
-#include "drivelink/DriveLinkHost.h"
+#include "drivelink/ProgramDocument.h"
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
 #include "resources/ResourceIds.h"
@@ -28,9 +28,9 @@ const QVector<QVector<int>> kEditIds = {{1043},
 
 } // namespace
 
-CHeaderBlockDialog::CHeaderBlockDialog(const CResourceLibrary& library,
+CHeaderBlockDialog::CHeaderBlockDialog(const CResourceLibrary& library, CProgramDocument* document,
                                        const std::vector<CParameter*>& fields, QWidget* parent)
-    : CTitledDialog(parent)
+    : CTitledDialog(parent), m_document(document)
 {
     setObjectName(QStringLiteral("CHeaderBlockDialog"));
     QString error;
@@ -66,8 +66,8 @@ QLineEdit* CHeaderBlockDialog::lineEdit(int field, int line) const
 
 void CHeaderBlockDialog::accept()
 {
-    if (CDriveLinkHost* host = CDriveLinkHost::current())
-        host->setDocumentModified();
+    if (m_document)
+        m_document->markModified();
     if (!m_fields.empty()) {
         for (int field = 0; field < m_edits.size(); ++field) {
             QStringList lines;

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CParameter;
+class CProgramDocument;
 class CResourceLibrary;
 class QLineEdit;
 
@@ -18,8 +19,9 @@ class CHeaderBlockDialog : public CTitledDialog
 
 public:
     // fields: 600.01 … 600.11 in order; taken only when there are exactly eleven, all set.
-    CHeaderBlockDialog(const CResourceLibrary& library, const std::vector<CParameter*>& fields,
-                       QWidget* parent = nullptr);
+    // OK marks the document modified (null: none to mark).
+    CHeaderBlockDialog(const CResourceLibrary& library, CProgramDocument* document,
+                       const std::vector<CParameter*>& fields, QWidget* parent = nullptr);
 
     // The edit of line `line` (1-based) of field `field` (1 … 11), or null.
     QLineEdit* lineEdit(int field, int line) const;
@@ -27,6 +29,7 @@ public:
     void accept() override;
 
 private:
+    CProgramDocument* m_document;
     std::vector<CParameter*> m_fields;
     QVector<QVector<QLineEdit*>> m_edits;
 };

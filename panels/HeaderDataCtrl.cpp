@@ -97,7 +97,7 @@ bool CHeaderDataCtrl::resolveParameters()
         for (const QString& error : before)
             CErrorStorage::AddError(error);
     }
-    if (!isOnline())
+    if (!access().isOnline())
         return true;
     if (!root)
         return false;
@@ -129,7 +129,7 @@ bool CHeaderDataCtrl::editHeader()
 {
     if (!allBound() || !context().library)
         return false;
-    CHeaderBlockDialog dialog(*context().library, parameters(), this);
+    CHeaderBlockDialog dialog(*context().library, context().document, parameters(), this);
     emit dialogOpening(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

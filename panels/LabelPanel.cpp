@@ -1,5 +1,7 @@
 #include "panels/LabelPanel.h"
 
+#include "drivelink/ProgramDocument.h"
+
 #include "panels/DiagramLabel.h"
 #include "panels/PanelHost.h"
 #include "panels/UserPrompts.h"
@@ -258,4 +260,9 @@ bool CLabelPanel::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+CParameterAccess CLabelPanel::access() const
+{
+    return accessOf(m_context.document);
 }

@@ -10,7 +10,9 @@ class CDataStorageCtrl;
 class CDescriptionFile;
 class CDiagramLabel;
 class CPanelHost;
+class CProgramDocument;
 class CParameter;
+class CParameterAccess;
 class CResourceLibrary;
 class CTarget;
 struct ConnectionPick;
@@ -26,6 +28,7 @@ struct CPanelContext
     ConnectionPick* pick = nullptr; ///< null: the application's ConnectionPick::shared()
     CPanelHost* host = nullptr;
     CDataStorageCtrl* dataStorage = nullptr; ///< the form's data storage panel, when another
+    CProgramDocument* document = nullptr;    ///< what edits write to; null: offline and silent
 };
 
 // The common ground of the constants, data storage and header panels: a composite of
@@ -117,6 +120,8 @@ protected:
     void showErrorsIfAny();
     const CPanelContext& context() const { return m_context; }
     QString text(int stringId) const;
+    // Reads and writes for the context's document.
+    CParameterAccess access() const;
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -6,7 +6,8 @@
 
 #include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
-#include "drivelink/ConnectionDocument.h"
+#include "drivelink/LinkContext.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramTransfer.h"
 #include "model/DescriptionFile.h"
 #include "resources/ResourceLibrary.h"
@@ -26,27 +27,6 @@
 #include <QSvgGenerator>
 
 namespace {
-
-// The document the binding sees: the program file's target, offline, never saved.
-class CExportDocument : public CConnectionDocument
-{
-public:
-    explicit CExportDocument(std::unique_ptr<CTarget> target) : m_target(std::move(target)) {}
-    CTarget* target() const override { return m_target.get(); }
-    void storeTarget(std::unique_ptr<CTarget> target) override { m_target = std::move(target); }
-    int onlineFlag() const override { return 0; }
-    void setOnlineFlag(int) override {}
-    int allParametersUploaded() const override { return 0; }
-    void setAllParametersUploaded(int) override {}
-    bool IsModified() const override { return false; }
-    void SetModifiedFlag(bool) override {}
-    bool saveToCurrentPath() override { return false; }
-    void setPathName(const QString&) override {}
-    void setTitle(const QString&) override {}
-
-private:
-    std::unique_ptr<CTarget> m_target;
-};
 
 bool writePdf(const CDiagramRenderer& renderer, const QString& path)
 {
@@ -114,9 +94,13 @@ int runExport(CCliContext& context)
     if (!library.load(bundle, &error))
         return context.fail(error);
 
-    CExportDocument document(std::move(file));
+    // The program file's target, offline, never saved; nothing is shown or asked.
+    const CLinkContext silent;
+    CProgramDocument document(silent);
+    document.storeTarget(std::move(file));
     CQuillonView view(library);
     view.setDescriptionFile(haveDescription ? &description : nullptr);
+    view.setDocument(&document);
     if (!view.build(&error))
         return context.fail(error);
     view.setSources([&document] { return document.target(); },
@@ -124,7 +108,7 @@ int runExport(CCliContext& context)
     view.resize(CDiagramRenderer::size());
     view.show();
     QCoreApplication::processEvents();
-    CProgramTransfer transfer(nullptr, nullptr);
+    CProgramTransfer transfer(nullptr, nullptr, silent);
     transfer.bindProgram(view.binding(), &document);
     view.parameterListPanel().setListVisible(true);
     QCoreApplication::processEvents();
@@ -156,11 +140,10 @@ int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream
                                   QStringLiteral("Shows the help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version."));
-    parser.addOptions({help, version,
-                       QCommandLineOption(QStringLiteral("description"), QString(),
-                                          QStringLiteral("FILE")),
-                       QCommandLineOption(QStringLiteral("language"), QString(),
-                                          QStringLiteral("0|1"))});
+    parser.addOptions(
+        {help, version,
+         QCommandLineOption(QStringLiteral("description"), QString(), QStringLiteral("FILE")),
+         QCommandLineOption(QStringLiteral("language"), QString(), QStringLiteral("0|1"))});
     if (parser.parse(QStringList{QStringLiteral("quillon-export")} + arguments)) {
         if (parser.isSet(help)) {
             out << commandUsage(QStringLiteral("export")) << '\n'

@@ -198,7 +198,8 @@ void CConnectionTest::modifiedProgramIsOfferedBeforeOnline()
     CQuillonDoc* document = app().document();
     CParameter* constant = CParameterGroup::FindChildByRegister(document->target()->GetRootGroup(),
                                                                 QStringLiteral("8510"));
-    QVERIFY(setValueText(constant, QStringLiteral("999"), false));
+    QVERIFY(
+        app().document()->program().access().setValueText(constant, QStringLiteral("999"), false));
     QVERIFY(document->IsModified());
 
     prompts().clear();

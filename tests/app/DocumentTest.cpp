@@ -88,7 +88,8 @@ void CDocumentTest::sameFileIsNotOpenedAgain()
     const QString path = fixture().copySample();
     QVERIFY(app().openFile(path));
     CTarget* target = app().document()->target();
-    QVERIFY(setValueText(parameter(app().document(), 8501), QStringLiteral("77"), false));
+    QVERIFY(app().document()->program().access().setValueText(parameter(app().document(), 8501),
+                                                              QStringLiteral("77"), false));
     prompts().clear();
     prompts().answerFile(path);
     app().fileOpen();
@@ -103,7 +104,8 @@ void CDocumentTest::saveOfflineClearsModified()
     const QString path = fixture().copySample();
     QVERIFY(app().openFile(path));
     CQuillonDoc* document = app().document();
-    QVERIFY(setValueText(parameter(document, 8501), QStringLiteral("1234"), false));
+    QVERIFY(app().document()->program().access().setValueText(parameter(document, 8501),
+                                                              QStringLiteral("1234"), false));
     QVERIFY(document->IsModified());
     app().mainFrame()->runCommand(CMainFrame::FileSave);
     QVERIFY(!document->IsModified());
@@ -158,7 +160,8 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
     const QString other = fixture().copySample(QStringLiteral("fan-control.ap"));
     QVERIFY(app().openFile(path));
     CQuillonDoc* document = app().document();
-    QVERIFY(setValueText(parameter(document, 8501), QStringLiteral("4321"), false));
+    QVERIFY(app().document()->program().access().setValueText(parameter(document, 8501),
+                                                              QStringLiteral("4321"), false));
     prompts().answer(Answer(answer));
     app().mainFrame()->show();
 

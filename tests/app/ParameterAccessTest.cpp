@@ -57,7 +57,8 @@ void CParameterAccessTest::typedValues()
     parameter->setDriveValue(7);
 
     // Offline: stored locally, nothing written, the document modified.
-    const bool accepted = setValueText(parameter, typed, false);
+    const bool accepted =
+        app().document()->program().access().setValueText(parameter, typed, false);
     QCOMPARE(accepted, stored >= 0);
     QCOMPARE(int(parameter->GetValue()), stored >= 0 ? stored : 7);
     QCOMPARE(parameter->GetActualValue(), quint16(7));
@@ -77,14 +78,16 @@ void CParameterAccessTest::lookupsWithoutTargetAndMissingRegisters()
 {
     QVERIFY(start({}));
     CParameter* found = reinterpret_cast<CParameter*>(1);
-    QVERIFY(findDriveParameter(nullptr, QStringLiteral("8401"), &found));
+    QVERIFY(app().document()->program().access().findDriveParameter(nullptr, QStringLiteral("8401"),
+                                                                    &found));
     QVERIFY(!found);
     QVERIFY(!CErrorStorage::IsError());
-    QVERIFY(!readGroup(nullptr, 84));
+    QVERIFY(!app().document()->program().access().readGroup(nullptr, 84));
 
     QVERIFY(app().openFile(fixture().copySample()));
     CTarget* target = app().document()->target();
-    QVERIFY(!findDriveParameter(target, QStringLiteral("9999"), &found));
+    QVERIFY(!app().document()->program().access().findDriveParameter(target, QStringLiteral("9999"),
+                                                                     &found));
     QCOMPARE(CErrorStorage::GetErrorArray(),
              QStringList{QStringLiteral("Parameter 9999 not found from drive.\n\n"
                                         "Unable to use the specified parameter.")});
@@ -93,7 +96,7 @@ void CParameterAccessTest::lookupsWithoutTargetAndMissingRegisters()
     // A missing output candidate leaves the caller's list.
     QList<quint16> registers{8501, 9999, 1101};
     QStringList rows;
-    QVERIFY(!fillOutputCandidates(target, &registers, &rows));
+    QVERIFY(!app().document()->program().access().fillOutputCandidates(target, &registers, &rows));
     QCOMPARE(registers, (QList<quint16>{8501, 1101}));
     QCOMPARE(rows.size(), 2);
     QVERIFY(rows.first().startsWith(QStringLiteral("85.01 ")));
@@ -101,14 +104,16 @@ void CParameterAccessTest::lookupsWithoutTargetAndMissingRegisters()
 
     QVector<CParameterRow> listRows;
     std::vector<CParameter*> listParameters;
-    QVERIFY(fillParameterRows(target, {8301, 8304}, &listRows, &listParameters));
+    QVERIFY(app().document()->program().access().fillParameterRows(target, {8301, 8304}, &listRows,
+                                                                   &listParameters));
     QCOMPARE(listRows.size(), 2);
     QCOMPARE(listParameters.size(), size_t(2));
     QVERIFY(listRows.at(1).name.startsWith(QStringLiteral("83.04 ")));
-    QVERIFY(readGroup(target, 84)); // offline: nothing to read
+    QVERIFY(app().document()->program().access().readGroup(target, 84)); // offline: nothing to read
     QVERIFY(setGroupType(target, QStringLiteral("84"), 1));
     QVERIFY(!setGroupType(target, QStringLiteral("98"), 1));
-    QVERIFY(!fillInputCandidates(target, {}, &rows, &listParameters));
+    QVERIFY(!app().document()->program().access().fillInputCandidates(target, {}, &rows,
+                                                                      &listParameters));
 }
 
 void CParameterAccessTest::onlineRefusedWriteKeepsOldValue()
@@ -123,7 +128,8 @@ void CParameterAccessTest::onlineRefusedWriteKeepsOldValue()
                                                             QStringLiteral("8404"));
     QVERIFY(type);
     const quint16 old = type->GetValue();
-    QVERIFY(!setValueText(type, QString::number(old == 1 ? 2 : 1), true));
+    QVERIFY(!app().document()->program().access().setValueText(
+        type, QString::number(old == 1 ? 2 : 1), true));
     QCOMPARE(type->GetValue(), old);
     QVERIFY(!document->IsModified());
     QVERIFY(CErrorStorage::IsError());

@@ -55,7 +55,8 @@ int driveValue(int registerNumber)
 {
     CParameter* parameter = parameterOf(registerNumber);
     int value = -1;
-    if (!parameter || !readParameter(parameter, 1))
+    if (!parameter ||
+        !CQuillonApp::instance()->document()->program().access().readParameter(parameter, 1))
         return -1;
     value = parameter->GetValue();
     return value;

@@ -80,7 +80,6 @@ private slots:
     {
         m_diagram.reset(); // the target goes with its document
         m_target = nullptr;
-        m_link.online = false;
         CErrorStorage::ClearErrorArray();
     }
 
@@ -159,7 +158,7 @@ private slots:
         setBlock(m_target, 2, kAdd, 0, 8409);
         setValue(m_target, 8306, breakpoint);
         setValue(m_target, 8403, stepBlock);
-        m_link.online = online;
+        m_diagram->program().setOnlineFlag(online ? 1 : 0);
         m_diagram->stepping = stepping;
         m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
@@ -378,7 +377,7 @@ private slots:
         QFETCH(int, labelId);
         setBlock(m_target, 2, kAdd, 0, 8409);
         setValue(m_target, 8301, apmodel::ModeStart);
-        m_link.online = true;
+        m_diagram->program().setOnlineFlag(1);
         m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
         m_diagram->pick().pickActive = 1;
@@ -400,17 +399,17 @@ private slots:
     // The validation's verdicts beside the edit state.
     void validationVerdicts()
     {
-        QCOMPARE(opcheck::validateOperation(nullptr, opcheck::PickOutput).messageId,
+        QCOMPARE(opcheck::validateOperation(m_diagram->program().access(), nullptr, opcheck::PickOutput).messageId,
                  int(ResourceId::ModeNotFound));
-        QVERIFY(!opcheck::validateOperation(nullptr, opcheck::PickOutput).allowed);
-        const opcheck::Verdict plain = opcheck::validateOperation(m_target, opcheck::InsertBefore);
+        QVERIFY(!opcheck::validateOperation(m_diagram->program().access(), nullptr, opcheck::PickOutput).allowed);
+        const opcheck::Verdict plain = opcheck::validateOperation(m_diagram->program().access(), m_target, opcheck::InsertBefore);
         QVERIFY(plain.allowed);
         QCOMPARE(plain.messageId, 0);
         setValue(m_target, 8494, kAdd);
-        const opcheck::Verdict asked = opcheck::validateOperation(m_target, opcheck::InsertAfter);
+        const opcheck::Verdict asked = opcheck::validateOperation(m_diagram->program().access(), m_target, opcheck::InsertAfter);
         QVERIFY(asked.allowed);
         QCOMPARE(asked.messageId, int(ResourceId::InsertErasesBlock16));
-        QVERIFY(!opcheck::validateOperation(m_target, 21).allowed);
+        QVERIFY(!opcheck::validateOperation(m_diagram->program().access(), m_target, 21).allowed);
     }
 
     // Clearing the blocks offline changes local values only: nothing goes through a write.
@@ -507,7 +506,6 @@ private slots:
     }
 
 private:
-    CTestLinkHost m_link;
     CTarget* m_target = nullptr;
     std::unique_ptr<CTestDiagram> m_diagram;
 };

@@ -3,8 +3,8 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/OutputUsersDialog.h"
 #include "model/ApModel.h"
-#include "model/ProgramChange.h"
 #include "model/DescriptionFile.h"
+#include "model/ProgramChange.h"
 #include "panels/DiagramLabel.h"
 #include "panels/ScriptedPrompts.h"
 #include "resources/ResourceIds.h"
@@ -65,13 +65,13 @@ private slots:
         QVERIFY(m_target);
         clearProgram(m_target.get());
         setValue(m_target.get(), 8301, apmodel::ModeEdit);
-        m_diagram = std::make_unique<CTestDiagram>();
+        m_diagram = std::make_unique<CTestDiagram>(&m_link.document);
     }
     void cleanup()
     {
         m_diagram.reset();
         m_target.reset();
-        m_link.online = false;
+        m_link.setOnline(false);
         CErrorStorage::ClearErrorArray();
     }
 
@@ -147,6 +147,7 @@ private slots:
         m_diagram->bindAll(m_target.get());
 
         CDiagramContext context;
+        context.document = &m_link.document;
         context.library = &testLibrary();
         context.description = &testDescription();
         COutputUsersDialog dialog(context, m_target.get(), parameterOf(m_target.get(), 8409));
@@ -224,7 +225,7 @@ private slots:
         QTest::mouseClick(output, Qt::LeftButton, Qt::ControlModifier, row1);
         QCOMPARE(m_diagram->outputDialogs, 1);
 
-        m_link.online = true;
+        m_link.setOnline(true);
         setValue(m_target.get(), 8301, apmodel::ModeStop);
         QTest::mouseClick(output, Qt::LeftButton, Qt::ControlModifier, row1);
         QCOMPARE(m_diagram->outputDialogs, 1);

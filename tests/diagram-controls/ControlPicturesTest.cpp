@@ -65,15 +65,15 @@ private slots:
         setValue(t, 8601, 1202);
         setValue(t, 8306, 5);
         setValue(t, 8403, 6);
-        m_link.online = true; // breakpoint and stepping marks show online only
-        m_diagram = std::make_unique<CTestDiagram>();
+        m_link.setOnline(true); // breakpoint and stepping marks show online only
+        m_diagram = std::make_unique<CTestDiagram>(&m_link.document);
         m_diagram->stepping = true;
         m_diagram->bindAll(m_target.get());
         for (int n : {1, 2, 3, 5, 6})
             for (int pin = 1; pin <= CBlockCtrl::OutputPin; ++pin)
-                m_diagram->block(n)->perform(
-                    pin == 4 ? CBlockAction::ShowOutputValue
-                             : inputAction(CBlockAction::ShowInput1Value, pin));
+                m_diagram->block(n)->perform(pin == 4
+                                                 ? CBlockAction::ShowOutputValue
+                                                 : inputAction(CBlockAction::ShowInput1Value, pin));
         m_diagram->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_diagram.get()));
     }
@@ -81,7 +81,7 @@ private slots:
     {
         m_diagram.reset();
         m_target.reset();
-        m_link.online = false;
+        m_link.setOnline(false);
     }
 
     void blocks_data()
@@ -140,7 +140,7 @@ private slots:
     // The German heading "Baustein 16" is longer than "Block 16" and still fits.
     void germanHeadings()
     {
-        CTestDiagram german(&testDescription(), &WidgetTest::bundle(1));
+        CTestDiagram german(nullptr, &testDescription(), &WidgetTest::bundle(1));
         setValue(m_target.get(), 8494, 14); // block 16: COMPARE
         german.bindAll(m_target.get());
         setValue(m_target.get(), 8494, 0);
@@ -161,6 +161,7 @@ private slots:
         QVERIFY(savePictures(m_diagram->output(1), "output-connected"));
         QVERIFY(!WidgetTest::savePicture(m_diagram.get(), "controls-on-the-form").isEmpty());
         CDiagramContext context;
+        context.document = &m_link.document;
         context.library = &testLibrary();
         context.description = &testDescription();
         COutputUsersDialog dialog(context, m_target.get(), parameterOf(m_target.get(), 8409));

@@ -70,17 +70,20 @@ void clearProgram(CTarget* target)
 
 // --- the stand-in diagram --------------------------------------------------------------------
 
-CTestDiagram::CTestDiagram(const CDescriptionFile* description, const CResourceLibrary* library)
+CTestDiagram::CTestDiagram(CProgramDocument* document, const CDescriptionFile* description,
+                           const CResourceLibrary* library)
     : CQuillonView(*library), m_file(description)
 {
     ConnectionPick::shared().reset();
     ConnectionPick::shared().pickActive = 0;
+    if (document)
+        m_program = document;
     setDescriptionFile(description);
+    setDocument(m_program);
     QString error;
     if (!build(&error))
         qWarning().noquote() << error;
     setStepping([this] { return stepping; }, {});
-    setDocument(&m_program);
     resize(DialogUnits::toPixels(QSize(682, 421)) + QSize(4, 4));
 }
 
@@ -92,8 +95,8 @@ CTestDiagram::~CTestDiagram()
 
 CTarget* CTestDiagram::adopt(std::unique_ptr<CTarget> target)
 {
-    m_program.storeTarget(std::move(target));
-    return m_program.target();
+    m_program->storeTarget(std::move(target));
+    return m_program->target();
 }
 
 void CTestDiagram::bindAll(CTarget* target)

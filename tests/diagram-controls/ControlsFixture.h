@@ -4,7 +4,8 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/DiagramContext.h"
 #include "diagram/QuillonView.h"
-#include "drivelink/DriveLinkHost.h"
+#include "drivelink/LinkContext.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/LinkContext.h"
 #include "drivelink/ProgramDocument.h"
 #include "drivelink/ValueDisplayMap.h"
@@ -24,20 +25,31 @@ class CParameter;
 class CResourceLibrary;
 class CTarget;
 
-// The drive link's host for the tests: an online flag the test sets, no windows.
-class CTestLinkHost : public CDriveLinkHost
+// A document that counts the writes that marked it modified.
+class CCountingDocument : public CProgramDocument
 {
 public:
-    CTestLinkHost() { install(this); }
-    ~CTestLinkHost() override { install(nullptr); }
-
-    bool online = false;
+    using CProgramDocument::CProgramDocument;
     int modifiedMarks = 0;
+    void markModified() override
+    {
+        ++modifiedMarks;
+        CProgramDocument::markModified();
+    }
+};
 
-    bool isOnline() const override { return online; }
-    void setDocumentModified() override { ++modifiedMarks; }
-    QString text(int) const override { return QString(); }
-    const CDescriptionFile* descriptionFile() const override { return nullptr; }
+// The document the controls of a test write for: online when the test says so, no windows.
+class CTestLinkHost : public CUserInteraction
+{
+public:
+    CTestLinkHost() { context.setInteraction(this); }
+    ~CTestLinkHost() override { context.setInteraction(nullptr); }
+
+    void setOnline(bool online) { document.setOnlineFlag(online ? 1 : 0); }
+
+    CLinkContext context;
+    CCountingDocument document{context};
+
     void showWait(const QString&) override {}
     void raiseWait() override {}
     void closeWait() override {}
@@ -66,13 +78,15 @@ void clearProgram(CTarget* target);
 class CTestDiagram : public CQuillonView
 {
 public:
-    explicit CTestDiagram(const CDescriptionFile* description = &testDescription(),
+    // The view shows and edits the document's program (null: a document of its own).
+    explicit CTestDiagram(CProgramDocument* document = nullptr,
+                          const CDescriptionFile* description = &testDescription(),
                           const CResourceLibrary* library = &testLibrary());
     ~CTestDiagram() override;
 
     // The document takes the target (it is deleted with the diagram); its tree, for the test.
     CTarget* adopt(std::unique_ptr<CTarget> target);
-    CProgramDocument& program() { return m_program; }
+    CProgramDocument& program() { return *m_program; }
     // Binds every block, output control and the constants and data storage panels to the
     // target, as the program transfer does.
     void bindAll(CTarget* target);
@@ -95,7 +109,8 @@ public:
 private:
     const CDescriptionFile* m_file;
     CLinkContext m_context;
-    CProgramDocument m_program{m_context};
+    CProgramDocument m_own{m_context};
+    CProgramDocument* m_program = &m_own;
 };
 
 // A target online on a quillon-sim over TCP, built as the editor connects; the library goes

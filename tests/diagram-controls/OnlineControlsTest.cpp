@@ -31,14 +31,13 @@ private slots:
         m_sim = std::make_unique<COnlineSim>();
         QString error;
         QVERIFY2(m_sim->start({}, &error), qPrintable(error));
-        m_link.online = true;
         m_diagram = std::make_unique<CTestDiagram>();
         m_diagram->adopt(m_sim->takeTarget());
         m_diagram->program().setOnlineFlag(1);
         QVERIFY(write(8301, apmodel::ModeEdit));
         QVERIFY(write(8404, 1)); // block 1 becomes an ADD
         QVERIFY(write(8410, 1)); // and block 2 too
-        QVERIFY(readGroup(target(), 84));
+        QVERIFY(m_diagram->program().access().readGroup(target(), 84));
         m_diagram->bindAll(target());
         QCOMPARE(m_diagram->block(1)->look(), CBlockCtrl::Look::Normal);
     }
@@ -46,7 +45,6 @@ private slots:
     {
         m_diagram.reset();
         m_sim.reset();
-        m_link.online = false;
         CErrorStorage::ClearErrorArray();
     }
 
@@ -97,6 +95,7 @@ private slots:
     void connectionListWritesToTheDrive()
     {
         CDiagramContext context;
+        context.document = &m_diagram->program();
         context.library = &testLibrary();
         context.description = &testDescription();
         COutputUsersDialog dialog(context, target(), parameterOf(target(), 8409));
@@ -117,7 +116,7 @@ private:
     CTarget* target() const { return m_diagram->program().target(); }
     bool write(int registerNumber, int value)
     {
-        return setValueText(parameterOf(target(), registerNumber), QString::number(value), true);
+        return m_diagram->program().access().setValueText(parameterOf(target(), registerNumber), QString::number(value), true);
     }
     // The drive's value: the local copy is spoiled first, then read again.
     int readBack(int registerNumber)
@@ -129,7 +128,6 @@ private:
         return int(qint16(parameter->GetValue()));
     }
 
-    CTestLinkHost m_link;
     std::unique_ptr<COnlineSim> m_sim;
     std::unique_ptr<CTestDiagram> m_diagram;
 };

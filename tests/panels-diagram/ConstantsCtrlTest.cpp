@@ -51,6 +51,7 @@ private slots:
         m_host = CRecordingHost();
         m_pick = ConnectionPick();
         CPanelContext context;
+        context.document = &m_link->document;
         context.library = &WidgetTest::bundle(0);
         context.description = &m_link->description;
         context.pick = &m_pick;
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(shownAfterRefusal, (QStringList{"open", "500", "500", "500"}));
         QCOMPARE(constant3->GetValue(), quint16(42));
         QCOMPARE(m_panel->valueLabel(3)->text(), QStringLiteral("42"));
-        QCOMPARE(m_link->modifiedMarks, 1);
+        QCOMPARE(m_link->document.modifiedMarks, 1);
         QCOMPARE(m_host.calls,
                  QStringList{"refreshAfterEdit(Blocks Outputs Constants DataStorage)"});
     }
@@ -162,7 +163,7 @@ private slots:
         QTest::mouseClick(m_panel.get(), Qt::LeftButton, Qt::ControlModifier,
                           centreOf(m_panel->rowBackground(1)));
         QCOMPARE(parameter(m_target.get(), 8501)->GetValue(), quint16(30));
-        QCOMPARE(m_link->modifiedMarks, 0);
+        QCOMPARE(m_link->document.modifiedMarks, 0);
         QVERIFY(m_host.calls.isEmpty());
     }
 

@@ -87,6 +87,7 @@ private slots:
         for (int reg : {kSpeedSource, kTorqueSource, kOutput1Source, kOutput2Source})
             setPointer(reg, 0);
         CPanelContext context;
+        context.document = &m_link->document;
         context.library = &WidgetTest::bundle(0);
         context.description = &m_link->description;
         context.pick = &m_pick;
@@ -169,7 +170,7 @@ private slots:
         QCOMPARE(signedValue(at(kOutput1Source)), 1903); // another parameter's: untouched
         QCOMPARE(m_panel->connectionLabel(5)->text(), QStringLiteral("1204"));
         QCOMPARE(m_host.calls, QStringList{"refreshAfterEdit(Blocks Outputs DataStorage)"});
-        QCOMPARE(m_link->modifiedMarks, 2); // one offline write each
+        QCOMPARE(m_link->document.modifiedMarks, 2); // one offline write each
     }
 
     void aCheckedInvertedPointerBecomesPositive()
@@ -205,7 +206,7 @@ private slots:
         });
         QCOMPARE(signedValue(at(kSpeedSource)), 1905);
         QVERIFY(m_host.calls.isEmpty());
-        QCOMPARE(m_link->modifiedMarks, 0);
+        QCOMPARE(m_link->document.modifiedMarks, 0);
     }
 
     void aReadOnlyPointerOfflineCannotTakeTheSignal()
@@ -268,6 +269,7 @@ private slots:
         CDescriptionFile description;
         QVERIFY(description.Load(changed.fileName()));
         CPanelContext context;
+        context.document = &m_link->document;
         context.library = &WidgetTest::bundle(0);
         context.description = &description;
         context.host = &m_host;

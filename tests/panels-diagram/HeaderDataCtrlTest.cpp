@@ -46,6 +46,7 @@ class CHeaderDataCtrlTest : public QObject
         m_target = openSample(path);
         QVERIFY(m_target);
         CPanelContext context;
+        context.document = &m_link->document;
         context.library = &WidgetTest::bundle(0);
         context.description = &m_link->description;
         m_panel = std::make_unique<CHeaderDataCtrl>(context);
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(headerblock::text(field(Title)), QStringLiteral("Line 1\\nLine 2\\n\\n"));
         QCOMPARE(field(Title)->GetValue(), quint16(1));
         QCOMPARE(shownLines(Title), (QStringList{"Line 1", "Line 2", "", ""}));
-        QCOMPARE(m_link->modifiedMarks, 1);
+        QCOMPARE(m_link->document.modifiedMarks, 1);
     }
 
     void okMarksTheDocumentEvenWithoutChanges()
@@ -163,7 +164,7 @@ private slots:
         connect(m_panel.get(), &CHeaderDataCtrl::dialogOpening, this,
                 [&](QDialog* d) { whenShown(d, [](QDialog* shown) { shown->accept(); }); });
         QTest::mouseClick(m_panel.get(), Qt::LeftButton, Qt::ControlModifier, {10, 10});
-        QCOMPARE(m_link->modifiedMarks, 1);
+        QCOMPARE(m_link->document.modifiedMarks, 1);
         QCOMPARE(headerblock::text(field(Title)), before);
     }
 
@@ -208,7 +209,7 @@ private slots:
     void onlineBindingCreatesTheHeaderGroup()
     {
         open(sampleWithoutGroup(QStringLiteral("brake-release.ap"), QStringLiteral("600"), m_dir));
-        m_link->online = true;
+        m_link->setOnline(true);
         QVERIFY(bindPanel());
         CParameterGroup* group = headerblock::findGroup(m_target->GetRootGroup());
         QVERIFY(group);

@@ -75,11 +75,12 @@ private slots:
         QVERIFY(m_target);
         m_target->GetRootGroup()->SetTarget(m_target.get());
         CParameterSet::SetOnline(true);
-        m_link->online = true;
+        m_link->setOnline(true);
         for (int group : {12, 13, 15, 19, 50, 85})
-            QVERIFY(readGroup(m_target.get(), group));
+            QVERIFY(m_link->document.access().readGroup(m_target.get(), group));
         m_host = CRecordingHost();
         m_context = CPanelContext();
+        m_context.document = &m_link->document;
         m_context.library = &WidgetTest::bundle(0);
         m_context.description = &m_link->description;
         m_context.host = &m_host;
@@ -115,7 +116,7 @@ private slots:
                           centreOf(panel.rowBackground(3)));
         QCOMPARE(driveValue(8503), -1234);
         QCOMPARE(panel.valueLabel(3)->text(), QStringLiteral("-1234"));
-        QCOMPARE(m_link->modifiedMarks, 0); // online: the drive holds the program
+        QCOMPARE(m_link->document.modifiedMarks, 0); // online: the drive holds the program
     }
 
     void aWriteTheDriveDoesNotTakeKeepsTheDialogOpen()

@@ -16,23 +16,20 @@ CTestLinkHost::CTestLinkHost(int languageIndex)
 {
     description.SetLanguageIndex(languageIndex);
     description.Load(QStringLiteral(QUILLON_BIN_DIR "/TaldorQuillon.txt"));
-    CDriveLinkHost::install(this);
+    context.setTexts([](int stringId) { return WidgetTest::bundle(0).string(stringId); });
+    context.setDescriptionFile(&description);
+    context.setInteraction(this);
 }
 
 CTestLinkHost::~CTestLinkHost()
 {
-    CDriveLinkHost::install(nullptr);
-}
-
-QString CTestLinkHost::text(int stringId) const
-{
-    return WidgetTest::bundle(0).string(stringId);
+    context.setInteraction(nullptr);
 }
 
 bool CRecordingHost::refreshAfterEdit(const CProgramChange& change)
 {
-    static const char* const names[] = {"Blocks",    "Outputs",   "Constants",    "DataStorage",
-                                        "Header",    "TimeLevel", "ParameterList"};
+    static const char* const names[] = {"Blocks", "Outputs",   "Constants",    "DataStorage",
+                                        "Header", "TimeLevel", "ParameterList"};
     QStringList parts;
     for (unsigned bit = 0; bit < 7; ++bit)
         if (change.parts & (1u << bit))

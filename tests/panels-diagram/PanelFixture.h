@@ -3,7 +3,8 @@
 #include "panels/LabelPanel.h"
 #include "panels/PanelHost.h"
 
-#include "drivelink/DriveLinkHost.h"
+#include "drivelink/LinkContext.h"
+#include "drivelink/ProgramDocument.h"
 #include "model/ConnectionPick.h"
 #include "model/DescriptionFile.h"
 #include "zdrbo32/Target.h"
@@ -20,22 +21,33 @@
 class CDiagramLabel;
 class QWidget;
 
-// The drive link's view of the application in these tests: an online flag the test sets, a
-// count of documents marked modified, the Taldor description file.
-class CTestLinkHost : public CDriveLinkHost
+// A document that counts the writes that marked it modified.
+class CCountingDocument : public CProgramDocument
+{
+public:
+    using CProgramDocument::CProgramDocument;
+    int modifiedMarks = 0;
+    void markModified() override
+    {
+        ++modifiedMarks;
+        CProgramDocument::markModified();
+    }
+};
+
+// The document the panels of a test write for: online when the test says so, the bundle's
+// texts, the Taldor description file; the messages shown are recorded.
+class CTestLinkHost : public CUserInteraction
 {
 public:
     explicit CTestLinkHost(int languageIndex = 0);
     ~CTestLinkHost() override;
 
-    bool online = false;
-    int modifiedMarks = 0;
-    CDescriptionFile description;
+    void setOnline(bool online) { document.setOnlineFlag(online ? 1 : 0); }
 
-    bool isOnline() const override { return online; }
-    void setDocumentModified() override { ++modifiedMarks; }
-    QString text(int stringId) const override;
-    const CDescriptionFile* descriptionFile() const override { return &description; }
+    CDescriptionFile description;
+    CLinkContext context;
+    CCountingDocument document{context};
+
     void showWait(const QString&) override {}
     void raiseWait() override {}
     void closeWait() override {}

@@ -66,6 +66,7 @@ private slots:
         parameter(target.get(), 1912)->SetValue(-32768, false);
         parameter(target.get(), 1202)->SetValue(-1911, false);
         CPanelContext context;
+        context.document = &link.document;
         context.library = &WidgetTest::bundle(language);
         context.description = &link.description;
         CConstantsCtrl constants(context);
@@ -105,14 +106,14 @@ private slots:
         const CResourceLibrary& library = WidgetTest::bundle(0);
         parameter(target.get(), 1202)->SetValue(1905, false);
 
-        CConstantDialog constant(library, parameter(target.get(), 8503));
+        CConstantDialog constant(library, &link.document, parameter(target.get(), 8503));
         constant.setCaption(QStringLiteral("Set User Constant (85.03)"));
-        CDataStorageDialog storage(library, target.get(), &link.description,
+        CDataStorageDialog storage(library, &link.document, target.get(), &link.description,
                                    parameter(target.get(), 1905));
         std::vector<CParameter*> fields;
         for (int n = 1; n <= 11; ++n)
             fields.push_back(parameter(target.get(), 60000 + n));
-        CHeaderBlockDialog header(library, fields);
+        CHeaderBlockDialog header(library, &link.document, fields);
         for (CTitledDialog* dialog :
              {static_cast<CTitledDialog*>(&constant), static_cast<CTitledDialog*>(&storage),
               static_cast<CTitledDialog*>(&header)}) {

@@ -1,7 +1,9 @@
 #include "app/StatusPanel.h"
 
+#include "drivelink/LinkContext.h"
 #include "drivelink/OfflineTarget.h"
 #include "drivelink/Polling.h"
+#include "drivelink/ProgramDocument.h"
 #include "resources/ResourceLibrary.h"
 #include "zdrbo32/DriveMonitor.h"
 #include "zdrbo32/ErrorStorage.h"
@@ -9,8 +11,8 @@
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
-#include <QLabel>
 #include "tests/qtest/QtTestMain.h"
+#include <QLabel>
 
 #include <QTest>
 
@@ -60,6 +62,8 @@ private:
 
     std::unique_ptr<CTarget> m_target;
     State m_state;
+    CLinkContext m_link; // the lookups' messages in English, nothing shown
+    CProgramDocument m_document{m_link};
 
     std::unique_ptr<CStatusPanel> makePanel(int language)
     {
@@ -152,7 +156,7 @@ private slots:
         CPolling polling;
         polling.createPollingRoot(m_target.get());
         if (registered)
-            QVERIFY(panel->registerStatusParameters(m_target.get(), polling));
+            QVERIFY(panel->registerStatusParameters(m_document.access(), m_target.get(), polling));
         if (notified)
             panel->statusSink()(
                 driveStatus(driveFlags & 1, driveFlags & 2, driveFlags & 4, driveFlags & 8));
@@ -184,7 +188,7 @@ private slots:
         auto panel = makePanel(0);
         CPolling polling;
         polling.createPollingRoot(m_target.get());
-        QVERIFY(panel->registerStatusParameters(m_target.get(), polling));
+        QVERIFY(panel->registerStatusParameters(m_document.access(), m_target.get(), polling));
         const CPollingRegistry::Category category = polling.registry().category(0);
         QCOMPARE(int(category.parameters.size()), 2);
         QCOMPARE(category.parameters[0]->GetRegister(), 8401);
@@ -208,7 +212,7 @@ private slots:
         auto panel = makePanel(0);
         CPolling polling;
         polling.createPollingRoot(m_target.get());
-        QVERIFY(!panel->registerStatusParameters(nullptr, polling));
+        QVERIFY(!panel->registerStatusParameters(m_document.access(), nullptr, polling));
         QVERIFY(CErrorStorage::IsError());
         QVERIFY(polling.registry().category(0).parameters.empty());
         panel->statusSink()(driveStatus(false, true, false, false));

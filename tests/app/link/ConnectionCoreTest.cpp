@@ -4,10 +4,11 @@
 #include "drivelink/Connection.h"
 #include "drivelink/ConnectionDocument.h"
 #include "drivelink/ConnectionFrame.h"
-#include "drivelink/DriveLinkHost.h"
+#include "drivelink/LinkContext.h"
 #include "drivelink/OfflineTarget.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "drivelink/ProgramDocument.h"
 #include "resources/ResourceIds.h"
 
 #include "zdrbo32/ErrorStorage.h"
@@ -23,17 +24,11 @@
 
 namespace {
 
-using Answer = CDriveLinkHost::Answer;
+using Answer = CUserInteraction::Answer;
 
-// Strings are "#id", so a test sees which string was used.
-class CRecordingHost : public CDriveLinkHost
+class CRecordingInteraction : public CUserInteraction
 {
 public:
-    CRecordingHost() { install(this); }
-    ~CRecordingHost() override { install(nullptr); }
-
-    bool online = false;
-    bool modified = false;
     QStringList waits; // every text shown, in order
     bool waitShown = false;
     QStringList messages;
@@ -41,10 +36,6 @@ public:
     QVector<Answer> answers;
     int errorLists = 0;
 
-    bool isOnline() const override { return online; }
-    void setDocumentModified() override { modified = true; }
-    QString text(int id) const override { return QStringLiteral("#%1").arg(id); }
-    const CDescriptionFile* descriptionFile() const override { return nullptr; }
     void showWait(const QString& text) override
     {
         waits << text;
@@ -65,6 +56,16 @@ public:
         if (CErrorStorage::IsError())
             ++errorLists;
         CErrorStorage::ClearErrorArray();
+    }
+};
+
+// Strings are "#id", so a test sees which string was used.
+struct CRecordingContext : CLinkContext
+{
+    explicit CRecordingContext(CUserInteraction& interaction)
+    {
+        setTexts([](int id) { return QStringLiteral("#%1").arg(id); });
+        setInteraction(&interaction);
     }
 };
 
@@ -91,22 +92,14 @@ public:
 class CRecordingDocument : public CConnectionDocument
 {
 public:
-    std::unique_ptr<CTarget> owned;
-    int online = 0;
-    int uploaded = 0;
-    bool modified = false;
+    explicit CRecordingDocument(const CLinkContext& context) : held(context) {}
+
+    CProgramDocument held;
     int saves = 0;
     QString path = QStringLiteral("old.ap");
     QString title = QStringLiteral("old");
 
-    CTarget* target() const override { return owned.get(); }
-    void storeTarget(std::unique_ptr<CTarget> target) override { owned = std::move(target); }
-    int onlineFlag() const override { return online; }
-    void setOnlineFlag(int flag) override { online = flag; }
-    int allParametersUploaded() const override { return uploaded; }
-    void setAllParametersUploaded(int flag) override { uploaded = flag; }
-    bool IsModified() const override { return modified; }
-    void SetModifiedFlag(bool flag) override { modified = flag; }
+    CProgramDocument& program() override { return held; }
     bool saveToCurrentPath() override
     {
         ++saves;
@@ -135,49 +128,50 @@ protected:
         CParameterSet::SetOnline(false);
     }
 
-    CRecordingHost host;
+    CRecordingInteraction host;
+    CRecordingContext context{host};
     CRecordingFrame frame;
     CPolling polling;
-    CConnection connection{frame, polling, nullptr};
-    CRecordingDocument document;
+    CConnection connection{frame, polling, nullptr, context};
+    CRecordingDocument document{context};
 };
 
 TEST_F(ConnectionCore, UploadShowsOneWaitTextAndClosesIt)
 {
     QString error;
-    document.owned = openOfflineTarget(sample("brake-release.ap"), QString(), &error);
-    ASSERT_TRUE(document.owned) << error.toStdString();
+    document.held.storeTarget(openOfflineTarget(sample("brake-release.ap"), QString(), &error));
+    ASSERT_TRUE(document.held.target()) << error.toStdString();
     EXPECT_TRUE(connection.uploadAllParameters(document));
     ASSERT_FALSE(host.waits.isEmpty());
     EXPECT_EQ(host.waits.first(), QStringLiteral("#21494"));
     EXPECT_FALSE(host.waitShown);
     EXPECT_FALSE(CErrorStorage::IsError());
     // Without a target there is nothing to read.
-    document.owned.reset();
+    document.held.storeTarget(nullptr);
     EXPECT_TRUE(connection.uploadAllParameters(document));
 }
 
 TEST_F(ConnectionCore, OnlineWithoutConfigurationStaysOffline)
 {
-    document.modified = true;
+    document.held.setModified(true);
     host.answers = {Answer::Yes};
     connection.switchOnline(document, true, true);
     EXPECT_EQ(host.questions, QStringList{QStringLiteral("#21538")});
     EXPECT_EQ(document.saves, 1);
-    EXPECT_EQ(document.online, 0);
+    EXPECT_EQ(document.held.onlineFlag(), 0);
     EXPECT_EQ(frame.listShown, (QVector<bool>{true, false}));
     EXPECT_EQ(frame.statusEnabled, QVector<bool>{false});
-    EXPECT_FALSE(document.modified);
+    EXPECT_FALSE(document.held.isModified());
     EXPECT_FALSE(CParameterSet::IsOnline());
 }
 
 TEST_F(ConnectionCore, ModifiedProgramDeclinedIsNotSaved)
 {
-    document.modified = true;
+    document.held.setModified(true);
     host.answers = {Answer::No};
     connection.switchOnline(document, false, false);
     EXPECT_EQ(document.saves, 0);
-    EXPECT_FALSE(document.modified); // every switch clears the flag
+    EXPECT_FALSE(document.held.isModified()); // every switch clears the flag
 }
 
 struct RefusedFile
@@ -207,7 +201,7 @@ TEST_P(RefusedFiles, LeaveNoTargetTitledDriveNotAvailable)
         file.write(content);
     }
     EXPECT_FALSE(connection.openRestoredTarget(document, path));
-    EXPECT_FALSE(document.owned);
+    EXPECT_FALSE(document.held.target());
     EXPECT_EQ(document.path, QStringLiteral(" "));
     EXPECT_EQ(document.title, QStringLiteral("#21462 #21463"));
     ASSERT_EQ(host.messages.size(), 1);
@@ -232,23 +226,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConnectionCore, OpenedFileIsOfflineAndBound)
 {
     ASSERT_TRUE(connection.openRestoredTarget(document, sample("brake-release.ap")));
-    ASSERT_TRUE(document.owned);
-    EXPECT_EQ(document.online, 0);
+    ASSERT_TRUE(document.held.target());
+    EXPECT_EQ(document.held.onlineFlag(), 0);
     EXPECT_EQ(frame.fills, 1);
     EXPECT_EQ(frame.binds, 1);
     EXPECT_TRUE(polling.hasPollingRoot());
     EXPECT_FALSE(polling.isRunning()); // started for the new target, stopped by the switch offline
-    EXPECT_TRUE(CConnection::isSupportedDrive(document.owned.get()));
+    EXPECT_TRUE(CConnection::isSupportedDrive(document.held.target()));
     EXPECT_FALSE(CConnection::isSupportedDrive(nullptr));
 }
 
 TEST_F(ConnectionCore, ConnectionLossGoesOfflineWithoutQuestions)
 {
     ASSERT_TRUE(connection.openRestoredTarget(document, sample("brake-release.ap")));
-    document.online = 1;
-    document.modified = false;
+    document.held.setOnlineFlag(1);
+    document.held.setModified(false);
     connection.onConnectionLost(&document);
-    EXPECT_EQ(document.online, 0);
+    EXPECT_EQ(document.held.onlineFlag(), 0);
     EXPECT_FALSE(polling.isRunning());
     EXPECT_TRUE(host.questions.isEmpty());
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("#21532")});
@@ -259,13 +253,15 @@ TEST_F(ConnectionCore, OfflineWritesStayLocalAndMarkModified)
 {
     ASSERT_TRUE(connection.openRestoredTarget(document, sample("brake-release.ap")));
     CParameter* constant = nullptr;
-    ASSERT_TRUE(findDriveParameter(document.owned.get(), QStringLiteral("8501"), &constant));
+    ASSERT_TRUE(document.held.access().findDriveParameter(document.held.target(),
+                                                          QStringLiteral("8501"), &constant));
     ASSERT_TRUE(constant);
-    EXPECT_TRUE(setValueText(constant, QStringLiteral("12"), false));
+    EXPECT_TRUE(document.held.access().setValueText(constant, QStringLiteral("12"), false));
     EXPECT_EQ(constant->GetValue(), 12);
-    EXPECT_TRUE(host.modified);
+    EXPECT_TRUE(document.held.isModified());
     int value = -1;
-    EXPECT_TRUE(readValue(constant, &value)); // offline: the local value, no read
+    EXPECT_TRUE(
+        document.held.access().readValue(constant, &value)); // offline: the local value, no read
     EXPECT_EQ(value, 12);
 }
 

@@ -1,7 +1,7 @@
 // The AP control commands without any window, on the offline target of a sample program: what
 // each writes, the order of the two-step commands, the active flags, and missing references.
 #include "drivelink/ApControl.h"
-#include "drivelink/DriveLinkHost.h"
+#include "drivelink/LinkContext.h"
 #include "drivelink/OfflineTarget.h"
 #include "drivelink/SteppingFlags.h"
 
@@ -16,28 +16,13 @@
 
 namespace {
 
-// Offline, nothing shown: only whether the document was marked modified.
-class COfflineHost : public CDriveLinkHost
+// Offline: only whether the document was marked modified.
+class COfflineState : public CLinkState
 {
 public:
-    COfflineHost() { install(this); }
-    ~COfflineHost() override { install(nullptr); }
-
     bool modified = false;
-
     bool isOnline() const override { return false; }
-    void setDocumentModified() override { modified = true; }
-    QString text(int id) const override { return QStringLiteral("#%1").arg(id); }
-    const CDescriptionFile* descriptionFile() const override { return nullptr; }
-    void showWait(const QString&) override {}
-    void raiseWait() override {}
-    void closeWait() override {}
-    void message(const QString&, Icon) override {}
-    Answer ask(const QString&, bool withCancel) override
-    {
-        return withCancel ? Answer::Cancel : Answer::No;
-    }
-    void showErrorList() override { CErrorStorage::ClearErrorArray(); }
+    void markModified() override { modified = true; }
 };
 
 class ApControlTest : public ::testing::Test
@@ -72,7 +57,9 @@ protected:
     }
     int value(int reg) const { return find(reg)->GetValue(); }
 
-    COfflineHost m_host;
+    COfflineState m_host;
+    CLinkContext m_context; // nothing shown
+    CParameterAccess m_access{m_host, m_context};
     std::unique_ptr<CTarget> m_target;
     CProgramTransfer::CommandReferences m_references;
     CSteppingFlags m_flags;
@@ -103,7 +90,7 @@ TEST_F(ApControlTest, EachCommandWritesItsValueLocallyOffline)
     };
     for (const WriteCase& test : cases) {
         SCOPED_TRACE(test.name);
-        CApControl control(m_references, m_flags);
+        CApControl control(m_references, m_flags, m_access);
         ASSERT_TRUE(find(test.reg)->SetValue(test.written == 0 ? 1 : 0, false));
         m_flags.cycleActive = m_flags.stepActive = true;
         m_host.modified = false;
@@ -119,7 +106,7 @@ TEST_F(ApControlTest, EachCommandWritesItsValueLocallyOffline)
 
 TEST_F(ApControlTest, StepCommandsSetOnlyTheirOwnFlag)
 {
-    CApControl control(m_references, m_flags);
+    CApControl control(m_references, m_flags, m_access);
     EXPECT_TRUE(control.stepCycle());
     EXPECT_TRUE(m_flags.cycleActive);
     EXPECT_FALSE(m_flags.stepActive);
@@ -131,7 +118,7 @@ TEST_F(ApControlTest, StepCommandsSetOnlyTheirOwnFlag)
 
 TEST_F(ApControlTest, BreakpointOutsideTheBlocksIsRefusedWithoutWriting)
 {
-    CApControl control(m_references, m_flags);
+    CApControl control(m_references, m_flags, m_access);
     for (int block : {-1, 17, 100}) {
         EXPECT_FALSE(control.setBreakpoint(block)) << block;
         EXPECT_EQ(value(8306), 9) << block;
@@ -143,7 +130,7 @@ TEST_F(ApControlTest, BreakpointOutsideTheBlocksIsRefusedWithoutWriting)
 
 TEST_F(ApControlTest, DeleteWritesTheWholeProgramOperandThenTheCommand)
 {
-    CApControl control(m_references, m_flags);
+    CApControl control(m_references, m_flags, m_access);
     m_flags.cycleActive = m_flags.stepActive = true;
     EXPECT_TRUE(control.deleteProgram());
     EXPECT_EQ(value(8303), CApControl::WholeProgram);
@@ -157,7 +144,7 @@ TEST_F(ApControlTest, SecondWriteOnlyAfterTheFirst)
     CProgramTransfer::CommandReferences partial = m_references;
     partial.passCode = nullptr;
     partial.operand = nullptr;
-    CApControl control(partial, m_flags);
+    CApControl control(partial, m_flags, m_access);
     find(8302)->SetValue(1, false);
     EXPECT_FALSE(control.protectProgram(1));
     EXPECT_FALSE(control.unprotectProgram(1));
@@ -168,7 +155,7 @@ TEST_F(ApControlTest, SecondWriteOnlyAfterTheFirst)
 TEST_F(ApControlTest, MissingReferencesFailWithoutWriting)
 {
     CProgramTransfer::CommandReferences none;
-    CApControl control(none, m_flags);
+    CApControl control(none, m_flags, m_access);
     m_host.modified = false;
     int read = -1;
     EXPECT_FALSE(control.startProgram());
@@ -189,7 +176,7 @@ TEST_F(ApControlTest, MissingReferencesFailWithoutWriting)
 
 TEST_F(ApControlTest, CommandParametersInTheirOrder)
 {
-    CApControl control(m_references, m_flags);
+    CApControl control(m_references, m_flags, m_access);
     std::vector<CParameter*> list;
     control.commandParameters(&list, false);
     EXPECT_EQ(list, (std::vector<CParameter*>{find(8303), find(8302), find(8301), find(8305),
