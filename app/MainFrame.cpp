@@ -13,7 +13,7 @@
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
 #include "drivelink/ProgramTransfer.h"
-#include "drivelink/SteppingFlags.h"
+#include "drivelink/SteppingControl.h"
 #include "model/DescriptionFile.h"
 #include "model/ProgramChange.h"
 #include "panels/ChoiceDialog.h"
@@ -39,8 +39,8 @@ CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
     : m_library(library), m_polling(polling), m_description(description),
       m_connection(std::make_unique<CConnection>(*this, polling, configuration, context)),
       m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration, context)),
-      m_control(std::make_unique<CApControl>(
-          m_transfer->commandReferences(), CSteppingFlags::shared(), document.program().access())),
+      m_stepping(std::make_unique<CSteppingControl>(m_transfer->commandReferences(),
+                                                    document.program().access())),
       m_document(&document)
 {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -72,8 +72,8 @@ bool CMainFrame::build(QString* errorText)
     if (!m_statusPanel->build(errorText))
         return false;
     m_statusPanel->setSources({[this] { return m_document && m_document->onlineFlag() != 0; },
-                               [] { return CSteppingFlags::shared().cycleActive; },
-                               [] { return CSteppingFlags::shared().stepActive; }});
+                               [this] { return m_stepping->state().cycleActive; },
+                               [this] { return m_stepping->state().stepActive; }});
     m_transfer->setStatusRegistration([this](CTarget* target) {
         m_statusPanel->registerStatusParameters(m_document->program().access(), target, m_polling);
     });
@@ -162,13 +162,8 @@ void CMainFrame::routeCommands()
     m_handlers.insert(DriveStart, [this] { onModeCommand(&CApControl::startProgram, true); });
     m_handlers.insert(DriveStop, [this] { onModeCommand(&CApControl::stopProgram, true); });
     m_handlers.insert(DriveEdit, [this] { onModeCommand(&CApControl::editProgram, false); });
-    CSteppingFlags& flags = CSteppingFlags::shared();
-    m_handlers.insert(DriveSingleCycle, [this, &flags] {
-        onStepping(&m_cycleMode, &m_stepMode, &flags.cycleActive, &flags.stepActive);
-    });
-    m_handlers.insert(DriveSingleStep, [this, &flags] {
-        onStepping(&m_stepMode, &m_cycleMode, &flags.stepActive, &flags.cycleActive);
-    });
+    m_handlers.insert(DriveSingleCycle, [this] { onStepping(&CSteppingControl::switchCycle); });
+    m_handlers.insert(DriveSingleStep, [this] { onStepping(&CSteppingControl::switchStep); });
     m_handlers.insert(DriveSetBreakpoint, [this] { onSetBreakpoint(); });
     m_handlers.insert(DriveProtect, [this] { onPassCode(true); });
     m_handlers.insert(DriveUnprotect, [this] { onPassCode(false); });
@@ -230,12 +225,12 @@ void CMainFrame::updateCommands()
         enable(id, online);
     // A check mark only while the mode is on: an unchecked item looks like any other.
     if (QAction* cycle = action(DriveSingleCycle)) {
-        cycle->setCheckable(online && m_cycleMode);
-        cycle->setChecked(online && m_cycleMode);
+        cycle->setCheckable(online && m_stepping->state().cycleMode);
+        cycle->setChecked(online && m_stepping->state().cycleMode);
     }
     if (QAction* step = action(DriveSingleStep)) {
-        step->setCheckable(online && m_stepMode);
-        step->setChecked(online && m_stepMode);
+        step->setCheckable(online && m_stepping->state().stepMode);
+        step->setChecked(online && m_stepping->state().stepMode);
     }
     for (QAction* recent : m_recentActions)
         recent->setEnabled(!(m_document && m_document->onlineFlag()));
@@ -286,10 +281,44 @@ bool CMainFrame::showHelpTopic(const QString& topic)
     return CUserPrompts::current().showHelpTopic(this, topic);
 }
 
+CApControl& CMainFrame::control() const
+{
+    return m_stepping->control();
+}
+
+int CMainFrame::cycleMode() const
+{
+    return m_stepping->state().cycleMode;
+}
+
+int CMainFrame::stepMode() const
+{
+    return m_stepping->state().stepMode;
+}
+
+int CMainFrame::cycleRequested() const
+{
+    return m_stepping->state().cycleRequested;
+}
+
+int CMainFrame::stepRequested() const
+{
+    return m_stepping->state().stepRequested;
+}
+
+bool CMainFrame::cycleActive() const
+{
+    return m_stepping->state().cycleActive;
+}
+
+bool CMainFrame::stepActive() const
+{
+    return m_stepping->state().stepActive;
+}
+
 void CMainFrame::setSteppingModes(int cycle, int step)
 {
-    m_cycleMode = cycle;
-    m_stepMode = step;
+    m_stepping->setModes(cycle, step);
     updateCommands();
 }
 
@@ -314,10 +343,8 @@ void CMainFrame::onOffline()
     if (m_document) {
         m_connection->switchOnline(*m_document, false, true);
         enableStatus(m_document->onlineFlag() != 0);
-        if (!m_document->onlineFlag()) {
-            CSteppingFlags::shared().clear();
-            clearSteppingState();
-        }
+        if (!m_document->onlineFlag())
+            endStepping();
     }
     raise();
     activateWindow();
@@ -326,18 +353,17 @@ void CMainFrame::onOffline()
 // --- the AP control commands ----------------------------------------------------------------
 // A failure leaves its texts in the error storage; onCommand shows them at the command's end.
 
-void CMainFrame::clearSteppingState()
+void CMainFrame::endStepping()
 {
     const bool shown = isStepShown();
-    m_cycleMode = m_stepMode = 0;
-    m_cycleRequested = m_stepRequested = 0;
+    m_stepping->endStepping();
     if (shown)
         refreshBlockLooks();
 }
 
 bool CMainFrame::isStepShown() const
 {
-    return (m_cycleMode && m_cycleRequested) || (m_stepMode && m_stepRequested);
+    return m_stepping->state().isStepShown();
 }
 
 void CMainFrame::postStatus()
@@ -348,27 +374,17 @@ void CMainFrame::postStatus()
 
 void CMainFrame::onModeCommand(bool (CApControl::*command)(), bool tellStatus)
 {
-    if (((*m_control).*command)())
-        clearSteppingState();
+    const bool shown = isStepShown();
+    if (m_stepping->runModeCommand(command) && shown)
+        refreshBlockLooks();
     if (tellStatus)
         postStatus();
 }
 
-// Single Cycle and Single Step, each the other's mirror: switching a mode off stops the
-// program; switching it on switches the other off without writing.
-void CMainFrame::onStepping(int* mode, int* otherMode, bool* active, bool* otherActive)
+void CMainFrame::onStepping(void (CSteppingControl::*command)())
 {
     const bool shown = isStepShown();
-    m_cycleRequested = m_stepRequested = 0;
-    if (*mode) {
-        *mode = 0;
-        m_control->stopProgram();
-    } else {
-        *mode = 1;
-        *otherMode = 0;
-        *otherActive = false;
-    }
-    *active = *mode != 0;
+    ((*m_stepping).*command)();
     if (shown)
         refreshBlockLooks();
     postStatus();
@@ -378,19 +394,7 @@ void CMainFrame::stepAgain()
 {
     if (!isOnline())
         return;
-    if (m_stepMode) {
-        if (m_control->stepSingle())
-            m_stepRequested = 1;
-        else
-            showErrorList();
-    }
-    if (m_cycleMode) {
-        if (m_control->stepCycle())
-            m_cycleRequested = 1;
-        else
-            showErrorList();
-    }
-    if (m_stepMode || m_cycleMode) {
+    if (m_stepping->stepAgain([] { showErrorList(); })) {
         refreshBlockLooks();
         if (CErrorStorage::IsError())
             showErrorList();
@@ -410,9 +414,9 @@ void CMainFrame::onSetBreakpoint()
         choices.insert(n, QStringLiteral("%1 %2").arg(block).arg(n));
     dialog.setChoices(choices);
     int current = 0;
-    if (m_control->readBreakpoint(&current))
+    if (control().readBreakpoint(&current))
         dialog.setInitialValue(quint16(current));
-    if (dialog.run() == QDialog::Accepted && m_control->setBreakpoint(dialog.value())) {
+    if (dialog.run() == QDialog::Accepted && control().setBreakpoint(dialog.value())) {
         refreshBlockLooks();
         update();
     }
@@ -427,9 +431,9 @@ void CMainFrame::onPassCode(bool protect)
     dialog.setSecretEntry(true);
     if (dialog.run() == QDialog::Accepted) {
         if (protect)
-            m_control->protectProgram(dialog.value());
+            control().protectProgram(dialog.value());
         else
-            m_control->unprotectProgram(dialog.value());
+            control().unprotectProgram(dialog.value());
     }
     postStatus();
 }
@@ -460,10 +464,10 @@ void CMainFrame::onDeleteProgram()
     m_view->setUpdatesEnabled(false);
     bool ok = true;
     if (m_document->onlineFlag()) {
-        m_control->deleteProgram();
+        control().deleteProgram();
         ok = m_document->program().access().readGroup(target, 84);
     } else {
-        CSteppingFlags::shared().clear();
+        m_stepping->clearActiveFlags();
         m_view->binding().clearBlocks();
         m_document->SetModifiedFlag(true);
     }
@@ -555,10 +559,8 @@ bool CMainFrame::event(QEvent* event)
     if (event->type() == QEvent::Type(ConnectionLostEvent)) {
         m_connection->onConnectionLost(m_document);
         // Offline now: no stepping mode survives the lost drive.
-        if (m_document && !m_document->onlineFlag()) {
-            CSteppingFlags::shared().clear();
-            clearSteppingState();
-        }
+        if (m_document && !m_document->onlineFlag())
+            endStepping();
         if (CErrorStorage::IsError())
             showErrorList();
         updateCommands();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CApControl;
+class CSteppingControl;
 class CConfiguration;
 class CConnection;
 class CDescriptionFile;
@@ -108,18 +109,20 @@ public:
     bool showHelpContents();
     bool showHelpTopic(const QString& topic);
 
-    // The stepping state of the AP control commands.
-    int cycleMode() const { return m_cycleMode; }
-    int stepMode() const { return m_stepMode; }
-    int cycleRequested() const { return m_cycleRequested; }
-    int stepRequested() const { return m_stepRequested; }
+    // The stepping state of the AP control commands (CSteppingControl's).
+    int cycleMode() const;
+    int stepMode() const;
+    int cycleRequested() const;
+    int stepRequested() const;
+    bool cycleActive() const;
+    bool stepActive() const;
     void setSteppingModes(int cycle, int step);
     // One of the two stepping modes is on and a step has been requested in it: the diagram
     // marks the block the drive reports in 84.03.
     bool isStepShown() const;
     // Space released in the diagram: the step of each stepping mode that is on.
     void stepAgain();
-    CApControl& control() const { return *m_control; }
+    CApControl& control() const;
 
     // CConnectionFrame
     bool activeViewIsDiagram() const override;
@@ -148,11 +151,12 @@ private:
     void onOffline();
     // The AP control commands.
     void onModeCommand(bool (CApControl::*command)(), bool tellStatus);
-    void onStepping(int* mode, int* otherMode, bool* active, bool* otherActive);
+    void onStepping(void (CSteppingControl::*command)());
     void onSetBreakpoint();
     void onPassCode(bool protect);
     void onDeleteProgram();
-    void clearSteppingState();
+    // Offline: both modes and both active flags end; a shown step mark goes.
+    void endStepping();
     void postStatus();
     void updateTitle();
     QMenu* menuOf(QAction* action) const;
@@ -162,7 +166,7 @@ private:
     const CDescriptionFile* m_description = nullptr;
     std::unique_ptr<CConnection> m_connection;
     std::unique_ptr<CProgramTransfer> m_transfer;
-    std::unique_ptr<CApControl> m_control;
+    std::unique_ptr<CSteppingControl> m_stepping; // with the AP control commands
     CMenuBuilder* m_menuBuilder = nullptr;
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
@@ -172,8 +176,4 @@ private:
     QList<QAction*> m_recentActions;
     QString m_recentPlaceholderText;
     QString m_helpFile;
-    int m_cycleMode = 0;
-    int m_stepMode = 0;
-    int m_cycleRequested = 0;
-    int m_stepRequested = 0;
 };

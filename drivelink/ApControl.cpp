@@ -1,13 +1,13 @@
 #include "drivelink/ApControl.h"
 
 #include "drivelink/ParameterAccess.h"
-#include "drivelink/SteppingFlags.h"
+#include "drivelink/SteppingState.h"
 
 #include "zdrbo32/Parameter.h"
 
 #include <QString>
 
-CApControl::CApControl(const References& references, CSteppingFlags& flags, CParameterAccess access)
+CApControl::CApControl(const References& references, CSteppingState& flags, CParameterAccess access)
     : m_references(references), m_flags(flags), m_access(access)
 {}
 
@@ -23,19 +23,19 @@ bool CApControl::writeMode(int mode)
 
 bool CApControl::startProgram()
 {
-    m_flags.clear();
+    m_flags.clearActive();
     return writeMode(apmodel::ModeStart);
 }
 
 bool CApControl::stopProgram()
 {
-    m_flags.clear();
+    m_flags.clearActive();
     return writeMode(apmodel::ModeStop);
 }
 
 bool CApControl::editProgram()
 {
-    m_flags.clear();
+    m_flags.clearActive();
     return writeMode(apmodel::ModeEdit);
 }
 
@@ -88,7 +88,7 @@ bool CApControl::unprotectProgram(quint16 code)
 
 bool CApControl::deleteProgram()
 {
-    m_flags.clear();
+    m_flags.clearActive();
     if (!write(m_references.operand, WholeProgram))
         return false;
     const bool deleted = write(m_references.command, apmodel::EditDelete);

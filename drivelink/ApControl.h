@@ -9,7 +9,7 @@
 #include <vector>
 
 class CParameter;
-struct CSteppingFlags;
+struct CSteppingState;
 
 // The AP program's control commands: writes of the control parameters of group 83 through the
 // access layer's setValueText (online to the drive, offline only the local value). Every
@@ -26,7 +26,7 @@ public:
 
     // Nothing is owned: the references, the flags and what the access works on (the document's
     // state and the link context) outlive the commands.
-    CApControl(const References& references, CSteppingFlags& flags, CParameterAccess access);
+    CApControl(const References& references, CSteppingState& flags, CParameterAccess access);
 
     // 83.01 ← 1, 0, 2; each clears both active flags first.
     bool startProgram();
@@ -55,6 +55,6 @@ private:
     bool write(CParameter* parameter, int value) const;
 
     const References& m_references;
-    CSteppingFlags& m_flags;
+    CSteppingState& m_flags;
     CParameterAccess m_access;
 };

@@ -9,7 +9,6 @@
 #include "diagram/BlockCtrl.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ParameterAccess.h"
-#include "drivelink/SteppingFlags.h"
 #include "panels/ChoiceDialog.h"
 #include "resources/ResourceIds.h"
 
@@ -170,7 +169,7 @@ void CControlTest::modeCommandsWriteTheModeAndClearStepping()
     QCOMPARE(driveValue(8301), mode);
     QCOMPARE(frame()->stepMode(), 0);
     QCOMPARE(frame()->stepRequested(), 0);
-    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QVERIFY(!frame()->stepActive());
     QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
     QCOMPARE(lookOf(1), Look::Normal);
     QCOMPARE(status.count(), statusRequests);
@@ -185,7 +184,7 @@ void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
     run(CMainFrame::DriveSingleStep);
     QCOMPARE(frame()->stepMode(), 1);
     QVERIFY(frame()->action(CMainFrame::DriveSingleStep)->isChecked());
-    QVERIFY(CSteppingFlags::shared().stepActive);
+    QVERIFY(frame()->stepActive());
     QCOMPARE(driveValue(8301), 2); // switching the mode on writes nothing
     QCOMPARE(lookOf(1), Look::Normal);
 
@@ -202,7 +201,7 @@ void CControlTest::singleStepWithSpaceMovesTheCurrentBlock()
     run(CMainFrame::DriveSingleStep); // off again: the program is stopped
     QCOMPARE(shownErrors(), QString());
     QCOMPARE(frame()->stepMode(), 0);
-    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QVERIFY(!frame()->stepActive());
     QCOMPARE(driveValue(8301), 0);
     QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
     QCOMPARE(lookOf(1), Look::Normal);
@@ -222,8 +221,8 @@ void CControlTest::singleCycleSwitchesSingleStepOffWithoutWriting()
     QCOMPARE(frame()->stepMode(), 0);
     QCOMPARE(frame()->cycleMode(), 1);
     QCOMPARE(driveValue(8301), 2); // no stop written on the way
-    QVERIFY(CSteppingFlags::shared().cycleActive);
-    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QVERIFY(frame()->cycleActive());
+    QVERIFY(!frame()->stepActive());
     QVERIFY(frame()->action(CMainFrame::DriveSingleCycle)->isChecked());
     QVERIFY(!frame()->action(CMainFrame::DriveSingleStep)->isChecked());
 
@@ -424,7 +423,7 @@ void CControlTest::goingOfflineEndsTheSteppingModes()
     }
     QCOMPARE(app().document()->onlineFlag(), 0);
     QCOMPARE(frame()->stepMode() + frame()->stepRequested(), 0);
-    QVERIFY(!CSteppingFlags::shared().stepActive);
+    QVERIFY(!frame()->stepActive());
     QCOMPARE(lookOf(1), Look::Normal);
     releaseSpace(); // offline Space steps nothing
     QCOMPARE(frame()->stepRequested(), 0);

@@ -3,7 +3,8 @@
 #include "drivelink/ApControl.h"
 #include "drivelink/LinkContext.h"
 #include "drivelink/OfflineTarget.h"
-#include "drivelink/SteppingFlags.h"
+#include "drivelink/SteppingControl.h"
+#include "drivelink/SteppingState.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
@@ -46,7 +47,7 @@ protected:
         // Distinct starting values, so every write shows.
         for (int reg : {8301, 8302, 8303, 8305, 8306})
             find(reg)->SetValue(reg == 8306 ? 9 : 0, false);
-        m_flags.clear();
+        m_flags.clearActive();
     }
     void TearDown() override { CErrorStorage::ClearErrorArray(); }
 
@@ -62,7 +63,7 @@ protected:
     CParameterAccess m_access{m_host, m_context};
     std::unique_ptr<CTarget> m_target;
     CProgramTransfer::CommandReferences m_references;
-    CSteppingFlags m_flags;
+    CSteppingState m_flags;
 };
 
 struct WriteCase
@@ -110,7 +111,7 @@ TEST_F(ApControlTest, StepCommandsSetOnlyTheirOwnFlag)
     EXPECT_TRUE(control.stepCycle());
     EXPECT_TRUE(m_flags.cycleActive);
     EXPECT_FALSE(m_flags.stepActive);
-    m_flags.clear();
+    m_flags.clearActive();
     EXPECT_TRUE(control.stepSingle());
     EXPECT_FALSE(m_flags.cycleActive);
     EXPECT_TRUE(m_flags.stepActive);
@@ -184,6 +185,73 @@ TEST_F(ApControlTest, CommandParametersInTheirOrder)
     list.clear();
     control.commandParameters(&list, true);
     EXPECT_EQ(list, (std::vector<CParameter*>{find(8301), find(8305), find(8306)}));
+}
+
+// The stepping state machine on its own: which modes, requests and active flags each command
+// leaves and what it writes to 83.01 (-1: nothing written).
+TEST_F(ApControlTest, SteppingStateFollowsTheCommands)
+{
+    CSteppingControl stepping(m_references, m_access);
+    const CSteppingState& state = stepping.state();
+    auto mode = [&] {
+        const int written = m_host.modified ? value(8301) : -1;
+        m_host.modified = false;
+        return written;
+    };
+    m_host.modified = false;
+    int failures = 0;
+    const auto failed = [&] { ++failures; };
+
+    // Space with neither mode on writes nothing.
+    EXPECT_FALSE(stepping.stepAgain(failed));
+    EXPECT_EQ(mode(), -1);
+
+    // Single Step on: nothing written; Space steps single (4) and marks the request.
+    stepping.switchStep();
+    EXPECT_EQ(mode(), -1);
+    EXPECT_TRUE(state.stepMode && state.stepActive && !state.cycleMode);
+    EXPECT_TRUE(stepping.stepAgain(failed));
+    EXPECT_EQ(mode(), 4);
+    EXPECT_TRUE(state.stepRequested && state.isStepShown());
+
+    // Single Cycle while stepping: step mode off without a stop, the request gone.
+    stepping.switchCycle();
+    EXPECT_EQ(mode(), -1);
+    EXPECT_TRUE(state.cycleMode && state.cycleActive);
+    EXPECT_FALSE(state.stepMode || state.stepActive || state.stepRequested);
+    EXPECT_TRUE(stepping.stepAgain(failed));
+    EXPECT_EQ(mode(), 3);
+    EXPECT_TRUE(state.cycleRequested);
+
+    // Single Cycle again: the mode goes off and the program is stopped (0).
+    stepping.switchCycle();
+    EXPECT_EQ(mode(), 0);
+    EXPECT_FALSE(state.cycleMode || state.cycleActive || state.cycleRequested);
+
+    // Start ends both modes; the offline end clears the flags too.
+    stepping.switchStep();
+    EXPECT_TRUE(stepping.runModeCommand(&CApControl::startProgram));
+    EXPECT_EQ(mode(), 1);
+    EXPECT_FALSE(state.stepMode || state.stepActive);
+    stepping.switchStep();
+    stepping.stepAgain(failed);
+    stepping.endStepping();
+    EXPECT_FALSE(state.stepMode || state.stepRequested || state.stepActive || state.cycleActive);
+    EXPECT_EQ(failures, 0);
+}
+
+// A step that fails is reported at once and leaves its request unset.
+TEST_F(ApControlTest, FailedStepLeavesNoRequest)
+{
+    CProgramTransfer::CommandReferences none;
+    CSteppingControl stepping(none, m_access);
+    stepping.setModes(1, 1);
+    int failures = 0;
+    EXPECT_TRUE(stepping.stepAgain([&] { ++failures; }));
+    EXPECT_EQ(failures, 2);
+    EXPECT_FALSE(stepping.state().stepRequested || stepping.state().cycleRequested);
+    EXPECT_FALSE(stepping.runModeCommand(&CApControl::editProgram));
+    EXPECT_EQ(stepping.state().stepMode, 1); // a failed command keeps the modes
 }
 
 } // namespace

@@ -1,7 +1,0 @@
-#include "drivelink/SteppingFlags.h"
-
-CSteppingFlags& CSteppingFlags::shared()
-{
-    static CSteppingFlags flags;
-    return flags;
-}
