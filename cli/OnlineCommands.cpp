@@ -85,6 +85,16 @@ QStringList foldRefusals(const QStringList& lines)
     return folded;
 }
 
+// The AP mode a download that lost the link left the drive in.
+QString modeLeftText(int mode)
+{
+    if (mode == apmodel::ModeEdit)
+        return QStringLiteral("the AP program is left in Edit mode (83.01 = 2)");
+    if (mode >= 0)
+        return QStringLiteral("the AP program is left in mode %1 (83.01)").arg(mode);
+    return QStringLiteral("whether the AP program was put in Edit mode is not known");
+}
+
 } // namespace
 
 int runScan(CCliContext& context)
@@ -189,16 +199,20 @@ int runDownload(CCliContext& context)
     CParameter* mode = find(target, apmodel::kModeRegister);
     const bool modeChanged = mode && programdownload::putInEditMode(*mode);
     QStringList refused;
-    programdownload::write(*target,
-                           application ? programdownload::Scope::Application
-                                       : programdownload::Scope::All,
-                           &refused);
+    programdownload::CLinkLoss loss;
+    programdownload::write(
+        *target, application ? programdownload::Scope::Application : programdownload::Scope::All,
+        &refused, &loss);
     if (modeChanged)
         context.err() << "Note: Download has changed the adaptive program to Edit mode."
                       << Qt::endl;
     if (!refused.isEmpty()) {
         for (const QString& text : foldRefusals(refused))
             context.err() << "quillon-cli: " << text << Qt::endl;
+        if (loss.lost)
+            return session.fail(QStringLiteral("%1: the connection was lost; the drive holds part "
+                                               "of the download: download again; %2")
+                                    .arg(path, modeLeftText(loss.modeLeft)));
         return session.fail(QStringLiteral("%1: the drive did not take every value; the values "
                                            "not named above were written")
                                 .arg(path));

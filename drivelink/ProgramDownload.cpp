@@ -35,7 +35,9 @@ std::vector<CParameter*> applicationParameters(CTarget& target)
     return result;
 }
 
-void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStringList* refused)
+// Writes the parameters, 83.01 among them first; the other values then, and all are read back.
+void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStringList* refused,
+                    bool* modeTaken)
 {
     std::map<CParameter*, quint16> sent;
     for (CParameter* p : parameters) {
@@ -52,8 +54,11 @@ void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStrin
         }
     }
     QString error;
-    if (!mode.empty() && !target.writeParameters(mode, &error))
-        refused->append(error);
+    if (!mode.empty()) {
+        *modeTaken = target.writeParameters(mode, &error);
+        if (!*modeTaken)
+            refused->append(error);
+    }
     if (!parameters.empty() && !target.writeParameters(parameters, &error))
         refused->append(error);
 
@@ -87,7 +92,7 @@ bool putInEditMode(CParameter& mode)
            mode.SetValue(apmodel::ModeEdit, false);
 }
 
-bool write(CTarget& linked, Scope scope, QStringList* refused)
+bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss)
 {
     if (!linked.IsLinked()) {
         refused->append(QStringLiteral("Not connected: nothing was written to a drive."));
@@ -95,9 +100,17 @@ bool write(CTarget& linked, Scope scope, QStringList* refused)
     }
     CProgramWriteRules::handTo(&linked);
     const int before = refused->size();
+    CParameter* mode = CParameterGroup::FindChildByRegister(
+        linked.GetRootGroup(), QString::number(apmodel::kModeRegister));
+    bool modeTaken = false;
     if (scope == Scope::Application) {
-        writeAndVerify(linked, applicationParameters(linked), refused);
+        writeAndVerify(linked, applicationParameters(linked), refused, &modeTaken);
     } else {
+        // DownloadAll sends an edit mode first as well; sent on its own here, it tells whether
+        // the drive took it when the link is lost later. A refusal is DownloadAll's to report.
+        QString ignored;
+        modeTaken = mode && mode->GetValue() == apmodel::ModeEdit &&
+                    linked.writeParameters({mode}, &ignored);
         // DownloadAll leaves its refusals in the error storage: they move to *refused.
         const QStringList earlier = CErrorStorage::GetErrorArray();
         CErrorStorage::ClearErrorArray();
@@ -110,7 +123,12 @@ bool write(CTarget& linked, Scope scope, QStringList* refused)
         for (const QString& text : earlier)
             CErrorStorage::AddError(text);
     }
-    return refused->size() == before;
+    const bool ok = refused->size() == before;
+    if (loss) {
+        loss->lost = !ok && linked.IsLinkDown();
+        loss->modeLeft = modeTaken ? mode->GetValue() : -1;
+    }
+    return ok;
 }
 
 } // namespace programdownload

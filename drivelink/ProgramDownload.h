@@ -26,6 +26,14 @@ bool putInEditMode(CParameter& mode);
 // 83.01 first and on its own, so that the drive is in edit before the program arrives, then
 // read back, since a write answer does not echo the values. Every value the drive refused or
 // did not take is a line of *refused ("84.04: reason"); true when there is none.
-bool write(CTarget& linked, Scope scope, QStringList* refused);
+//
+// When the link is lost part-way, *loss (when given) says so and which AP mode the drive was
+// left in: the drive then holds part of the download, which has to be done again.
+struct CLinkLoss
+{
+    bool lost = false;
+    int modeLeft = -1; // the 83.01 the drive took before the loss; -1 when that is not known
+};
+bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss = nullptr);
 
 } // namespace programdownload

@@ -208,13 +208,18 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
     }
     if (writer) {
         QStringList refused;
+        programdownload::CLinkLoss loss;
         ok = programdownload::write(*writer,
                                     scope == Scope::All ? programdownload::Scope::All
                                                         : programdownload::Scope::Application,
-                                    &refused) &&
+                                    &refused, &loss) &&
              ok;
         for (const QString& line : refused)
             CErrorStorage::AddError(line);
+        if (loss.lost)
+            CErrorStorage::AddError(text(loss.modeLeft == apmodel::ModeEdit
+                                             ? ResourceId::DownloadLinkLostInEdit
+                                             : ResourceId::DownloadLinkLostModeUnknown));
     }
     if (modeChanged)
         m_context.interaction().message(m_context.text(kDownloadEditNote),

@@ -45,6 +45,11 @@ bool COnlineTarget::IsLinked() const
     return m_connection.port()->isOpen();
 }
 
+bool COnlineTarget::IsLinkDown() const
+{
+    return m_connection.port()->noAnswerRun() > 0;
+}
+
 QString COnlineTarget::summarize(const std::map<int, QString>& errors)
 {
     // Consecutive registers that failed for the same reason share one line.

@@ -44,6 +44,7 @@ public:
     bool readParameters(const std::vector<CParameter*>& parameters, QString* error) override;
     bool writeParameters(const std::vector<CParameter*>& parameters, QString* error) override;
     bool IsLinked() const override;
+    bool IsLinkDown() const override;
 
     int node() const { return m_connection.node(); }
     const CDriveConnection& connection() const { return m_connection; }

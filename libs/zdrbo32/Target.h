@@ -69,6 +69,9 @@ public:
     // Whether transfers reach a drive even while the library is offline (an open bus port);
     // the offline target has none.
     virtual bool IsLinked() const { return false; }
+    // Whether the link's last transaction brought no usable answer: the connection is lost or
+    // the drive is gone. The offline target has no link to lose.
+    virtual bool IsLinkDown() const { return false; }
 
     // The program file (data/README.md). Load: the whole tree with the set name as root name,
     // or null with *error naming the file, the line and what is wrong. Save: atomically; false

@@ -453,18 +453,31 @@ TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
     EXPECT_EQ(dir.entryList(QDir::Files).filter(".ap").size(), 1) << "a temporary file is left";
 }
 
-// A link that drops while the program goes to the drive: exit 1, the reason named, no crash.
-TEST_F(CliOnlineTest, DownloadOverALinkThatDropsFails)
+// A link that drops while the program goes to the drive: the refusals, then the plain
+// statement that the drive holds part of the download, in which AP mode, and that it must be
+// downloaded again. After the scan and the edit mode (3 requests) the drive is in edit; when
+// the link drops after the scan (1 request) that is not known.
+TEST_F(CliOnlineTest, DownloadOverALinkThatDropsSaysDownloadAgain)
 {
-    for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
-        SCOPED_TRACE(mode.join(' ').toStdString());
-        CSimProcess& sim = startSim({"--drop-after", "3"});
-        const CCliResult r = cli(QStringList{"download"} + bus(sim) + mode + QStringList{kSample});
-        EXPECT_EQ(r.exitCode, 1) << r.describe();
-        EXPECT_TRUE(r.err.contains("did not take every value")) << r.describe();
-        EXPECT_TRUE(r.err.contains("no answer", Qt::CaseInsensitive) ||
-                    r.err.contains("connection", Qt::CaseInsensitive))
-            << r.describe();
+    const struct
+    {
+        const char* dropAfter;
+        const char* modeLeft;
+    } cases[] = {{"3", "the AP program is left in Edit mode (83.01 = 2)"},
+                 {"1", "whether the AP program was put in Edit mode is not known"}};
+    for (const auto& c : cases) {
+        for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
+            SCOPED_TRACE(mode.join(' ').toStdString() + " drop after " + c.dropAfter);
+            CSimProcess& sim = startSim({"--drop-after", c.dropAfter});
+            const CCliResult r =
+                cli(QStringList{"download"} + bus(sim) + mode + QStringList{kSample});
+            EXPECT_EQ(r.exitCode, 1) << r.describe();
+            EXPECT_TRUE(r.err.contains(": the connection was lost; the drive holds part of the "
+                                       "download: download again; " +
+                                       QString::fromUtf8(c.modeLeft) + "\n"))
+                << r.describe();
+            EXPECT_FALSE(r.err.contains("not named above")) << r.describe();
+        }
     }
 }
 

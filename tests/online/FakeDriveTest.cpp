@@ -83,8 +83,8 @@ TEST_F(FakeDriveTest, DownloadAllReportsEveryValueTheDriveDidNotTake)
     ASSERT_TRUE(parameter(1903)->SetValue(77, false));
     EXPECT_FALSE(m_target->DownloadAll());
     const QStringList errors = CErrorStorage::GetErrorArray();
-    EXPECT_EQ(errors, (QStringList{"19.03: the drive did not take the value 77 (it holds 0)",
-                                   "85.01: the drive did not take the value 321 (it holds 0)"}));
+    EXPECT_EQ(errors, (QStringList{"19.03: read back 0 after writing 77: changed by another client?",
+                                   "85.01: read back 0 after writing 321: changed by another client?"}));
     EXPECT_EQ(parameter(8501)->GetLastError(), errors[1]);
     EXPECT_EQ(drive->value(8502), 322);
     // Read-only parameters and the command and pass code are never sent.
@@ -121,7 +121,7 @@ TEST_F(FakeDriveTest, DownloadOfTheApplicationSendsNoActionAndReportsWhatWasNotT
     QStringList refused;
     EXPECT_FALSE(programdownload::write(*m_target, programdownload::Scope::Application,
                                         &refused));
-    EXPECT_EQ(refused, QStringList{"19.03: the drive did not take the value 77 (it holds 0)"});
+    EXPECT_EQ(refused, QStringList{"19.03: read back 0 after writing 77: changed by another client?"});
     EXPECT_EQ(drive->value(8301), 2);
     EXPECT_EQ(drive->value(8501), 321);
     for (int untouched : {8302, 8305, 2201})

@@ -122,6 +122,23 @@ void CTransferTest::downloadWithoutDriveSaysSo()
     QVERIFY(valueOf(8301) != 2);
 }
 
+// The link drops after the scans and the edit mode: the error list ends with the plain
+// statement that the drive holds part of the download, in Edit mode, and must get it again.
+void CTransferTest::downloadThatLosesTheLinkSaysDownloadAgain()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({"--drop-after", "4"}, &error), qPrintable(error));
+    QVERIFY(start(on(sim)));
+    QVERIFY(app().openFile(fixture().copySample()));
+    app().mainFrame()->runCommand(CMainFrame::DriveDownloadAll);
+    QCOMPARE(prompts().shownErrorLists().size(), 1);
+    const QStringList errors = prompts().shownErrorLists().first();
+    QVERIFY2(errors.size() > 1, qPrintable(errors.join(QLatin1Char('|'))));
+    QCOMPARE(errors.last(), text(ResourceId::DownloadLinkLostInEdit));
+    QVERIFY(!errors.mid(0, errors.size() - 1).contains(text(ResourceId::DownloadLinkLostInEdit)));
+}
+
 void CTransferTest::uploadWhileOfflineReadsTheDrive()
 {
     CSimProcess sim;

@@ -86,6 +86,7 @@ private slots:
     void downloadApplicationWritesOnlyTheProgramGroups();
     void downloadApplicationCancelledWritesNothing();
     void downloadWithoutDriveSaysSo();
+    void downloadThatLosesTheLinkSaysDownloadAgain();
     void uploadWhileOfflineReadsTheDrive();
     void onlinePictures();
 };
