@@ -3,6 +3,8 @@
 #include "PtyPair.h"
 #include "SimProcess.h"
 
+#include "zdrbo32/DriveDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -37,8 +39,9 @@ TEST(CliRtuTest, ScanOfNodesOneToTenFindsTheDriveAtNodeSevenAndReadsIt)
 
 // A drive that answers later than the time-out, by 1.5, 2.7 and 5 time-outs. An RTU answer
 // carries no request id, so a late answer could pass for the answer of the next request: every
-// upload that succeeds must equal the upload of a punctual drive, byte for byte, and one that
-// fails says why. With 1.5 time-outs and three retries every read has time for its own answer.
+// upload that succeeds must hold the values of the upload of a punctual drive, and one that
+// fails says why. The read-only values are left out: measured values and status words live.
+// With 1.5 time-outs and three retries every read has time for its own answer.
 TEST(CliRtuTest, UploadsFromALateDriveEqualAPunctualUploadOrFail)
 {
     CPtyPair pty;
@@ -52,9 +55,16 @@ TEST(CliRtuTest, UploadsFromALateDriveEqualAPunctualUploadOrFail)
                        dir.filePath(name)},
                       dir.path());
     };
-    const auto contents = [&](const QString& name) {
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    CDriveDatabase database;
+    ASSERT_TRUE(database.load(CDriveDatabase::locate("Taldor", QUILLON_BIN_DIR), &error))
+        << error.toStdString();
+    const auto settings = [&](const QString& name) {
+        QMap<int, int> values = programFileValues(dir.filePath(name));
+        for (auto it = values.begin(); it != values.end();) {
+            const CParameterSpec* spec = database.find(it.key());
+            it = spec && spec->isReadOnly() ? values.erase(it) : std::next(it);
+        }
+        return values;
     };
     {
         CSimProcess punctual;
@@ -62,8 +72,8 @@ TEST(CliRtuTest, UploadsFromALateDriveEqualAPunctualUploadOrFail)
         const CCliResult r = upload("punctual.ap", 0);
         ASSERT_EQ(r.exitCode, 0) << r.describe();
     }
-    const QByteArray expected = contents("punctual.ap");
-    ASSERT_FALSE(expected.isEmpty());
+    const QMap<int, int> expected = settings("punctual.ap");
+    ASSERT_GT(expected.size(), 100);
 
     const struct
     {
@@ -81,7 +91,7 @@ TEST(CliRtuTest, UploadsFromALateDriveEqualAPunctualUploadOrFail)
             const QString name = QStringLiteral("late%1-%2.ap").arg(delayMs).arg(run);
             const CCliResult r = upload(name, c.retries);
             if (r.exitCode == 0) {
-                EXPECT_EQ(contents(name), expected) << "run " << run << ' ' << r.describe();
+                EXPECT_EQ(settings(name), expected) << "run " << run << ' ' << r.describe();
             } else {
                 EXPECT_FALSE(c.mustSucceed) << r.describe();
                 EXPECT_TRUE(r.err.contains("answers too late") ||
