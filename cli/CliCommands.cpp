@@ -3,6 +3,7 @@
 #include "BusOptions.h"
 #include "CliContext.h"
 #include "DescriptionCommand.h"
+#include "DiffCommand.h"
 #include "EditCommands.h"
 #include "OnlineCommands.h"
 #include "ProgramCommands.h"
@@ -90,6 +91,11 @@ const std::vector<CCliCommand>& cliCommands()
          "Records registers (or bits, 13.01.2) of the drive every MS milliseconds for S "
          "seconds, as CSV to OUT or standard output; exit 1 when the link is lost, with the "
          "rows recorded until then kept."},
+        {"diff", runDiff,
+         "diff A.ap B.ap | diff A.ap --online [BUS] [--json] [--all] [--description FILE]",
+         "Lists what differs between two programs, or a program and the drive: blocks, "
+         "constants, data storage, header, time level and every other parameter (measured "
+         "values with --all). Exits 0 when equal, 1 when different, 2 on an error."},
         {"export", runExportElsewhere,
          "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]",
          "Draws the diagram of a program file as the editor prints it."},

@@ -79,13 +79,13 @@ QString blockWhere(int n, const QString& what)
     return QStringLiteral("Block %1 %2").arg(n).arg(what);
 }
 
-void compareBlock(const CDecodedBlock& a, const CDecodedBlock& b, bool all,
-                  CDifferenceList* list)
+void compareBlock(const CDecodedBlock& a, const CDecodedBlock& b, bool all, CDifferenceList* list)
 {
     const int n = a.n;
     const QList<int> registers = apmodel::blockRegisters(n);
-    list->add(Section::Program, n, registers[apmodel::RoleType], blockWhere(n, QStringLiteral("type")),
-              a.present ? a.typeName : kAbsent, b.present ? b.typeName : kAbsent);
+    list->add(Section::Program, n, registers[apmodel::RoleType],
+              blockWhere(n, QStringLiteral("type")), a.present ? a.typeName : kAbsent,
+              b.present ? b.typeName : kAbsent);
     quint16 explained = 0;
     for (int k = 1; k <= apmodel::kInputCount; ++k) {
         const CDecodedInput& ia = a.inputs[k - 1];
@@ -117,8 +117,8 @@ void compareBlock(const CDecodedBlock& a, const CDecodedBlock& b, bool all,
                   blockWhere(n, QStringLiteral("output users")), QString::number(a.users),
                   QString::number(b.users));
     if (all)
-        list->add(Section::Program, n, registers[apmodel::RoleOutput], blockWhere(n, QStringLiteral("output")),
-                  a.outputText, b.outputText);
+        list->add(Section::Program, n, registers[apmodel::RoleOutput],
+                  blockWhere(n, QStringLiteral("output")), a.outputText, b.outputText);
 }
 
 QString valueText(const CDecodedValue& v)
@@ -126,16 +126,15 @@ QString valueText(const CDecodedValue& v)
     return v.present ? v.valueText : kAbsent;
 }
 
-void compareValues(Section section, const QList<CDecodedValue>& a,
-                   const QList<CDecodedValue>& b, const QString& what, CDifferenceList* list)
+void compareValues(Section section, const QList<CDecodedValue>& a, const QList<CDecodedValue>& b,
+                   const QString& what, CDifferenceList* list)
 {
     for (int i = 0; i < a.size() && i < b.size(); ++i) {
         const int reg = a[i].registerText.toInt();
-        list->add(section, 0, reg,
-                  QStringLiteral("%1 %2 %3")
-                      .arg(apmodel::displayTextOfRegister(reg), what)
-                      .arg(i + 1),
-                  valueText(a[i]), valueText(b[i]));
+        list->add(
+            section, 0, reg,
+            QStringLiteral("%1 %2 %3").arg(apmodel::displayTextOfRegister(reg), what).arg(i + 1),
+            valueText(a[i]), valueText(b[i]));
     }
 }
 
@@ -177,8 +176,7 @@ bool isProgramPart(int reg)
     return isBlockRegister(reg) || fixed.contains(reg);
 }
 
-void compareOthers(CParameterGroup* first, CParameterGroup* second, bool all,
-                   CDifferenceList* list)
+void compareOthers(CParameterGroup* first, CParameterGroup* second, bool all, CDifferenceList* list)
 {
     std::vector<CParameter*> a;
     std::vector<CParameter*> b;
@@ -198,8 +196,7 @@ void compareOthers(CParameterGroup* first, CParameterGroup* second, bool all,
             pairs.emplace_back(nullptr, p);
     for (const auto& [pa, pb] : pairs) {
         const CParameter* p = pa ? pa : pb;
-        if (isProgramPart(p->GetRegister()) || (pa && pa->IsSecret()) ||
-            (pb && pb->IsSecret()))
+        if (isProgramPart(p->GetRegister()) || (pa && pa->IsSecret()) || (pb && pb->IsSecret()))
             continue;
         if (!all && ((pa && pa->IsReadOnly()) || (pb && pb->IsReadOnly())))
             continue;
@@ -218,9 +215,8 @@ QString CProgramDifference::text() const
 
 bool CProgramDifference::operator==(const CProgramDifference& other) const
 {
-    return section == other.section && block == other.block &&
-           registerText == other.registerText && where == other.where &&
-           before == other.before && after == other.after;
+    return section == other.section && block == other.block && registerText == other.registerText &&
+           where == other.where && before == other.before && after == other.after;
 }
 
 QString sectionName(CProgramDifference::Section section)
@@ -280,8 +276,7 @@ QList<CProgramDifference> compareParameterSets(CParameterGroup* first, CParamete
              apmodel::displayTextOfRegister(apmodel::kTimeLevelRegister) +
                  QStringLiteral(" Time level"),
              control(a, timeLevel), control(b, timeLevel));
-    compareValues(Section::Constants, a.constants, b.constants, QStringLiteral("Constant"),
-                  &list);
+    compareValues(Section::Constants, a.constants, b.constants, QStringLiteral("Constant"), &list);
     compareValues(Section::DataStorage, a.dataStorage, b.dataStorage,
                   QStringLiteral("Data storage"), &list);
     // Only the editor keeps a header: a drive's set has none to compare.

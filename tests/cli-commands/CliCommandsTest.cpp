@@ -4,6 +4,7 @@
 #include "cli/ProgramCommands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -170,3 +171,59 @@ TEST_F(CliCommandsTest, UploadAndDownloadThroughTheEmbeddedDrive)
 }
 
 } // namespace
+
+TEST_F(CliCommandsTest, DiffExitsAsDiffDoes)
+{
+    ASSERT_EQ(cli({"new", "--family", "taldor", path("a.ap")}).exitCode, 0);
+    ASSERT_TRUE(QFile::copy(path("a.ap"), path("b.ap")));
+    ASSERT_EQ(cli({"set", path("b.ap"), "8404", "ADD", "12.03", "12.5"}).exitCode,
+              0);
+    ASSERT_EQ(cli({"new", "--family", "mirelt", path("m.ap")}).exitCode, 0);
+    struct
+    {
+        const char* what;
+        QStringList arguments;
+        int exitCode;
+    } const cases[] = {
+        {"equal files", {"diff", path("a.ap"), path("a.ap")}, 0},
+        {"different files", {"diff", path("a.ap"), path("b.ap")}, 1},
+        {"a missing file", {"diff", path("a.ap"), path("none.ap")}, 2},
+        {"another drive family", {"diff", path("a.ap"), path("m.ap")}, 2},
+        {"one file only", {"diff", path("a.ap")}, 2},
+        {"a description file that cannot be read",
+         {"diff", path("a.ap"), path("b.ap"), "--description", path("none.txt")}, 2},
+        {"no drive on the bus",
+         {"diff", path("a.ap"), "--online", "--device", "tcp:127.0.0.1:1", "--timeout", "100",
+          "--retries", "0"},
+         2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli(c.arguments).exitCode, c.exitCode) << c.what;
+
+    const CRun text = cli({"diff", path("a.ap"), path("b.ap")});
+    EXPECT_EQ(text.out, "Program\n  Block 1 type: NOTUSED → ADD\n"
+                        "Other parameters\n  12.03 Torque reference: 0.0 % → 12.5 %\n")
+        << text.describe();
+
+    const CRun json = cli({"diff", "--json", path("a.ap"), path("b.ap")});
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_FALSE(object.value("equal").toBool()) << json.describe();
+    const QJsonArray list = object.value("differences").toArray();
+    ASSERT_EQ(list.size(), 2) << json.describe();
+    EXPECT_EQ(list[0].toObject().value("section").toString(), "program");
+    EXPECT_EQ(list[0].toObject().value("block").toInt(), 1);
+    EXPECT_EQ(list[0].toObject().value("register").toString(), "84.04");
+    EXPECT_EQ(list[1].toObject().value("before").toString(), "0.0 %");
+}
+
+TEST_F(CliCommandsTest, DiffOfAnUploadWithItsDriveIsEqual)
+{
+    ASSERT_EQ(cli({"upload", "--device", "sim", path("drive.ap")}).exitCode, 0);
+    const CRun same = cli({"diff", path("drive.ap"), "--online", "--device", "sim"});
+    EXPECT_EQ(same.exitCode, 0) << same.describe();
+    EXPECT_EQ(same.out, "");
+    ASSERT_EQ(cli({"set", path("drive.ap"), "85.10", "77"}).exitCode, 0);
+    const CRun changed = cli({"diff", path("drive.ap"), "--online", "--device", "sim"});
+    EXPECT_EQ(changed.exitCode, 1) << changed.describe();
+    EXPECT_TRUE(changed.out.contains("85.10 Constant 10: 77 → ")) << changed.describe();
+}

@@ -35,8 +35,8 @@ QStringList differences(const std::function<void(CTarget*)>& change, bool all,
     baseProgram(first.get());
     baseProgram(second.get());
     change(second.get());
-    const QList<CProgramDifference> found = compareParameterSets(
-        first->GetRootGroup(), second->GetRootGroup(), description(), all);
+    const QList<CProgramDifference> found =
+        compareParameterSets(first->GetRootGroup(), second->GetRootGroup(), description(), all);
     if (list)
         *list = found;
     QStringList texts;
@@ -60,52 +60,105 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
         int block;
     };
     const Case cases[] = {
-        {"block type", [](CTarget* t) { put(t, 8410, 2); }, false,
-         {"Block 2 type: NOTUSED → SUB"}, Section::Program, 2},
-        {"input pointer", [](CTarget* t) { put(t, 8405, 1205); }, false,
-         {"Block 1 input 1: 12.01 → 12.05"}, Section::Program, 1},
+        {"block type",
+         [](CTarget* t) { put(t, 8410, 2); },
+         false,
+         {"Block 2 type: NOTUSED → SUB"},
+         Section::Program,
+         2},
+        {"input pointer",
+         [](CTarget* t) { put(t, 8405, 1205); },
+         false,
+         {"Block 1 input 1: 12.01 → 12.05"},
+         Section::Program,
+         1},
         {"input constant",
          [](CTarget* t) {
              put(t, 8405, 1201);
              put(t, 8408, 0x1000);
          },
-         false, {"Block 1 input 1: 12.01 → C1201"}, Section::Program, 1},
-        {"input inverted", [](CTarget* t) { put(t, 8406, -1203); }, false,
-         {"Block 1 input 2: 12.03 → -12.03"}, Section::Program, 1},
+         false,
+         {"Block 1 input 1: 12.01 → C1201"},
+         Section::Program,
+         1},
+        {"input inverted",
+         [](CTarget* t) { put(t, 8406, -1203); },
+         false,
+         {"Block 1 input 2: 12.03 → -12.03"},
+         Section::Program,
+         1},
         {"input bit of a bit block",
          [](CTarget* t) {
              put(t, 8410, 8); // block 2 AND 13.01.2 → 13.01.5
              put(t, 8411, 1301);
              put(t, 8414, 0x0005);
          },
-         false, {"Block 2 type: NOTUSED → AND", "Block 2 input 1: none → 13.01.5"},
-         Section::Program, 2},
-        {"attribute bit outside the inputs", [](CTarget* t) { put(t, 8408, 0x8000); }, false,
-         {"Block 1 attribute: 0x0000 → 0x8000"}, Section::Program, 1},
-        {"output destination", [](CTarget* t) { put(t, 8601, 1201); }, false,
-         {"Block 1 output destination: none → 12.01"}, Section::Program, 1},
-        {"output users", [](CTarget* t) { put(t, 1202, 8409); }, false,
+         false,
+         {"Block 2 type: NOTUSED → AND", "Block 2 input 1: none → 13.01.5"},
+         Section::Program,
+         2},
+        {"attribute bit outside the inputs",
+         [](CTarget* t) { put(t, 8408, 0x8000); },
+         false,
+         {"Block 1 attribute: 0x0000 → 0x8000"},
+         Section::Program,
+         1},
+        {"output destination",
+         [](CTarget* t) { put(t, 8601, 1201); },
+         false,
+         {"Block 1 output destination: none → 12.01"},
+         Section::Program,
+         1},
+        {"output users",
+         [](CTarget* t) { put(t, 1202, 8409); },
+         false,
          {"Block 1 output users: 0 → 1", "12.02 Speed reference source: 1201 → 8409"},
-         Section::Program, 1},
-        {"time level", [](CTarget* t) { put(t, 8304, 2); }, false,
-         {"83.04 Time level: 2 ms → 10 ms"}, Section::Program, 0},
-        {"constant", [](CTarget* t) { put(t, 8503, -20); }, false,
-         {"85.03 Constant 3: 0 → -20"}, Section::Constants, 0},
-        {"data storage pointer", [](CTarget* t) { put(t, 1912, 1201); }, false,
-         {"19.12 Data storage 12: 0 → 1201"}, Section::DataStorage, 0},
+         Section::Program,
+         1},
+        {"time level",
+         [](CTarget* t) { put(t, 8304, 2); },
+         false,
+         {"83.04 Time level: 2 ms → 10 ms"},
+         Section::Program,
+         0},
+        {"constant",
+         [](CTarget* t) { put(t, 8503, -20); },
+         false,
+         {"85.03 Constant 3: 0 → -20"},
+         Section::Constants,
+         0},
+        {"data storage pointer",
+         [](CTarget* t) { put(t, 1912, 1201); },
+         false,
+         {"19.12 Data storage 12: 0 → 1201"},
+         Section::DataStorage,
+         0},
         {"header field",
          [](CTarget* t) {
              headerblock::setText(parameterOf(t, 60002), QStringLiteral("Line 7\\nPress"));
          },
-         false, {QStringLiteral("600.02 ") + apmodel::headerFieldName(1) + ": (empty) → Line 7 / Press"},
-         Section::Header, 0},
+         false,
+         {QStringLiteral("600.02 ") + apmodel::headerFieldName(1) + ": (empty) → Line 7 / Press"},
+         Section::Header,
+         0},
         {"other parameter in its unit with its decimals",
-         [](CTarget* t) { put(t, 1203, 125); }, false, {"12.03 Torque reference: 0.0 % → 12.5 %"},
-         Section::Other, 0},
-        {"measured value only with all", [](CTarget* t) { put(t, 1101, 1450); }, true,
-         {"11.01 Motor speed: 0 rpm → 1450 rpm"}, Section::Other, 0},
-        {"block output only with all", [](CTarget* t) { put(t, 8409, 7); }, true,
-         {"Block 1 output: 0 → 7"}, Section::Program, 1},
+         [](CTarget* t) { put(t, 1203, 125); },
+         false,
+         {"12.03 Torque reference: 0.0 % → 12.5 %"},
+         Section::Other,
+         0},
+        {"measured value only with all",
+         [](CTarget* t) { put(t, 1101, 1450); },
+         true,
+         {"11.01 Motor speed: 0 rpm → 1450 rpm"},
+         Section::Other,
+         0},
+        {"block output only with all",
+         [](CTarget* t) { put(t, 8409, 7); },
+         true,
+         {"Block 1 output: 0 → 7"},
+         Section::Program,
+         1},
     };
     for (const Case& c : cases) {
         QList<CProgramDifference> list;
@@ -135,7 +188,12 @@ TEST(ProgramCompare, EqualSetsAndNeverComparedValuesGiveNothing)
         EXPECT_EQ(differences(c.change, c.all), QStringList()) << c.what;
 
     QList<CProgramDifference> list;
-    differences([](CTarget* t) { put(t, 8305, 4711); put(t, 8503, 1); }, true, &list);
+    differences(
+        [](CTarget* t) {
+            put(t, 8305, 4711);
+            put(t, 8503, 1);
+        },
+        true, &list);
     for (const CProgramDifference& d : list)
         EXPECT_FALSE(d.text().contains(QStringLiteral("4711")) || d.registerText == "83.05");
 }
