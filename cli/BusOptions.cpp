@@ -56,7 +56,9 @@ bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int mini
 bool CBusOptions::take(CCliContext& context)
 {
     // The configured settings first, so that every option only replaces its own setting.
-    CConfiguration configuration(QCoreApplication::applicationFilePath());
+    // The tool reads the shared file but never writes it: only the editor stores defaults.
+    CConfiguration configuration(QCoreApplication::applicationFilePath(),
+                                 CConfiguration::Defaults::KeptInMemory);
     configuration.ReadFile(nullptr);
     const QString languageFile = configuration.GetLanguageFile();
     CTarget::SetResourceHandle(languageFile);

@@ -13,13 +13,27 @@ CCliContext::CCliContext(const QStringList& arguments, QTextStream& out, QTextSt
     : m_arguments(arguments), m_out(out), m_err(err)
 {}
 
-int CCliContext::fail(const QString& text, ExitCode code)
+namespace {
+// The text as one line: line breaks and the blanks around them become one blank.
+QString oneLine(const QString& text)
 {
     QString line = text.trimmed();
     line.replace(QRegularExpression(QStringLiteral("\\s*[\\r\\n]+\\s*")), QStringLiteral(" "));
+    return line;
+}
+} // namespace
+
+int CCliContext::fail(const QString& text, ExitCode code)
+{
     m_out.flush();
-    m_err << "quillon-cli: " << line << Qt::endl;
+    m_err << "quillon-cli: " << oneLine(text) << Qt::endl;
     return code;
+}
+
+void CCliContext::warn(const QString& text)
+{
+    m_out.flush();
+    m_err << "quillon-cli: warning: " << oneLine(text) << Qt::endl;
 }
 
 int CCliContext::usage(const QString& synopsis)

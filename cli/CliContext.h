@@ -31,6 +31,8 @@ public:
     // Prints "quillon-cli: <text>" (line breaks folded into one line) and returns code.
     int fail(const QString& text, ExitCode code = BadInput);
     int usage(const QString& synopsis);
+    // Prints "quillon-cli: warning: <text>"; the command goes on.
+    void warn(const QString& text);
 
     // Removes "--name VALUE" from the arguments; false (and *value untouched) when absent.
     // A trailing "--name" without a value sets *missingValue.

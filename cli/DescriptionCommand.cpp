@@ -90,8 +90,11 @@ int runDescription(CCliContext& context)
     CDescriptionFile description;
     description.SetLanguageIndex(language.toInt());
     QString error;
-    if (!description.Load(context.arguments().first(), &error))
+    const QString path = context.arguments().first();
+    if (!description.Load(path, &error))
         return context.fail(error);
+    if (description.knownLineCount() == 0)
+        context.warn(path + QStringLiteral(": no line of a description file; nothing was read"));
     context.out() << QJsonDocument(descriptionJson(description)).toJson(QJsonDocument::Indented);
     return CCliContext::Success;
 }

@@ -33,12 +33,41 @@ const char* const kBusKeys[BusKeyCount] = {"BaudRate", "ByteSize", "CommPort",  
                                            "Parity",   "StopBits", "TimeOut",     "FirstNode",
                                            "LastNode", "Retries",  "PramixSeries"};
 
+int busValue(const CBusSettings& settings, int key)
+{
+    switch (key) {
+    case BaudRate:
+        return int(settings.GetBaudRate());
+    case ByteSize:
+        return settings.GetByteSize();
+    case CommPort:
+        return settings.GetCommPort();
+    case FlowControl:
+        return settings.GetFlowControl();
+    case Parity:
+        return settings.GetParity();
+    case StopBits:
+        return settings.GetStopBits();
+    case TimeOut:
+        return int(settings.GetTimeOut());
+    case FirstNode:
+        return settings.GetFirstNode();
+    case LastNode:
+        return settings.GetLastNode();
+    case Retries:
+        return settings.GetRetries();
+    case PramixSeries:
+        return settings.IsForceLargeDriveIdentifyEnabled();
+    }
+    return 0;
+}
+
+// The defaults are those of a new CBusSettings, the one place that decides them.
 int busDefault(int key, const QString& section)
 {
-    static const int kDefaults[BusKeyCount] = {9600, 8, 1, 0, 0, 2, 750, 1, 10, 4, 0};
     if (key == Parity && section == QLatin1String("SecondaryBusSettings"))
         return 1;
-    return kDefaults[key];
+    return busValue(CBusSettings(), key);
 }
 
 void applyBusKey(CBusSettings& settings, int key, int value)
@@ -82,7 +111,8 @@ void applyBusKey(CBusSettings& settings, int key, int value)
 
 } // namespace
 
-CConfiguration::CConfiguration(const QString& executablePath)
+CConfiguration::CConfiguration(const QString& executablePath, Defaults defaults)
+    : m_writeDefaults(defaults == Defaults::WrittenBack)
 {
     m_ini.SetPath(pathFor(executablePath));
 }
@@ -124,7 +154,7 @@ int CConfiguration::readInt(const QString& section, const QString& key, int defa
     const int value = m_ini.GetIntValue(section, key);
     if (m_ini.GetLastError().isEmpty())
         return value;
-    m_ini.SetIntValue(section, key, defaultValue, true);
+    m_ini.SetIntValue(section, key, defaultValue, m_writeDefaults);
     return defaultValue;
 }
 
@@ -135,7 +165,7 @@ QString CConfiguration::readText(const QString& section, const QString& key,
     const QString value = m_ini.GetValue(section, key);
     if (m_ini.GetLastError().isEmpty())
         return value;
-    m_ini.SetValue(section, key, defaultValue, true);
+    m_ini.SetValue(section, key, defaultValue, m_writeDefaults);
     return defaultValue;
 }
 
@@ -172,7 +202,7 @@ CBusSettings* CConfiguration::GetBusSettings(const QString& section)
         for (int key = 0; key < BusKeyCount; ++key) {
             applyBusKey(*m_busSettings, key, busDefault(key, section));
             m_ini.SetIntValue(section, QLatin1String(kBusKeys[key]), busDefault(key, section),
-                              true);
+                              m_writeDefaults);
         }
     }
     return m_busSettings.get();
@@ -188,7 +218,7 @@ void CConfiguration::readDevice(const QString& section)
         device.clear();
         if (m_fileWasMissing) {
             device = QStringLiteral("sim");
-            m_ini.SetValue(section, key, device, true);
+            m_ini.SetValue(section, key, device, m_writeDefaults);
         }
     }
     m_busSettings->SetDevice(device);

@@ -10,16 +10,25 @@ class CBusSettings;
 
 // The settings the program takes from the configuration file "czdr2.ini" that it shares with
 // the drive communication tool. The program only reads settings; a missing key is answered
-// with its default, which is then written to the file, so a missing file is recreated.
+// with its default, which the editor then writes to the file, so a missing file is recreated.
 // A missing bus key resets the whole bus section to its defaults.
 class CConfiguration
 {
 public:
     static constexpr const char* kFileName = "czdr2.ini";
 
+    // Whether a default taken for a missing key is written to the file (the editor) or only
+    // used (the tools, which never write the file).
+    enum class Defaults
+    {
+        WrittenBack,
+        KeptInMemory
+    };
+
     // The file lies beside the executable; when that folder is not writable, the same file
     // name in the user's configuration folder is used instead.
-    explicit CConfiguration(const QString& executablePath);
+    explicit CConfiguration(const QString& executablePath,
+                            Defaults defaults = Defaults::WrittenBack);
     ~CConfiguration();
     CConfiguration(const CConfiguration&) = delete;
     CConfiguration& operator=(const CConfiguration&) = delete;
@@ -58,4 +67,5 @@ private:
     CIniFile m_ini;
     std::unique_ptr<CBusSettings> m_busSettings;
     bool m_fileWasMissing = false;
+    bool m_writeDefaults = true;
 };

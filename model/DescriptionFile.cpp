@@ -52,6 +52,7 @@ void CDescriptionFile::clear()
 {
     m_loaded = false;
     m_unicode = false;
+    m_knownLines = 0;
     m_intervals.clear();
     m_displayed.clear();
     m_languages.clear();
@@ -67,11 +68,26 @@ bool CDescriptionFile::Load(const QString& path, QString* error)
             *error = QStringLiteral("Failed to open file: ") + path;
         return false;
     }
+    read(file);
+    return true;
+}
+
+void CDescriptionFile::LoadData(const QByteArray& bytes)
+{
+    clear();
+    CTextLineFile file;
+    file.OpenData(bytes);
+    read(file);
+}
+
+void CDescriptionFile::read(CTextLineFile& file)
+{
     m_unicode = file.IsUnicode();
     QString text;
     while (file.ReadString(text)) {
         CStringTokenizer line(text, QStringLiteral("\t"));
         const QString keyword = line.NextToken();
+        bool known = true;
         if (keyword == QLatin1String("UPDATE"))
             readUpdate(line);
         else if (keyword == QLatin1String("PAR"))
@@ -90,10 +106,12 @@ bool CDescriptionFile::Load(const QString& path, QString* error)
             readPairLine(line, &CDescriptionLanguage::inputSignals);
         else if (keyword == QLatin1String("VAN"))
             readValueNameLine(line);
+        else
+            known = false;
+        m_knownLines += known ? 1 : 0;
     }
     file.Close();
     m_loaded = true;
-    return true;
 }
 
 void CDescriptionFile::readUpdate(CStringTokenizer& line)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <map>
 
 class CStringTokenizer;
+class CTextLineFile;
 
 // The tables of one language of the description file. Output signal pointers and input
 // signals are keyed by register × 65536 + number (or bit); value names by register, then value.
@@ -32,11 +34,17 @@ public:
     void SetLanguageIndex(int language);
     // Reads the whole file. False, with "Failed to open file: " and the path in *error, when it
     // cannot be opened; nothing is loaded then. A line the file format does not know is skipped.
+    // Only a regular file up to CInputFile::kMaxBytes is read.
     bool Load(const QString& path, QString* error = nullptr);
+    // The same for the bytes of a file already in memory.
+    void LoadData(const QByteArray& bytes);
 
     bool IsUnicode() const { return m_unicode; }
     int GetLanguageIndex() const { return m_language; }
     bool IsLoaded() const { return m_loaded; }
+    // The lines read that start with one of the format's keywords; 0 for a file that is not a
+    // description file at all (empty, binary, something else).
+    int knownLineCount() const { return m_knownLines; }
 
     // The interval of a refresh category in ms; false leaves *ms unchanged.
     bool GetInterval(int category, int* ms) const;
@@ -81,6 +89,7 @@ private:
     using PairTable = QHash<quint32, QString> CDescriptionLanguage::*;
 
     void clear();
+    void read(CTextLineFile& file);
     void readUpdate(CStringTokenizer& line);
     void readPar(CStringTokenizer& line);
     void readType(CStringTokenizer& line);
@@ -101,6 +110,7 @@ private:
 
     bool m_loaded = false;
     bool m_unicode = false;
+    int m_knownLines = 0;
     int m_language = 0;
     QHash<int, int> m_intervals;
     QList<quint16> m_displayed;

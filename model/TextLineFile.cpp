@@ -1,22 +1,29 @@
 #include "TextLineFile.h"
 
-#include <QFile>
+#include "zdrbo32/InputFile.h"
 
 bool CTextLineFile::Open(const QString& path, QString* error)
 {
     Close();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (!CInputFile::read(path, &bytes, &reason)) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    OpenData(bytes);
+    return true;
+}
+
+void CTextLineFile::OpenData(const QByteArray& bytes)
+{
+    Close();
     m_unicode = bytes.size() >= 2 && static_cast<uchar>(bytes[0]) == 0xFF &&
                 static_cast<uchar>(bytes[1]) == 0xFE;
     if (m_unicode) {
         // Raw mode: 16-bit units as they are; an odd last byte is no whole unit and is dropped.
-        const int units = (bytes.size() - 2) / 2;
+        const int units = int((bytes.size() - 2) / 2);
         m_text.resize(units);
         for (int i = 0; i < units; ++i) {
             const uchar lo = static_cast<uchar>(bytes[2 + 2 * i]);
@@ -30,7 +37,6 @@ bool CTextLineFile::Open(const QString& path, QString* error)
     }
     m_position = 0;
     m_open = true;
-    return true;
 }
 
 void CTextLineFile::Close()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // A text file read line by line in one of two encodings: a file that starts with the bytes
@@ -9,8 +10,11 @@
 class CTextLineFile
 {
 public:
-    // Opens for reading; false with an error text when the file cannot be read.
+    // Opens for reading; false with an error text when the file cannot be read or is not a
+    // regular file up to CInputFile::kMaxBytes.
     bool Open(const QString& path, QString* error = nullptr);
+    // The same for the bytes of a file already in memory.
+    void OpenData(const QByteArray& bytes);
     void Close();
     bool IsOpen() const { return m_open; }
     bool IsUnicode() const { return m_unicode; }

@@ -59,12 +59,12 @@ CRtuLink::~CRtuLink()
         ::close(m_fd);
 }
 
-bool CRtuLink::open(QString* error)
+CRtuLink::OpenResult CRtuLink::open(QString* error)
 {
     const speed_t speed = speedOf(m_baud);
     if (speed == B0) {
         *error = QStringLiteral("baud rate %1 is not supported by the serial device").arg(m_baud);
-        return false;
+        return OpenResult::NotSerialLine;
     }
     const QByteArray path = m_device.toLocal8Bit();
     m_fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -74,26 +74,34 @@ bool CRtuLink::open(QString* error)
         if (errno == EACCES)
             *error += QStringLiteral(" (the user must be allowed to use the device; on Debian "
                                      "add the user to the dialout group)");
-        return false;
+        return OpenResult::Failed;
     }
+    // Only a terminal device (a serial port or a pseudo-terminal) is a line: anything else
+    // (/dev/null, a file) reads at once without end and would keep the loop spinning.
     termios settings{};
-    if (::tcgetattr(m_fd, &settings) == 0) {
-        ::cfmakeraw(&settings);
-        settings.c_cflag |= CLOCAL | CREAD;
-        settings.c_cflag &= ~(PARENB | PARODD | CSTOPB | CRTSCTS);
-        if (m_parity != 'N')
-            settings.c_cflag |= PARENB | (m_parity == 'O' ? PARODD : 0);
-        if (m_stopBits == 2)
-            settings.c_cflag |= CSTOPB;
-        ::cfsetispeed(&settings, speed);
-        ::cfsetospeed(&settings, speed);
-        settings.c_cc[VMIN] = 0;
-        settings.c_cc[VTIME] = 0;
-        ::tcsetattr(m_fd, TCSANOW, &settings);
+    if (::tcgetattr(m_fd, &settings) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        *error = QStringLiteral("%1 is not a serial line (neither a serial port nor a "
+                                "pseudo-terminal)")
+                     .arg(m_device);
+        return OpenResult::NotSerialLine;
     }
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    settings.c_cflag &= ~(PARENB | PARODD | CSTOPB | CRTSCTS);
+    if (m_parity != 'N')
+        settings.c_cflag |= PARENB | (m_parity == 'O' ? PARODD : 0);
+    if (m_stopBits == 2)
+        settings.c_cflag |= CSTOPB;
+    ::cfsetispeed(&settings, speed);
+    ::cfsetospeed(&settings, speed);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    ::tcsetattr(m_fd, TCSANOW, &settings);
     ::tcflush(m_fd, TCIOFLUSH);
     m_reopenAt = Clock::time_point::max();
-    return true;
+    return OpenResult::Opened;
 }
 
 void CRtuLink::addPollDescriptors(std::vector<pollfd>* descriptors)
@@ -114,7 +122,7 @@ void CRtuLink::service(const std::vector<pollfd>& ready, Clock::time_point now)
 {
     if (m_fd < 0 && now >= m_reopenAt) {
         QString ignored;
-        if (!open(&ignored))
+        if (open(&ignored) != OpenResult::Opened)
             m_reopenAt = now + kReopenDelay;
     }
     if (m_fd >= 0) {

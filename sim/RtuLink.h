@@ -15,8 +15,15 @@ public:
     CRtuLink(CSimulatedDrive* drive, const CSimOptions& options);
     ~CRtuLink() override;
 
+    enum class OpenResult
+    {
+        Opened,
+        NotSerialLine, // not a terminal device, or a rate it cannot be set to: a usage error
+        Failed         // missing, busy or not allowed
+    };
     // Opens and sets up the device: raw, 8 data bits, the parity, stop bits and baud rate.
-    bool open(QString* error);
+    // Anything else than a terminal device is refused.
+    OpenResult open(QString* error);
     // The standard rates 1200 … 230400 that a serial device is set to.
     static bool isSupportedBaud(int baud);
 

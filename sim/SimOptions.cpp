@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "zdrcom32/BusSettings.h"
+
 #include <QCommandLineParser>
 #include <QTextStream>
 
@@ -16,7 +18,21 @@ bool toNumber(const QString& text, int low, int high, int* value)
     *value = number;
     return true;
 }
+
+// The bus settings' parity: 0 none, 1 odd, 2 even.
+char parityLetter(int parity)
+{
+    return parity == 1 ? 'O' : parity == 2 ? 'E' : 'N';
+}
 } // namespace
+
+CSimOptions::CSimOptions()
+{
+    const CBusSettings defaults;
+    baud = int(defaults.GetBaudRate());
+    parity = parityLetter(defaults.GetParity());
+    stopBits = defaults.GetStopBits();
+}
 
 QString CSimOptions::usage()
 {
@@ -43,7 +59,7 @@ const COptionText kOptions[] = {
     {"rtu", "DEVICE", "Modbus RTU on a serial device or pseudo-terminal."},
     {"baud", "N", "The baud rate; default 9600 (--pace: also over TCP)."},
     {"parity", "N|E|O", "The parity of the serial line; default N."},
-    {"stop", "1|2", "The stop bits of the serial line; default 1."},
+    {"stop", "1|2", "The stop bits of the serial line; default 2."},
     {"node", "N", "The node 1 ... 247 (TCP: the unit id); default 1."},
     {"program", "FILE.ap", "Loads the program file's values at start."},
     {"drop-after", "N", "Answers N requests, then the link drops."},
@@ -80,8 +96,8 @@ QString CSimOptions::helpText()
         << "  0  stopped by SIGTERM or SIGINT\n"
         << "  1  the link failed: the port or device cannot be opened, the drive\n"
         << "     database is missing, or the statistics cannot be written\n"
-        << "  2  a refused input or usage: a bad option, or a program file that cannot be\n"
-        << "     loaded\n";
+        << "  2  a refused input or usage: a bad option, a program file that cannot be\n"
+        << "     loaded, or an RTU device that is not a serial line\n";
     return text;
 }
 

@@ -13,9 +13,10 @@ struct CSimOptions
     QString host = QStringLiteral("127.0.0.1"); // TCP, the default link
     int port = 502;                             // 0: the system picks a free port
     QString device;                             // RTU when not empty
-    int baud = 9600;
-    char parity = 'N';
-    int stopBits = 1;
+    // The line settings default to the configuration's bus defaults (CBusSettings).
+    int baud;
+    char parity;
+    int stopBits;
     int node = 1;
     QString program;
     int dropAfter = 0; // 0: never
@@ -25,6 +26,8 @@ struct CSimOptions
     QString statsFile;
     bool help = false;    // --help: show helpText() and stop
     bool version = false; // --version
+
+    CSimOptions();
 
     // Parses the arguments after the program name. False with a one-line *error for an
     // unknown option, a missing or bad value, or --tcp together with --rtu.

@@ -109,9 +109,10 @@ int main(int argc, char* argv[])
         link = std::move(tcp);
     } else {
         auto rtu = std::make_unique<CRtuLink>(drive.get(), options);
-        if (!rtu->open(&error)) {
+        const CRtuLink::OpenResult opened = rtu->open(&error);
+        if (opened != CRtuLink::OpenResult::Opened) {
             fail(error);
-            return 1;
+            return opened == CRtuLink::OpenResult::NotSerialLine ? 2 : 1;
         }
         listening = QStringLiteral("listening %1 node %2").arg(options.device).arg(options.node);
         link = std::move(rtu);

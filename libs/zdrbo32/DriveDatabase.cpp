@@ -2,9 +2,9 @@
 
 #include "DataFolders.h"
 #include "DataType.h"
+#include "InputFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -306,13 +306,19 @@ bool CDriveDatabase::load(const QString& path, QString* error)
     *this = CDriveDatabase();
     QString dummy;
     QString* err = error ? error : &dummy;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *err = QStringLiteral("%1: cannot be opened: %2").arg(path, file.errorString());
+    QByteArray bytes;
+    if (!CInputFile::read(path, &bytes, err))
         return false;
-    }
-    CDatabaseReader reader(path, this);
-    if (!reader.run(file.readAll(), err)) {
+    return parse(bytes, path, err);
+}
+
+bool CDriveDatabase::parse(const QByteArray& bytes, const QString& name, QString* error)
+{
+    *this = CDriveDatabase();
+    QString dummy;
+    QString* err = error ? error : &dummy;
+    CDatabaseReader reader(name, this);
+    if (!reader.run(bytes, err)) {
         *this = CDriveDatabase();
         return false;
     }

@@ -48,7 +48,10 @@ class CDriveDatabase
 public:
     // Reads and validates the file. On failure returns false and sets *error to a text that
     // names the file and the line; the object is then left empty.
+    // Only a regular file up to CInputFile::kMaxBytes is read.
     bool load(const QString& path, QString* error);
+    // The same for bytes already in memory; name stands for the file in the messages.
+    bool parse(const QByteArray& bytes, const QString& name, QString* error);
 
     QString family; // "Taldor" or "Mirelt"
     int kind = 0;   // 2 = DC drive

@@ -1,8 +1,9 @@
 #include "IniFile.h"
 
+#include "InputFile.h"
 #include "NumberText.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 // SimpleIni is used header-only with 8-bit keys and values, which hold UTF-8 text.
@@ -83,12 +84,18 @@ void CIniFile::SetPath(const QString& path)
 bool CIniFile::ReadFile()
 {
     m_contents->reset();
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+    QByteArray bytes;
+    QString error;
+    if (!CInputFile::read(m_path, &bytes, &error)) {
+        m_lastError = QStringLiteral("Cannot read %1").arg(error);
         return false;
     }
-    if (!m_contents->load(file.readAll())) {
+    return ReadData(bytes);
+}
+
+bool CIniFile::ReadData(const QByteArray& bytes)
+{
+    if (!m_contents->load(bytes)) {
         m_contents->reset();
         m_lastError = QStringLiteral("Cannot parse %1").arg(m_path);
         return false;
@@ -142,17 +149,17 @@ bool CIniFile::SetValue(const QString& section, const QString& key, const QStrin
 bool CIniFile::writeKey(const QString& section, const QString& key, const QString& value)
 {
     CContents disk;
-    QFile file(m_path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_lastError = QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString());
+    if (QFileInfo::exists(m_path)) {
+        QByteArray bytes;
+        QString error;
+        if (!CInputFile::read(m_path, &bytes, &error)) {
+            m_lastError = QStringLiteral("Cannot read %1").arg(error);
             return false;
         }
-        if (!disk.load(file.readAll())) {
+        if (!disk.load(bytes)) {
             m_lastError = QStringLiteral("Cannot parse %1").arg(m_path);
             return false;
         }
-        file.close();
     }
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();

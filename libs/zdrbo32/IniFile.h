@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -22,7 +23,10 @@ public:
 
     // Replaces the contents held with those of the file. False when the file cannot be read or
     // parsed; the contents are then empty and the last error names the file and the reason.
+    // Only a regular file up to CInputFile::kMaxBytes is read.
     bool ReadFile();
+    // The same for the bytes of a file already in memory.
+    bool ReadData(const QByteArray& bytes);
 
     // The key's value; a missing section or key gives 0 or "" and sets the last error.
     int GetIntValue(const QString& section, const QString& key);

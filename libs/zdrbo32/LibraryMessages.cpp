@@ -15,6 +15,12 @@ struct Entry
 const Entry kTexts[] = {
     {CLibraryMessages::FileOpenFailed, "%1: the file cannot be opened: %2",
      "%1: Die Datei kann nicht geöffnet werden: %2"},
+    {CLibraryMessages::FileReadFailed, "%1: the file cannot be read: %2",
+     "%1: Die Datei kann nicht gelesen werden: %2"},
+    {CLibraryMessages::FileNotRegular, "%1: not a regular file (a device, pipe or folder)",
+     "%1: Keine gewöhnliche Datei (ein Gerät, eine Pipe oder ein Ordner)"},
+    {CLibraryMessages::FileTooLarge, "%1: the file is larger than %2 MB",
+     "%1: Die Datei ist größer als %2 MB"},
     {CLibraryMessages::FileWriteFailed, "%1: the file cannot be written: %2",
      "%1: Die Datei kann nicht geschrieben werden: %2"},
     {CLibraryMessages::FileLine, "%1, line %2: %3", "%1, Zeile %2: %3"},

@@ -10,6 +10,9 @@ public:
     enum Text
     {
         FileOpenFailed,  // %1 path, %2 reason
+        FileReadFailed,  // %1 path, %2 reason
+        FileNotRegular,  // %1 path
+        FileTooLarge,    // %1 path, %2 limit in MB
         FileWriteFailed, // %1 path, %2 reason
         FileLine,        // %1 path, %2 line, %3 what is wrong
         FileEmpty,       // %1 path

@@ -1,11 +1,11 @@
 #include "ProgramFile.h"
 
 #include "DataType.h"
+#include "InputFile.h"
 #include "LibraryMessages.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -305,14 +305,19 @@ bool writeGroup(CParameterGroup* group, QStringList* lines, int* count, std::set
 bool CProgramFile::read(const QString& path, CProgramContents* contents, QString* error)
 {
     *contents = CProgramContents();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = M::text(M::FileOpenFailed).arg(path, file.errorString());
+    QByteArray bytes;
+    if (!CInputFile::read(path, &bytes, error))
         return false;
-    }
+    return parse(bytes, path, contents, error);
+}
+
+bool CProgramFile::parse(const QByteArray& bytes, const QString& name, CProgramContents* contents,
+                         QString* error)
+{
+    *contents = CProgramContents();
     CProgramContents parsed;
-    CProgramReader reader(path, &parsed);
-    if (!reader.run(file.readAll())) {
+    CProgramReader reader(name, &parsed);
+    if (!reader.run(bytes)) {
         *error = reader.error();
         return false;
     }
@@ -325,6 +330,11 @@ std::unique_ptr<CParameterGroup> CProgramFile::restore(const QString& path, QStr
     CProgramContents contents;
     if (!read(path, &contents, error))
         return nullptr;
+    return build(contents);
+}
+
+std::unique_ptr<CParameterGroup> CProgramFile::build(const CProgramContents& contents)
+{
     auto root = std::make_unique<CParameterGroup>(nullptr, contents.setName, QString());
     for (const CProgramGroup& g : contents.groups) {
         auto* group = new CParameterGroup(root.get(), g.name, g.indexText);

@@ -40,9 +40,15 @@ class CProgramFile
 public:
     // False with *error ("FILE, line N: what is wrong") for a damaged, truncated, foreign or
     // empty file; *contents is then left empty.
+    // Only a regular file up to CInputFile::kMaxBytes is read.
     static bool read(const QString& path, CProgramContents* contents, QString* error);
+    // The same for bytes already in memory; name stands for the file in the messages.
+    static bool parse(const QByteArray& bytes, const QString& name, CProgramContents* contents,
+                      QString* error);
     // The tree as a parameter set (root named by the set name), or null on a read error.
     static std::unique_ptr<CParameterGroup> restore(const QString& path, QString* error);
+    // The tree of contents already read.
+    static std::unique_ptr<CParameterGroup> build(const CProgramContents& contents);
     // Writes the set name (the root's name) and every group of the root with its parameters;
     // an existing file is replaced only when everything was written.
     static bool write(CParameterGroup* root, const QString& path, QString* error);

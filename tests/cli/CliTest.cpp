@@ -406,3 +406,72 @@ TEST_F(CliTest, RefusedEditsLeaveTheFileAsItWas)
         EXPECT_EQ(bytes("p.ap"), before) << c.args.join(' ').toStdString();
     }
 }
+
+// What is no file of the tool is refused at once with exit 2 and the file named: a device that
+// never ends, a FIFO that never gets a writer, a folder, a file beyond the size limit.
+TEST_F(CliTest, InputsThatAreNoFileAreRefusedAtOnce)
+{
+    const QString fifo = path("fifo");
+    ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+    QFile huge(path("huge.ap"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(100LL * 1024 * 1024)); // sparse: nothing is written
+    huge.close();
+    for (const QString& input :
+         {QStringLiteral("/dev/zero"), fifo, m_dir.path(), huge.fileName()}) {
+        expectRefused(cli({"program", input}), input);
+        expectRefused(cli({"get", input, "8401"}), input);
+        expectRefused(cli({"description", input}), input);
+        expectRefused(
+            cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap", "--description", input}),
+            input);
+    }
+}
+
+TEST_F(CliTest, DescriptionWithoutALineOfTheFormatWarns)
+{
+    write("empty.txt", "");
+    write("binary.txt", QByteArray("\x7F\x45LF\x02\x01\x01\x00\x00\xFF\xFE\x00\x01", 14));
+    write("words.txt", "just some text\nwith no keyword\n");
+    for (const char* name : {"empty.txt", "binary.txt", "words.txt"}) {
+        const CliRun run = cli({"description", path(name)});
+        EXPECT_EQ(run.exitCode, 0) << name;
+        EXPECT_TRUE(json(run).contains("intervals")) << name;
+        EXPECT_TRUE(run.err.startsWith("quillon-cli: warning: " + path(name)))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("nothing was read")) << run.err.toStdString();
+    }
+    write("one.txt", "PAN\t8404\tType\n");
+    const CliRun run = cli({"description", path("one.txt")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+// The tool reads the bus settings of the configuration beside it but never writes the file,
+// neither a missing one nor one that lacks keys: only the editor stores defaults.
+TEST_F(CliTest, OnlineCommandsNeverWriteTheConfiguration)
+{
+    QTemporaryDir home;
+    const QString tool = home.filePath("quillon-cli");
+    ASSERT_TRUE(QFile::copy(QUILLON_BIN_DIR "/quillon-cli", tool));
+    const QString ini = home.filePath("czdr2.ini");
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(tool, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return process.exitCode();
+    };
+    EXPECT_EQ(run({"get", "--online", "--device", "sim", "8401"}), 0);
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_FALSE(QFile::exists(path("czdr2.ini")));
+
+    const QByteArray partial = "; shared with the drive tool\n[ActiveBusSettings]\nDevice=sim\n";
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(partial);
+    file.close();
+    EXPECT_EQ(run({"get", "--online", "8401"}), 0) << "Device=sim is read";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), partial);
+}

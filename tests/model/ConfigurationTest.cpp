@@ -138,3 +138,30 @@ TEST_F(ConfigurationTest, UnwritableProgramFolderUsesTheUserFolder)
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(path, home.filePath("czdr2.ini"));
 }
+
+// The tools read the shared file with the same defaults as the editor but never write it.
+TEST_F(ConfigurationTest, DefaultsKeptInMemoryLeaveTheFileAlone)
+{
+    const auto readAll = [this](CConfiguration& config) {
+        QString message;
+        config.ReadFile(&message);
+        config.GetStartInOnlineMode();
+        config.GetWorkingDirectory();
+        EXPECT_EQ(config.GetLanguageFile(), "zdreng.dll");
+        return config.GetActiveBusSettings();
+    };
+    {
+        CConfiguration missing(exe(), CConfiguration::Defaults::KeptInMemory);
+        const CBusSettings* bus = readAll(missing);
+        EXPECT_EQ(bus->GetDevice(), "sim");
+        EXPECT_EQ(bus->GetStopBits(), CBusSettings().GetStopBits());
+        EXPECT_FALSE(QFile::exists(ini()));
+    }
+    QByteArray partial(kFullBus);
+    partial.replace("Retries=1\n", "");
+    writeIni(partial);
+    CConfiguration config(exe(), CConfiguration::Defaults::KeptInMemory);
+    const CBusSettings* bus = readAll(config);
+    EXPECT_EQ(bus->GetBaudRate(), 9600u); // the section's reset to defaults, in memory only
+    EXPECT_EQ(iniText(), QString::fromLatin1(partial));
+}

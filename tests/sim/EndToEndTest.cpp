@@ -409,3 +409,24 @@ TEST(QuillonSim, HelpAndVersion)
     EXPECT_EQ(version.first, 0);
     EXPECT_EQ(version.second, QStringLiteral("quillon-sim " QUILLON_VERSION "\n"));
 }
+
+// Only a terminal device is a line: anything else would read without end and spin the loop.
+TEST(QuillonSim, RtuOnWhatIsNotASerialLineExitsWithTwo)
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString& device :
+         {QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"), plain}) {
+        SCOPED_TRACE(device.toStdString());
+        QProcess process;
+        process.start(kSimulator, {"--rtu", device});
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 2);
+        const QString message = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(message.contains(device + " is not a serial line")) << message.toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << "it never listened";
+    }
+}

@@ -1,5 +1,7 @@
 #include "sim/SimOptions.h"
 
+#include "zdrcom32/BusSettings.h"
+
 #include <gtest/gtest.h>
 
 TEST(SimOptions, DefaultsAndEveryOption)
@@ -11,6 +13,11 @@ TEST(SimOptions, DefaultsAndEveryOption)
     EXPECT_TRUE(defaults.device.isEmpty()) << "TCP unless --rtu";
     EXPECT_EQ(defaults.node, 1);
     EXPECT_EQ(defaults.family, "taldor");
+    // The line settings of a new configuration's bus: the tool and the simulator agree.
+    const CBusSettings bus;
+    EXPECT_EQ(defaults.baud, int(bus.GetBaudRate()));
+    EXPECT_EQ(defaults.parity, 'N');
+    EXPECT_EQ(defaults.stopBits, int(bus.GetStopBits()));
 
     CSimOptions rtu;
     ASSERT_TRUE(
