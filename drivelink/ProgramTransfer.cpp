@@ -217,9 +217,9 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
         for (const QString& line : refused)
             CErrorStorage::AddError(line);
         if (loss.lost)
-            CErrorStorage::AddError(text(loss.modeLeft == apmodel::ModeEdit
-                                             ? ResourceId::DownloadLinkLostInEdit
-                                             : ResourceId::DownloadLinkLostModeUnknown));
+            CErrorStorage::AddError(m_context.text(loss.modeLeft == apmodel::ModeEdit
+                                                       ? ResourceId::DownloadLinkLostInEdit
+                                                       : ResourceId::DownloadLinkLostModeUnknown));
     }
     if (modeChanged)
         m_context.interaction().message(m_context.text(kDownloadEditNote),
