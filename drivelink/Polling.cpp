@@ -52,7 +52,8 @@ void CPolling::startPolling()
     if (!m_root)
         return;
     restartTimers();
-    m_thread.start(PeriodMs, [this] { return pollCycle(); });
+    m_thread.start(
+        PeriodMs, [this] { return pollCycle(); }, [this] { return msUntilDue(); });
 }
 
 void CPolling::stopPolling()
@@ -142,6 +143,17 @@ bool CPolling::readOnceAndNotify(const std::vector<CParameter*>& parameters, QOb
     for (CParameter* parameter : unread)
         read->insert(parameter->GetRegister());
     return true;
+}
+
+int CPolling::msUntilDue(CTimer::Clock::time_point now) const
+{
+    int wait = LongestWaitMs;
+    for (int category = 0; category < CategoryCount; ++category) {
+        const int ms = interval(category);
+        if (ms > 0)
+            wait = std::min(wait, std::max(0, ms - m_timers[size_t(category)].elapsedMs(now)));
+    }
+    return wait;
 }
 
 bool CPolling::readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver)

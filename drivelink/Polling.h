@@ -21,12 +21,13 @@ class CValueDisplayMap;
 // The polling of shown values for the current target: its private root group, the registry of
 // what is read (PollingRegistry), the refresh intervals per category (0 status, 1 block
 // values, 2 user constants, 3 data storage, 4 the view's list and 84.03, 5 time level, 6 the
-// trend's signals) and the worker that reads them every 20 ms. Each category whose interval has passed is read from the
-// drive as one request of the library (the fewest range requests), and on success
-// RefreshEvent is posted to its receiver; the blocks are read one by one, only those whose
-// values are shown. A register in several categories due in the same cycle is read once, by the
-// fastest of them. A failed read posts nothing and is tried again after the next interval.
-// The calls below are the user-interface thread's; the worker only reads and posts.
+// trend's signals) and the worker that reads them when they are due (checked at least 20 ms
+// apart). Each category whose interval has passed is read from the drive as one request of the
+// library (the fewest range requests), and on success RefreshEvent is posted to its receiver;
+// the blocks are read one by one, only those whose values are shown. A register in several
+// categories due in the same cycle is read once, by the fastest of them. A failed read posts
+// nothing and is tried again after the next interval. The calls below are the user-interface
+// thread's; the worker only reads and posts.
 class CPolling
 {
 public:
@@ -38,6 +39,9 @@ public:
     // whether the values were read.
     using TrendSampler = std::function<void(CTimer::Clock::time_point, bool read)>;
     static constexpr int PeriodMs = 20;
+    // The worker sleeps until the next category is due, at most this long (so that a changed
+    // interval is taken up soon).
+    static constexpr int LongestWaitMs = 250;
 
     CPolling();
     ~CPolling();
@@ -84,6 +88,8 @@ public:
     // receiver told. Runs on the worker; a test may
     // drive it without the worker. Answers true (the worker goes on).
     bool pollCycle(CTimer::Clock::time_point now = CTimer::Clock::now());
+    // Milliseconds until the next category is due (LongestWaitMs when none is polled).
+    int msUntilDue(CTimer::Clock::time_point now = CTimer::Clock::now()) const;
     // Starts every category's interval at now (startPolling does it).
     void restartTimers(CTimer::Clock::time_point now = CTimer::Clock::now());
 

@@ -2,16 +2,19 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 CPollingThread::~CPollingThread()
 {
     stop();
 }
 
-void CPollingThread::start(int periodMs, Work work)
+void CPollingThread::start(int periodMs, Work work, Wait wait)
 {
     stop();
     m_periodMs = periodMs > 0 ? periodMs : 1;
     m_work = std::move(work);
+    m_wait = std::move(wait);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = true;
@@ -37,6 +40,7 @@ void CPollingThread::stop()
     if (waited > JoinWarningMs)
         qWarning("polling thread took %lld ms to stop", static_cast<long long>(waited));
     m_work = nullptr;
+    m_wait = nullptr;
 }
 
 bool CPollingThread::isRunning() const
@@ -49,7 +53,8 @@ void CPollingThread::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (m_running) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs);
+        const int waitMs = m_wait ? std::max(m_periodMs, m_wait()) : m_periodMs;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         if (m_wake.wait_until(lock, until, [this] { return !m_running; }))
             break;
         lock.unlock();

@@ -202,4 +202,27 @@ TEST_F(RegistryTest, AnOfflineTargetIsNotReadAndNothingIsRefreshed)
     QCoreApplication::sendPostedEvents();
 }
 
+TEST(PollingWaitTest, TheWorkerSleepsUntilTheNextCategoryIsDue)
+{
+    CPolling polling;
+    const auto start = CTimer::Clock::now();
+    polling.restartTimers(start);
+    for (int category = 0; category < CPolling::CategoryCount; ++category)
+        polling.setInterval(category, 0);
+    EXPECT_EQ(polling.msUntilDue(start), CPolling::LongestWaitMs) << "nothing polled";
+
+    polling.setInterval(2, 1000);
+    polling.setInterval(5, 300);
+    const struct
+    {
+        int atMs;
+        int waitMs;
+    } cases[] = {{0, 250}, {100, 200}, {290, 10}, {300, 0}, {450, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(polling.msUntilDue(start + milliseconds(c.atMs)), c.waitMs) << c.atMs;
+    // Read at 300 ms: the time level is next due at 600, the constants at 1000.
+    EXPECT_TRUE(polling.pollCycle(start + milliseconds(300)));
+    EXPECT_EQ(polling.msUntilDue(start + milliseconds(400)), 200);
+}
+
 } // namespace
