@@ -80,7 +80,7 @@ struct CDiagramContext
     const CResourceLibrary* library = nullptr;
     const CDescriptionFile* description = nullptr; ///< null: every input takes a whole value
     CValueDisplayMap* valueDisplay = nullptr;      ///< null: values are not polled
-    ConnectionPick* pick = &ConnectionPick::shared();
+    ConnectionPick* pick = nullptr;                ///< the view's wiring record; null: no wiring
     CDiagramHost* host = nullptr;         ///< null: a control on its own (pins of itself only)
     CProgramDocument* document = nullptr; ///< what edits write to; null: offline and silent
 

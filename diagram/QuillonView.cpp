@@ -119,7 +119,7 @@ void CQuillonView::createControls()
     context.library = &m_library;
     context.description = m_description;
     context.valueDisplay = &m_valueDisplay;
-    context.pick = m_pick;
+    context.pick = &m_pick;
     context.host = this;
     // Each custom placeholder of the template gives its place to the control it stands for.
     auto place = [this](int id, QWidget* control) {
@@ -142,7 +142,7 @@ void CQuillonView::createControls()
     CPanelContext panels;
     panels.library = &m_library;
     panels.description = m_description;
-    panels.pick = m_pick;
+    panels.pick = &m_pick;
     panels.host = this;
     m_dataStorage = new CDataStorageCtrl(panels, m_form);
     panels.dataStorage = m_dataStorage;
@@ -258,7 +258,7 @@ int CQuillonView::stepBlock()
 bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
 {
     m_program.decode(rootGroup(m_boundTarget), m_description);
-    const CPinStates pins = pinStates(m_program, *m_pick);
+    const CPinStates pins = pinStates(m_program, m_pick);
     const bool online = accessOf(m_document).isOnline();
     const int step = change.touches(CProgramChange::Blocks) ? stepBlock() : 0;
     bool ok = true;
@@ -293,7 +293,7 @@ bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
 void CQuillonView::refreshPins()
 {
     m_program.decode(rootGroup(m_boundTarget), m_description);
-    const CPinStates pins = pinStates(m_program, *m_pick);
+    const CPinStates pins = pinStates(m_program, m_pick);
     for (int n = 1; n <= apmodel::kBlockCount; ++n)
         m_blocks[n - 1]->showPins(pins[n - 1]);
 }
@@ -309,7 +309,7 @@ bool CQuillonView::validatePick()
     if (confirmBlockOperation(this, &m_library, accessOf(m_document), m_boundTarget,
                               opcheck::PickOutput))
         return true;
-    m_pick->pickActive = 0;
+    m_pick.pickActive = 0;
     return false;
 }
 
@@ -412,13 +412,13 @@ bool CQuillonView::ownsWidget(QObject* object) const
 
 void CQuillonView::endPick()
 {
-    m_pick->pickActive = 0;
-    if (!m_pick->hasTarget() || !m_pickSource)
+    m_pick.pickActive = 0;
+    if (!m_pick.hasTarget() || !m_pickSource)
         return;
-    const int block = m_pick->targetBlock;
-    const int input = m_pick->targetInput;
+    const int block = m_pick.targetBlock;
+    const int input = m_pick.targetInput;
     const int source = m_pickSource->GetRegister();
-    m_pick->reset();
+    m_pick.reset();
     m_pickSource = nullptr;
     // The document's change notification refreshes the diagram, the pick's end included.
     const quint16 attribute =
@@ -433,7 +433,7 @@ void CQuillonView::endPick()
 
 void CQuillonView::resetPick()
 {
-    m_pick->reset();
+    m_pick.reset();
     m_pickSource = nullptr;
     refreshPins();
 }
@@ -465,7 +465,7 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::KeyPress) {
         if (key->key() == Qt::Key_Alt && !key->isAutoRepeat())
-            m_pick->pickActive = 1;
+            m_pick.pickActive = 1;
         return false;
     }
     if (key->isAutoRepeat())

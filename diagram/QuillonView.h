@@ -113,7 +113,7 @@ public:
     CConstantsCtrl* constantsPanel() const { return m_constants; }
     CDataStorageCtrl* dataStoragePanel() const { return m_dataStorage; }
     CHeaderDataCtrl* headerPanel() const { return m_header; }
-    ConnectionPick& pick() const { return *m_pick; }
+    ConnectionPick& pick() { return m_pick; }
     CValueDisplayMap& valueDisplay() { return m_valueDisplay; }
 
     // CDiagramHost and CPanelHost
@@ -177,7 +177,7 @@ private:
     CTarget* m_boundTarget = nullptr;
     CDecodedProgram m_program;
     CParameter* m_pickSource = nullptr;
-    ConnectionPick* m_pick = &ConnectionPick::shared();
+    ConnectionPick m_pick; // the wiring record the controls and panels share
     CValueDisplayMap m_valueDisplay;
     CPolling* m_polling = nullptr;
     std::array<CBlockCtrl*, 16> m_blocks{};

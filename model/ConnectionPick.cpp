@@ -1,11 +1,5 @@
 #include "model/ConnectionPick.h"
 
-ConnectionPick& ConnectionPick::shared()
-{
-    static ConnectionPick pick;
-    return pick;
-}
-
 bool ConnectionPick::pickSourceBlock(int block)
 {
     if (block < 1 || block >= kIdleBlock)

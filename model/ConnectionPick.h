@@ -1,7 +1,7 @@
 #pragma once
 
-// The application-wide record of the Alt-click wiring, shared by the view, the block controls
-// and the constants and data storage panels. Plain integers: blocks 1 … 16, constants 1 … 10,
+// The record of the Alt-click wiring: the view owns it and hands it to its block controls and
+// its constants and data storage panels. Plain integers: blocks 1 … 16, constants 1 … 10,
 // data storage rows 1 … 12, inputs 1 … 3; each field's idle value is one past its range.
 // At most one of the three source fields is non-idle: picking a source idles the other two.
 // User-interface thread only.
@@ -17,9 +17,6 @@ struct ConnectionPick
     int sourceStorage = kIdleStorage;
     int targetBlock = kIdleBlock;
     int targetInput = 0; ///< 1 … 3 once a target is picked; 0 unpicked
-
-    // The one record of the program.
-    static ConnectionPick& shared();
 
     // Each refuses a number outside its range, leaving the record as it was.
     bool pickSourceBlock(int block);

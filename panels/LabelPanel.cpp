@@ -170,7 +170,7 @@ bool CLabelPanel::allBound() const
 
 ConnectionPick& CLabelPanel::pick() const
 {
-    return m_context.pick ? *m_context.pick : ConnectionPick::shared();
+    return m_context.pick ? *m_context.pick : m_ownPick;
 }
 
 bool CLabelPanel::pickActive(const QMouseEvent* event) const

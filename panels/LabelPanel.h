@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ConnectionPick.h"
+
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -15,7 +17,6 @@ class CParameter;
 class CParameterAccess;
 class CResourceLibrary;
 class CTarget;
-struct ConnectionPick;
 struct DialogControl;
 struct DialogTemplate;
 
@@ -25,7 +26,7 @@ struct CPanelContext
 {
     const CResourceLibrary* library = nullptr;
     const CDescriptionFile* description = nullptr;
-    ConnectionPick* pick = nullptr; ///< null: the application's ConnectionPick::shared()
+    ConnectionPick* pick = nullptr; ///< the view's wiring record; null: the panel's own
     CPanelHost* host = nullptr;
     CDataStorageCtrl* dataStorage = nullptr; ///< the form's data storage panel, when another
     CProgramDocument* document = nullptr;    ///< what edits write to; null: offline and silent
@@ -129,6 +130,7 @@ protected:
 
 private:
     CPanelContext m_context;
+    mutable ConnectionPick m_ownPick; // the record of a panel shown without a view
     CTarget* m_target = nullptr;
     QStringList m_numbers;
     std::vector<CParameter*> m_parameters;

@@ -501,8 +501,6 @@ private slots:
         QVERIFY(!output.refreshAll());
         QVERIFY(!output.isConnected());
         QTest::mouseClick(&output, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
-        ConnectionPick::shared().reset(); // the lone block picked on the program's record
-        ConnectionPick::shared().pickActive = 0;
     }
 
 private:

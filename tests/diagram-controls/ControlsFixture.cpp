@@ -74,8 +74,6 @@ CTestDiagram::CTestDiagram(CProgramDocument* document, const CDescriptionFile* d
                            const CResourceLibrary* library)
     : CQuillonView(*library), m_file(description)
 {
-    ConnectionPick::shared().reset();
-    ConnectionPick::shared().pickActive = 0;
     if (document)
         m_program = document;
     setDescriptionFile(description);
@@ -87,11 +85,7 @@ CTestDiagram::CTestDiagram(CProgramDocument* document, const CDescriptionFile* d
     resize(DialogUnits::toPixels(QSize(682, 421)) + QSize(4, 4));
 }
 
-CTestDiagram::~CTestDiagram()
-{
-    ConnectionPick::shared().reset();
-    ConnectionPick::shared().pickActive = 0;
-}
+CTestDiagram::~CTestDiagram() = default;
 
 CTarget* CTestDiagram::adopt(std::unique_ptr<CTarget> target)
 {

@@ -73,8 +73,8 @@ void clearProgram(CTarget* target);
 
 // The real view on its form, showing the program of a document of its own, with the dialog
 // hooks standing in for the dialogs and every refresh after an edit recorded (and then run) so
-// a test sees which change a gesture named. It uses the program's connection pick, idle when
-// the diagram is made and when it goes.
+// a test sees which change a gesture named. Its connection pick is its own, idle when it is
+// made.
 class CTestDiagram : public CQuillonView
 {
 public:
