@@ -6,12 +6,12 @@
 #include "StatusPanel.h"
 
 #include "diagram/QuillonView.h"
-#include "drivelink/ProgramDocument.h"
 #include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramTransfer.h"
 #include "drivelink/SteppingControl.h"
 #include "model/DescriptionFile.h"
@@ -35,8 +35,8 @@
 
 CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
                        CConfiguration* configuration, const CDescriptionFile* description,
-                       CQuillonDoc& document, const CLinkContext& context)
-    : m_library(library), m_polling(polling), m_description(description),
+                       CQuillonDoc& document, const CLinkContext& context, CUserPrompts& prompts)
+    : m_library(library), m_prompts(prompts), m_polling(polling), m_description(description),
       m_connection(std::make_unique<CConnection>(*this, polling, configuration, context)),
       m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration, context)),
       m_stepping(std::make_unique<CSteppingControl>(m_transfer->commandReferences(),
@@ -278,7 +278,7 @@ bool CMainFrame::showHelpContents()
 
 bool CMainFrame::showHelpTopic(const QString& topic)
 {
-    return CUserPrompts::current().showHelpTopic(this, topic);
+    return m_prompts.showHelpTopic(this, topic);
 }
 
 CApControl& CMainFrame::control() const
@@ -449,7 +449,7 @@ void CMainFrame::onDeleteProgram()
         verdict = opcheck::validateOperation(m_document->program().access(), target,
                                              CApControl::WholeProgram);
     }
-    CUserPrompts& prompts = CUserPrompts::current();
+    CUserPrompts& prompts = m_prompts;
     if (!verdict.allowed) {
         const int id = verdict.messageId ? verdict.messageId : int(ResourceId::ValidationFailed);
         prompts.refusal(this, m_library.string(id));

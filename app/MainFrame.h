@@ -23,6 +23,7 @@ class CQuillonDoc;
 class CQuillonView;
 class CResourceLibrary;
 class CStatusPanel;
+class CUserPrompts;
 class QAction;
 class QMenu;
 
@@ -76,7 +77,7 @@ public:
     // link) outlive the frame.
     CMainFrame(const CResourceLibrary& library, CPolling& polling, CConfiguration* configuration,
                const CDescriptionFile* description, CQuillonDoc& document,
-               const CLinkContext& context);
+               const CLinkContext& context, CUserPrompts& prompts);
     ~CMainFrame() override;
 
     // Builds menu, view and status panel and ties them to the document; false with errorText
@@ -162,6 +163,7 @@ private:
     QMenu* menuOf(QAction* action) const;
 
     const CResourceLibrary& m_library;
+    CUserPrompts& m_prompts;
     CPolling& m_polling;
     const CDescriptionFile* m_description = nullptr;
     std::unique_ptr<CConnection> m_connection;

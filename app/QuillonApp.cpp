@@ -101,7 +101,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     m_polling.setInterval(4, m_polling.interval(1));
 
     // Recent files live in QSettings; the document, its frame and view.
-    m_host = std::make_unique<CQuillonLinkHost>(m_library);
+    m_host = std::make_unique<CQuillonLinkHost>(m_library, CUserPrompts::current());
     const CResourceLibrary* library = &m_library;
     m_linkContext.setTexts([library](int id) { return library->string(id); });
     m_linkContext.setDescriptionFile(&m_description);
@@ -200,9 +200,10 @@ bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurat
 
 bool CQuillonApp::createWindows()
 {
-    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext);
+    m_document =
+        std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext, CUserPrompts::current());
     m_frame = std::make_unique<CMainFrame>(m_library, m_polling, m_settings.get(), &m_description,
-                                           *m_document, m_linkContext);
+                                           *m_document, m_linkContext, CUserPrompts::current());
     QString error;
     if (!m_frame->build(&error)) {
         CUserPrompts::current().refusal(nullptr, error);

@@ -17,8 +17,9 @@
 #include <QFile>
 
 CQuillonDoc::CQuillonDoc(CPolling& polling, const CResourceLibrary& library,
-                         const CLinkContext& context, QObject* parent)
-    : QObject(parent), m_polling(polling), m_library(library), m_program(context)
+                         const CLinkContext& context, CUserPrompts& prompts, QObject* parent)
+    : QObject(parent), m_polling(polling), m_library(library), m_prompts(prompts),
+      m_program(context)
 {
     setObjectName(QStringLiteral("CQuillonDoc"));
     connect(&m_program, &CProgramDocument::targetChanged, this, &CQuillonDoc::targetChanged);
@@ -80,7 +81,7 @@ bool CQuillonDoc::OnSaveDocument(const QString& path)
     CTarget* current = target();
     if (!current)
         return result;
-    CUserPrompts& prompts = CUserPrompts::current();
+    CUserPrompts& prompts = m_prompts;
     QWidget* parent = nullptr;
     CParameterGroup* root = current->GetRootGroup();
     const bool online = onlineFlag() != 0;

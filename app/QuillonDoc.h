@@ -15,6 +15,7 @@ class CLinkContext;
 class CPolling;
 class CResourceLibrary;
 class CTarget;
+class CUserPrompts;
 
 // The one document of the editor: the framework's side of the program (CProgramDocument, which
 // owns the target, the online state and the modified flag): opening and saving ".ap" files
@@ -28,7 +29,7 @@ class CQuillonDoc : public QObject, public CConnectionDocument
 public:
     // The context (texts, description file, user interaction) outlives the document.
     CQuillonDoc(CPolling& polling, const CResourceLibrary& library, const CLinkContext& context,
-                QObject* parent = nullptr);
+                CUserPrompts& prompts, QObject* parent = nullptr);
     ~CQuillonDoc() override;
 
     // The connection and the frame the document works with; both outlive it.
@@ -88,6 +89,7 @@ signals:
 private:
     CPolling& m_polling;
     const CResourceLibrary& m_library;
+    CUserPrompts& m_prompts;
     CConnection* m_connection = nullptr;
     CConnectionFrame* m_frame = nullptr;
     std::function<bool()> m_saver;

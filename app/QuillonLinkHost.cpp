@@ -8,7 +8,9 @@
 
 #include <QDialog>
 
-CQuillonLinkHost::CQuillonLinkHost(const CResourceLibrary& library) : m_library(library) {}
+CQuillonLinkHost::CQuillonLinkHost(const CResourceLibrary& library, CUserPrompts& prompts)
+    : m_library(library), m_prompts(prompts)
+{}
 
 CQuillonLinkHost::~CQuillonLinkHost() = default;
 
@@ -33,7 +35,7 @@ void CQuillonLinkHost::closeWait()
 
 void CQuillonLinkHost::message(const QString& text, Icon icon)
 {
-    CUserPrompts& prompts = CUserPrompts::current();
+    CUserPrompts& prompts = m_prompts;
     switch (icon) {
     case Icon::Stop:
         prompts.refusal(m_frame, text);
@@ -52,18 +54,16 @@ void CQuillonLinkHost::message(const QString& text, Icon icon)
 
 CUserInteraction::Answer CQuillonLinkHost::confirm(const QString& text)
 {
-    return CUserPrompts::current().confirm(m_frame, text) == CUserPrompts::Answer::Yes
-               ? Answer::Yes
-               : Answer::Cancel;
+    return m_prompts.confirm(m_frame, text) == CUserPrompts::Answer::Yes ? Answer::Yes
+                                                                         : Answer::Cancel;
 }
 
 CUserInteraction::Answer CQuillonLinkHost::ask(const QString& text, bool withCancel)
 {
     if (!withCancel)
-        return CUserPrompts::current().question(m_frame, text) == CUserPrompts::Answer::Yes
-                   ? Answer::Yes
-                   : Answer::No;
-    switch (CUserPrompts::current().questionWithCancel(m_frame, text)) {
+        return m_prompts.question(m_frame, text) == CUserPrompts::Answer::Yes ? Answer::Yes
+                                                                              : Answer::No;
+    switch (m_prompts.questionWithCancel(m_frame, text)) {
     case CUserPrompts::Answer::Yes:
         return Answer::Yes;
     case CUserPrompts::Answer::No:

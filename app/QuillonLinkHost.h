@@ -6,6 +6,7 @@
 
 class CMainFrame;
 class CResourceLibrary;
+class CUserPrompts;
 class CWaitWindow;
 
 // The drive link's user interaction in the running editor: one wait window at a time over the
@@ -14,7 +15,8 @@ class CWaitWindow;
 class CQuillonLinkHost : public CUserInteraction
 {
 public:
-    explicit CQuillonLinkHost(const CResourceLibrary& library);
+    // The prompts outlive the host.
+    CQuillonLinkHost(const CResourceLibrary& library, CUserPrompts& prompts);
     ~CQuillonLinkHost() override;
 
     void setFrame(CMainFrame* frame) { m_frame = frame; }
@@ -30,6 +32,7 @@ public:
 
 private:
     const CResourceLibrary& m_library;
+    CUserPrompts& m_prompts;
     CMainFrame* m_frame = nullptr;
     std::unique_ptr<CWaitWindow> m_wait;
 };
