@@ -69,6 +69,7 @@ void CParameterGroup::AddChild(CParameterSet* child)
         return;
     createChildren();
     m_children.push_back(child);
+    dropRegisterIndex();
 }
 
 CParameterGroup* CParameterGroup::FindGroup(const QString& index)
@@ -93,20 +94,40 @@ CParameter* CParameterGroup::FindChildByRegister(CParameterGroup* group,
     const int reg = registerText.trimmed().toInt(&ok);
     if (!ok || reg <= 0)
         return nullptr;
-    for (CParameterSet* child : *group->GetChildren()) {
+    const std::lock_guard<std::recursive_mutex> guard(group->m_indexLock);
+    const RegisterIndex& index = group->registerIndex();
+    const auto found = index.find(reg);
+    return found == index.end() ? nullptr : found->second;
+}
+
+const CParameterGroup::RegisterIndex& CParameterGroup::registerIndex()
+{
+    if (m_registerIndex)
+        return *m_registerIndex;
+    auto index = std::make_unique<RegisterIndex>();
+    for (CParameterSet* child : *GetChildren()) {
         if (!child->IsGroup()) {
             auto* parameter = static_cast<CParameter*>(child);
-            if (parameter->GetRegister() == reg)
-                return parameter;
+            index->emplace(parameter->GetRegister(), parameter);
             continue;
         }
-        // A parameter lies in the group its register names (8409 in 84, 60011 in 600).
         auto* sub = static_cast<CParameterGroup*>(child);
-        if (sub->GetIndexNumber() == reg / 100)
-            if (CParameter* found = FindChildByRegister(sub, registerText))
-                return found;
+        const std::lock_guard<std::recursive_mutex> guard(sub->m_indexLock);
+        const int number = sub->GetIndexNumber();
+        for (const auto& entry : sub->registerIndex())
+            if (entry.first / 100 == number)
+                index->emplace(entry.first, entry.second);
     }
-    return nullptr;
+    m_registerIndex = std::move(index);
+    return *m_registerIndex;
+}
+
+void CParameterGroup::dropRegisterIndex()
+{
+    for (CParameterGroup* group = this; group; group = group->GetParent()) {
+        const std::lock_guard<std::recursive_mutex> guard(group->m_indexLock);
+        group->m_registerIndex.reset();
+    }
 }
 
 void CParameterGroup::collectForWrite(std::vector<CParameter*>* out)

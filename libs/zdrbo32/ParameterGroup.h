@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 class CDriveDatabase;
 struct CGroupSpec;
@@ -43,16 +45,27 @@ public:
 
     // The parameter of the subtree whose register text ("8409", "60011") matches, or null;
     // children are made on the way. Null group or a text that is not a register gives null.
+    // A parameter is found in the group itself, or in the subgroup its register names (8409 in
+    // 84, 60011 in 600); the first in child order wins. Looked up in an index of the subtree
+    // made on the first call and made again after a child is added anywhere below.
     static CParameter* FindChildByRegister(CParameterGroup* group, const QString& registerText);
 
 protected:
     void collectForWrite(std::vector<CParameter*>* out) override;
 
 private:
+    using RegisterIndex = std::unordered_map<int, CParameter*>;
+
     void createChildren();
+    // The subtree's parameters by register (made under m_indexLock when missing).
+    const RegisterIndex& registerIndex();
+    // Forgets the index of this group and of every group above it.
+    void dropRegisterIndex();
 
     std::vector<CParameterSet*> m_children; // owned
     std::atomic<bool> m_initialized{true};
     std::shared_ptr<const CDriveDatabase> m_database;
     const CGroupSpec* m_spec = nullptr;
+    std::recursive_mutex m_indexLock;
+    std::unique_ptr<RegisterIndex> m_registerIndex; // guarded by m_indexLock
 };

@@ -125,6 +125,19 @@ TEST_F(ParameterTree, FindChildByRegister)
     EXPECT_EQ(
         CParameterGroup::FindChildByRegister(m_target.GetRootGroup()->FindGroup("19"), "8409"),
         nullptr);
+
+    // The look-ups above made the index; a parameter added below afterwards is found, in the
+    // group its register names, and not in another group.
+    CParameterGroup* group = m_target.GetRootGroup()->FindGroup("19");
+    ASSERT_NE(group, nullptr);
+    const QVector<CValueListEntry> none;
+    group->AddChild(new CParameter(group, "40", "Added", 1940, 3, 0, 10, 1, "", 8, none, 1));
+    group->AddChild(new CParameter(group, "41", "Astray", 7741, 3, 0, 10, 1, "", 8, none, 1));
+    ASSERT_NE(find("1940"), nullptr);
+    EXPECT_EQ(find("1940")->GetName(), QStringLiteral("Added"));
+    EXPECT_EQ(find("7741"), nullptr) << "77.41 lies in no group 77";
+    EXPECT_EQ(CParameterGroup::FindChildByRegister(group, "7741")->GetName(),
+              QStringLiteral("Astray"));
 }
 
 TEST_F(ParameterTree, ReadAndWriteGoThroughTheTarget)
