@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev qt6-charts-dev libgl-dev
   libmodbus-dev libsimpleini-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-liberation2 socat xvfb xauth mbpoll
+  fonts-liberation2 socat xvfb xauth mbpoll strace
   help2man desktop-file-utils appstream shared-mime-info
   # trying the running editor by hand under Xvfb: window manager, input, clipboard, pictures
   openbox xdotool xclip x11-apps netpbm poppler-utils

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "DurableSave.h"
 #include "InputFile.h"
 #include "NumberText.h"
 
@@ -166,8 +167,13 @@ bool CIniFile::writeKey(const QString& section, const QString& key, const QStrin
     const QByteArray v = value.toUtf8();
     disk.m_ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
     QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(disk.save()) < 0 || !out.commit()) {
+    QString reason;
+    if (!out.open(QIODevice::WriteOnly) || out.write(disk.save()) < 0) {
         m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_path, out.errorString());
+        return false;
+    }
+    if (!durablesave::commit(out, &reason)) {
+        m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
         return false;
     }
     return true;

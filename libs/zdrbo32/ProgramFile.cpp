@@ -1,6 +1,7 @@
 #include "ProgramFile.h"
 
 #include "DataType.h"
+#include "DurableSave.h"
 #include "InputFile.h"
 #include "LibraryMessages.h"
 #include "Parameter.h"
@@ -375,9 +376,14 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
         return false;
     }
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size()) {
         *error = M::text(M::FileWriteFailed).arg(path, file.errorString());
         file.cancelWriting();
+        return false;
+    }
+    QString reason;
+    if (!durablesave::commit(file, &reason)) {
+        *error = M::text(M::FileWriteFailed).arg(path, reason);
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -475,3 +477,48 @@ TEST_F(CliTest, OnlineCommandsNeverWriteTheConfiguration)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), partial);
 }
+
+namespace {
+
+// A saved program reaches the disk before the rename replaces the old file, and the folder is
+// synced after the rename: a power cut leaves the old or the new file, never an empty one.
+// The system calls of a save are watched with strace.
+TEST_F(CliTest, SavedProgramIsSyncedBeforeAndAfterTheRename)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    ASSERT_EQ(cli({"new", "--family", "taldor", "p.ap"}).exitCode, 0);
+    QProcess strace;
+    strace.setWorkingDirectory(m_dir.path());
+    strace.start(QStringLiteral("strace"),
+                 {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o",
+                  path("trace"), QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), "set", "p.ap",
+                  "85.01", "7"});
+    ASSERT_TRUE(strace.waitForFinished(30000));
+    ASSERT_EQ(strace.exitCode(), 0) << strace.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(bytes("trace")).split('\n');
+    int rename = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QRegularExpression("rename(at2?)?\\(.*p\\.ap\"")))
+            rename = i;
+    ASSERT_GE(rename, 0) << bytes("trace").toStdString();
+    const auto synced = [&](int from, int to, const QString& what) {
+        for (int i = from; i < to; ++i)
+            if (lines[i].contains(what) && lines[i].contains(QRegularExpression("sync\\(\\d+\\)")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(synced(0, rename, "sync(")) << "the data before the rename";
+    // The folder: opened as a directory after the rename, then synced.
+    int folder = -1;
+    for (int i = rename; i < lines.size() && folder < 0; ++i)
+        if (lines[i].contains("O_DIRECTORY"))
+            folder = i;
+    ASSERT_GE(folder, 0) << bytes("trace").toStdString();
+    const QString fd = lines[folder].section(QLatin1String("= "), -1).trimmed();
+    EXPECT_TRUE(synced(folder, lines.size(), QStringLiteral("fsync(%1)").arg(fd)))
+        << bytes("trace").toStdString();
+    EXPECT_TRUE(cli({"get", "p.ap", "85.01"}).out.contains("7"));
+}
+
+} // namespace
