@@ -57,6 +57,9 @@ CQuillonView::CQuillonView(const CResourceLibrary& library, QWidget* parent)
 
 CQuillonView::~CQuillonView()
 {
+    // The children go with the QWidget base, after this view is gone, and the focus leaving
+    // them would call endPick on it: the connection ends first.
+    disconnect(m_focusConnection);
     if (qApp)
         qApp->removeEventFilter(this);
     setPolling(nullptr);
@@ -104,10 +107,11 @@ bool CQuillonView::build(QString* errorText)
     setWidget(form); // the scroll area owns the form from here
     qApp->installEventFilter(this);
     // The keyboard focus leaving the view ends the pick (a message box, another window).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old && ownsWidget(old) && !(now && ownsWidget(now)))
-            endPick();
-    });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (old && ownsWidget(old) && !(now && ownsWidget(now)))
+                endPick();
+        });
     m_form->setMouseTracking(true);
     firstUpdate();
     return true;

@@ -179,6 +179,7 @@ private:
     CParameter* m_pickSource = nullptr;
     ConnectionPick m_pick; // the wiring record the controls and panels share
     CValueDisplayMap m_valueDisplay;
+    QMetaObject::Connection m_focusConnection;
     CPolling* m_polling = nullptr;
     std::array<CBlockCtrl*, 16> m_blocks{};
     std::array<CBlockOutCtrl*, 16> m_outputs{};
