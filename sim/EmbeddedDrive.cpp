@@ -56,12 +56,13 @@ int startEmbeddedDrive(QString* error)
     }
     CSimOptions options;
     options.port = 0;
-    auto link = std::make_unique<CTcpLink>(drive.get(), options);
+    auto link = std::make_unique<CTcpLink>(CDriveSet{{1, drive.get()}}, options);
     if (!link->listen(error))
         return -1;
     embedded.drive = std::move(drive);
     embedded.link = std::move(link);
-    embedded.loop = std::make_unique<CServerLoop>(embedded.drive.get(), embedded.link.get());
+    embedded.loop = std::make_unique<CServerLoop>(CDriveSet{{1, embedded.drive.get()}},
+                                                  embedded.link.get());
     embedded.thread = std::thread([] { embedded.loop->run(); });
     return embedded.link->port();
 }

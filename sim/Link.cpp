@@ -2,9 +2,11 @@
 
 #include "SimOptions.h"
 
-CLink::CLink(CSimulatedDrive* drive, const CSimOptions& options)
-    : m_node(options.node), m_responder(drive), m_scheduler(options)
-{}
+CLink::CLink(const CDriveSet& drives, const CSimOptions& options) : m_scheduler(options)
+{
+    for (const auto& [node, drive] : drives)
+        m_responders.emplace(node, CModbusResponder(drive));
+}
 
 CLink::Clock::time_point CLink::nextDeadline() const
 {

@@ -8,12 +8,17 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
 #include <vector>
 
 #include <poll.h>
 
 class CSimulatedDrive;
 struct CSimOptions;
+
+// The drives one link serves, by node (the RTU address, the TCP unit identifier): one line
+// with several drives on it, or one TCP port in front of them.
+using CDriveSet = std::map<int, CSimulatedDrive*>;
 
 // A Modbus server link of the simulated drive (TCP or RTU), driven by CServerLoop: it adds the
 // descriptors it waits on, is serviced when they are ready or its deadline has come, and keeps
@@ -23,7 +28,8 @@ class CLink
 public:
     using Clock = std::chrono::steady_clock;
 
-    CLink(CSimulatedDrive* drive, const CSimOptions& options);
+    // The drives must outlive the link.
+    CLink(const CDriveSet& drives, const CSimOptions& options);
     virtual ~CLink() = default;
     CLink(const CLink&) = delete;
     CLink& operator=(const CLink&) = delete;
@@ -46,25 +52,27 @@ protected:
         bool dropAfter = false;
     };
 
-    // Counts the request, answers it through the drive and plans the answer; `frame` turns an
+    // Whether a drive of the link has this node.
+    bool servesNode(int node) const { return m_responders.count(node) > 0; }
+
+    // Counts the request, answers it through the node's drive and plans the answer; `frame` turns an
     // answer PDU into the link's bytes, `spoil` garbles them. Pacing counts the characters an
     // RTU line would carry (address, PDU, CRC) on either link.
     template <typename Frame, typename Spoil>
-    void answer(const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,
+    void answer(int node, const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,
                 Spoil spoil);
     // Answers that are due, in order; the caller sends them.
     std::vector<Outgoing> takeDue(Clock::time_point now);
     static int findReady(const std::vector<pollfd>& ready, int fd);
 
-    int m_node;
-    CModbusResponder m_responder;
+    std::map<int, CModbusResponder> m_responders;
     CAnswerScheduler m_scheduler;
     CLinkStatistics m_statistics;
     std::deque<Outgoing> m_outgoing;
 };
 
 template <typename Frame, typename Spoil>
-void CLink::answer(const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,
+void CLink::answer(int node, const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,
                    Spoil spoil)
 {
     if (!pdu.isEmpty())
@@ -73,7 +81,7 @@ void CLink::answer(const QByteArray& pdu, int channel, Clock::time_point now, Fr
         ++m_statistics.requestsUnanswered;
         return;
     }
-    const QByteArray answerPdu = m_responder.respond(pdu);
+    const QByteArray answerPdu = m_responders.at(node).respond(pdu);
     QByteArray bytes = frame(answerPdu);
     const CAnswerScheduler::Plan plan =
         m_scheduler.plan(now, int(pdu.size()) + 3, int(answerPdu.size()) + 3);

@@ -41,8 +41,8 @@ speed_t speedOf(int baud)
 }
 } // namespace
 
-CRtuLink::CRtuLink(CSimulatedDrive* drive, const CSimOptions& options)
-    : CLink(drive, options), m_device(options.device), m_baud(options.baud),
+CRtuLink::CRtuLink(const CDriveSet& drives, const CSimOptions& options)
+    : CLink(drives, options), m_device(options.device), m_baud(options.baud),
       m_parity(options.parity), m_stopBits(options.stopBits),
       m_silence(std::max<Clock::duration>(CAnswerScheduler::wireTime(3.5, options.baud),
                                           kShortestSilence))
@@ -169,13 +169,13 @@ void CRtuLink::takeFrames(Clock::time_point now, bool lineSilent)
     while (m_framer.next(&frame, lineSilent)) {
         ++m_statistics.framesReceived;
         const int address = static_cast<quint8>(frame[0]);
-        if (address != m_node) {
+        if (!servesNode(address)) {
             ++m_statistics.framesForOtherNodes;
             continue;
         }
-        const int node = m_node;
+        const int node = address;
         answer(
-            frame.mid(1), 0, now,
+            node, frame.mid(1), 0, now,
             [node](const QByteArray& pdu) {
                 QByteArray bytes;
                 bytes.append(char(node));

@@ -12,7 +12,7 @@
 class CRtuLink : public CLink
 {
 public:
-    CRtuLink(CSimulatedDrive* drive, const CSimOptions& options);
+    CRtuLink(const CDriveSet& drives, const CSimOptions& options);
     ~CRtuLink() override;
 
     enum class OpenResult

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-CServerLoop::CServerLoop(CSimulatedDrive* drive, CLink* link) : m_drive(drive), m_link(link)
+CServerLoop::CServerLoop(const CDriveSet& drives, CLink* link) : m_drives(drives), m_link(link)
 {
     if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
         m_wake[0] = m_wake[1] = -1;
@@ -47,7 +47,9 @@ int CServerLoop::run()
 {
     using Clock = std::chrono::steady_clock;
     std::vector<pollfd> descriptors;
-    m_drive->advanceTo(Clock::now()); // the drive's clock starts with the loop
+    const Clock::time_point start = Clock::now(); // the drives' clocks start with the loop
+    for (const auto& entry : m_drives)
+        entry.second->advanceTo(start);
     while (!m_stopping) {
         // Only the link has deadlines (answers held back, silences): the drive catches up
         // on its cycles when a request or a panel command comes, so an idle drive sleeps.
@@ -71,7 +73,8 @@ int CServerLoop::run()
         if (ready < 0)
             descriptors.clear(); // a signal; go round again
         const Clock::time_point after = Clock::now();
-        m_drive->advanceTo(after);
+        for (const auto& entry : m_drives)
+            entry.second->advanceTo(after);
         for (const pollfd& entry : descriptors) {
             if (!entry.revents)
                 continue;

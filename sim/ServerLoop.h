@@ -1,20 +1,20 @@
 #pragma once
 
+#include "Link.h"
+
 #include <atomic>
 #include <functional>
 #include <map>
 
-class CLink;
-class CSimulatedDrive;
 
-// The one thread of a simulated drive: waits with poll() on the link's descriptors and any
+// The one thread of the simulated drives of a link: waits with poll() on the link's descriptors and any
 // watched ones (standard input, the signal pipe) until the next deadline of the link or the
 // drive, then services them. Nothing else touches the drive while the loop runs.
 class CServerLoop
 {
 public:
-    // Drive and link must outlive the loop.
-    CServerLoop(CSimulatedDrive* drive, CLink* link);
+    // Drives and link must outlive the loop.
+    CServerLoop(const CDriveSet& drives, CLink* link);
     ~CServerLoop();
     CServerLoop(const CServerLoop&) = delete;
     CServerLoop& operator=(const CServerLoop&) = delete;
@@ -29,7 +29,7 @@ public:
     void stop();
 
 private:
-    CSimulatedDrive* m_drive;
+    CDriveSet m_drives;
     CLink* m_link;
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stopping{false};

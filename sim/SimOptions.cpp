@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -38,7 +39,7 @@ QString CSimOptions::usage()
 {
     return QStringLiteral(
         "usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE "
-        "[--baud N] [--parity N|E|O] [--stop 1|2]] [--node N] [--program FILE.ap] "
+        "[--baud N] [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] "
         "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]");
 }
 
@@ -60,7 +61,9 @@ const COptionText kOptions[] = {
     {"baud", "N", "The baud rate; default 9600 (--pace: also over TCP)."},
     {"parity", "N|E|O", "The parity of the serial line; default N."},
     {"stop", "1|2", "The stop bits of the serial line; default 2."},
-    {"node", "N", "The node 1 ... 247 (TCP: the unit id); default 1."},
+    {"node", "LIST",
+     "The nodes 1 ... 247 (TCP: unit ids) as 3, 1,3,7 or 1-4: one drive each, all "
+     "loaded from --program; default 1."},
     {"program", "FILE.ap", "Loads the program file's values at start."},
     {"drop-after", "N", "Answers N requests, then the link drops."},
     {"delay-ms", "N", "Every answer goes out N ms late."},
@@ -76,7 +79,7 @@ QString CSimOptions::helpText()
     QString text;
     QTextStream out(&text);
     out << "Usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE\n"
-           "       [--baud N] [--parity N|E|O] [--stop 1|2]] [--node N] [--program FILE.ap]\n"
+           "       [--baud N] [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap]\n"
            "       [--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]\n"
            "The simulated drive: a Modbus server that runs the AP program of a drive\n"
            "family's database. Standard input takes the drive's panel commands\n"
@@ -99,6 +102,27 @@ QString CSimOptions::helpText()
         << "  2  a refused input or usage: a bad option, a program file that cannot be\n"
         << "     loaded, or an RTU device that is not a serial line\n";
     return text;
+}
+
+bool CSimOptions::parseNodes(const QString& text, QList<int>* nodes)
+{
+    QList<int> found;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        int first = 0;
+        int last = 0;
+        if (ends.size() > 2 || !toNumber(ends.first().trimmed(), 1, 247, &first) ||
+            !toNumber(ends.last().trimmed(), 1, 247, &last) || last < first)
+            return false;
+        for (int node = first; node <= last; ++node) {
+            if (found.contains(node))
+                return false;
+            found.append(node);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    *nodes = found;
+    return true;
 }
 
 bool CSimOptions::parse(const QStringList& arguments, QString* error)
@@ -170,7 +194,7 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
              serialOnly = true;
              return toNumber(v, 1, 2, &stopBits);
          }},
-        {"node", number(1, 247, &node)},
+        {"node", [this](const QString& v) { return parseNodes(v, &nodes); }},
         {"program",
          [this](const QString& v) {
              program = v;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // The command line of quillon-sim:
 //   quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE [--baud N]
-//     [--parity N|E|O] [--stop 1|2]] [--node N] [--program FILE.ap] [--drop-after N]
+//     [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] [--drop-after N]
 //     [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]
 struct CSimOptions
 {
@@ -17,7 +18,8 @@ struct CSimOptions
     int baud;
     char parity;
     int stopBits;
-    int node = 1;
+    // The nodes served (Modbus addresses, TCP unit identifiers), ascending: one drive each.
+    QList<int> nodes{1};
     QString program;
     int dropAfter = 0; // 0: never
     int delayMs = 0;
@@ -33,6 +35,9 @@ struct CSimOptions
     // unknown option, a missing or bad value, or --tcp together with --rtu.
     bool parse(const QStringList& arguments, QString* error);
     static QString usage();
+    // "3", "1,3,7", "1-4" or "1-4,9": the nodes 1 … 247, ascending, each once; false for
+    // anything else.
+    static bool parseNodes(const QString& text, QList<int>* nodes);
     // The text of --help: the usage line, every option and the exit codes.
     static QString helpText();
 };

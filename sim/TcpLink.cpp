@@ -12,8 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-CTcpLink::CTcpLink(CSimulatedDrive* drive, const CSimOptions& options)
-    : CLink(drive, options), m_host(options.host), m_requestedPort(options.port)
+CTcpLink::CTcpLink(const CDriveSet& drives, const CSimOptions& options)
+    : CLink(drives, options), m_host(options.host), m_requestedPort(options.port)
 {}
 
 CTcpLink::~CTcpLink()
@@ -132,12 +132,12 @@ void CTcpLink::receive(int socket, Clock::time_point now)
             return;
         }
         ++m_statistics.framesReceived;
-        if (request.unit != m_node) {
+        if (!servesNode(request.unit)) {
             ++m_statistics.framesForOtherNodes;
             continue;
         }
         answer(
-            request.pdu, socket, now,
+            request.unit, request.pdu, socket, now,
             [&request](const QByteArray& pdu) { return CTcpFramer::frame(request, pdu); },
             [](QByteArray* bytes) { (*bytes)[7] = char((*bytes)[7] ^ 0x40); });
     }

@@ -13,7 +13,7 @@
 class CTcpLink : public CLink
 {
 public:
-    CTcpLink(CSimulatedDrive* drive, const CSimOptions& options);
+    CTcpLink(const CDriveSet& drives, const CSimOptions& options);
     ~CTcpLink() override;
 
     // Binds and listens on the options' host and port (port 0: the system picks one).

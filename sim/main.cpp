@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,13 @@ private:
     CConsoleCommands m_console;
     QByteArray m_pending;
 };
+QString nodeList(const QList<int>& nodes)
+{
+    QStringList texts;
+    for (int node : nodes)
+        texts << QString::number(node);
+    return texts.join(QLatin1Char(','));
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -86,21 +94,30 @@ int main(int argc, char* argv[])
                  .arg(options.baud));
         return 2;
     }
-    std::unique_ptr<CSimulatedDrive> drive =
-        CSimulatedDrive::create(options.family, QCoreApplication::applicationDirPath(), &error);
-    if (!drive) {
-        fail(error);
-        return 1;
+    // One drive a node, each with its own parameters and running program.
+    std::vector<std::unique_ptr<CSimulatedDrive>> drives;
+    CDriveSet served;
+    for (int node : options.nodes) {
+        std::unique_ptr<CSimulatedDrive> drive = CSimulatedDrive::create(
+            options.family, QCoreApplication::applicationDirPath(), &error);
+        if (!drive) {
+            fail(error);
+            return 1;
+        }
+        if (!options.program.isEmpty() && !drive->loadProgram(options.program, &error)) {
+            fail(error);
+            return 2;
+        }
+        served[node] = drive.get();
+        drives.push_back(std::move(drive));
     }
-    if (!options.program.isEmpty() && !drive->loadProgram(options.program, &error)) {
-        fail(error);
-        return 2;
-    }
+    // The panel commands of standard input go to the first node's drive.
+    CSimulatedDrive* panelDrive = drives.front().get();
 
     std::unique_ptr<CLink> link;
     QString listening;
     if (options.device.isEmpty()) {
-        auto tcp = std::make_unique<CTcpLink>(drive.get(), options);
+        auto tcp = std::make_unique<CTcpLink>(served, options);
         if (!tcp->listen(&error)) {
             fail(error);
             return 1;
@@ -108,18 +125,18 @@ int main(int argc, char* argv[])
         listening = QStringLiteral("listening %1:%2").arg(tcp->host()).arg(tcp->port());
         link = std::move(tcp);
     } else {
-        auto rtu = std::make_unique<CRtuLink>(drive.get(), options);
+        auto rtu = std::make_unique<CRtuLink>(served, options);
         const CRtuLink::OpenResult opened = rtu->open(&error);
         if (opened != CRtuLink::OpenResult::Opened) {
             fail(error);
             return opened == CRtuLink::OpenResult::NotSerialLine ? 2 : 1;
         }
-        listening = QStringLiteral("listening %1 node %2").arg(options.device).arg(options.node);
+        listening = QStringLiteral("listening %1 node %2").arg(options.device, nodeList(options.nodes));
         link = std::move(rtu);
     }
 
-    CServerLoop loop(drive.get(), link.get());
-    CStdinReader reader(&loop, drive.get());
+    CServerLoop loop(served, link.get());
+    CStdinReader reader(&loop, panelDrive);
     loop.watch(STDIN_FILENO, [&reader] { reader.onReadable(); });
     g_loop = &loop;
     std::signal(SIGTERM, onSignal);

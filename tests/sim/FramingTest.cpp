@@ -186,18 +186,22 @@ TEST(TcpFramer, SplitsFramesAndRefusesWhatIsNotModbus)
     }
 }
 
-// The TCP link inside this process: only requests with its unit id are answered.
-TEST(TcpLink, AnswersOnlyItsUnitId)
+// The TCP link inside this process: only requests with the unit id of one of its drives are
+// answered, each by that drive.
+TEST(TcpLink, AnswersOnlyTheUnitIdsOfItsDrives)
 {
     std::unique_ptr<CSimulatedDrive> drive = makeTestDrive();
-    ASSERT_TRUE(drive);
+    std::unique_ptr<CSimulatedDrive> other = makeTestDrive();
+    ASSERT_TRUE(drive && other);
+    ASSERT_EQ(other->write(8501, {3}), 0);
     CSimOptions options;
     options.port = 0;
-    options.node = 4;
-    CTcpLink link(drive.get(), options);
+    options.nodes = {4, 5};
+    const CDriveSet drives{{4, drive.get()}, {5, other.get()}};
+    CTcpLink link(drives, options);
     QString error;
     ASSERT_TRUE(link.listen(&error)) << error.toStdString();
-    CServerLoop loop(drive.get(), &link);
+    CServerLoop loop(drives, &link);
     std::thread thread([&loop] { loop.run(); });
 
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -207,31 +211,33 @@ TEST(TcpLink, AnswersOnlyItsUnitId)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     QByteArray requests;
+    // 85.01 (0x2135) of units 3, 5, 0 and 4.
     for (int unit : {3, 5, 0, 4}) {
-        CMbapRequest request{quint16(100 + unit), quint8(unit), bytes({0x03, 0x20, 0xD1, 0, 1})};
+        CMbapRequest request{quint16(100 + unit), quint8(unit), bytes({0x03, 0x21, 0x35, 0, 1})};
         requests += CTcpFramer::frame(request, request.pdu);
     }
     // A last request of unit 4 marks the end: answers keep their order, so an answer to any of
     // the other units would arrive before the marker's.
-    CMbapRequest marker{quint16(0x0200), quint8(4), bytes({0x03, 0x20, 0xD1, 0, 1})};
+    CMbapRequest marker{quint16(0x0200), quint8(4), bytes({0x03, 0x21, 0x35, 0, 1})};
     requests += CTcpFramer::frame(marker, marker.pdu);
     ASSERT_EQ(::send(client, requests.constData(), size_t(requests.size()), 0), requests.size());
     QByteArray answer;
     pollfd wait{client, POLLIN, 0};
-    while (answer.size() < 22 && ::poll(&wait, 1, 2000) > 0) {
+    while (answer.size() < 33 && ::poll(&wait, 1, 2000) > 0) {
         char buffer[256];
         const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
         if (got <= 0)
             break;
         answer.append(buffer, int(got));
     }
-    // Two answers, both unit 4's read of 83.01 = 0: transaction 104, then the marker.
-    EXPECT_EQ(answer.toHex(), QByteArray("006800000005040302") + QByteArray("0000") +
+    // Unit 5's constant 3 (transaction 105), unit 4's own 0 (104), then the marker.
+    EXPECT_EQ(answer.toHex(), QByteArray("006900000005050302") + QByteArray("0003") +
+                                  QByteArray("006800000005040302") + QByteArray("0000") +
                                   QByteArray("020000000005040302") + QByteArray("0000"));
     ::close(client);
     loop.stop();
     thread.join();
     EXPECT_EQ(link.statistics().framesReceived, 5);
-    EXPECT_EQ(link.statistics().framesForOtherNodes, 3);
-    EXPECT_EQ(link.statistics().requestsByFunction.at(3), 2);
+    EXPECT_EQ(link.statistics().framesForOtherNodes, 2);
+    EXPECT_EQ(link.statistics().requestsByFunction.at(3), 3);
 }

@@ -11,7 +11,7 @@ TEST(SimOptions, DefaultsAndEveryOption)
     ASSERT_TRUE(defaults.parse({}, &error));
     EXPECT_EQ(defaults.host, "127.0.0.1");
     EXPECT_TRUE(defaults.device.isEmpty()) << "TCP unless --rtu";
-    EXPECT_EQ(defaults.node, 1);
+    EXPECT_EQ(defaults.nodes, QList<int>{1});
     EXPECT_EQ(defaults.family, "taldor");
     // The line settings of a new configuration's bus: the tool and the simulator agree.
     const CBusSettings bus;
@@ -32,7 +32,7 @@ TEST(SimOptions, DefaultsAndEveryOption)
     EXPECT_EQ(rtu.baud, 19200);
     EXPECT_EQ(rtu.parity, 'E');
     EXPECT_EQ(rtu.stopBits, 2);
-    EXPECT_EQ(rtu.node, 7);
+    EXPECT_EQ(rtu.nodes, QList<int>{7});
     EXPECT_EQ(rtu.program, "a.ap");
     EXPECT_EQ(rtu.dropAfter, 5);
     EXPECT_EQ(rtu.delayMs, 40);
@@ -46,6 +46,27 @@ TEST(SimOptions, DefaultsAndEveryOption)
     EXPECT_EQ(tcp.port, 0);
 }
 
+TEST(SimOptions, NodeListsAndRanges)
+{
+    const struct
+    {
+        const char* text;
+        QList<int> nodes;
+    } cases[] = {
+        {"3", {3}},
+        {"1,3,7", {1, 3, 7}},
+        {"1-4", {1, 2, 3, 4}},
+        {"9,1-3", {1, 2, 3, 9}},
+        {"247", {247}},
+    };
+    for (const auto& c : cases) {
+        CSimOptions options;
+        QString error;
+        EXPECT_TRUE(options.parse({"--node", c.text}, &error)) << c.text;
+        EXPECT_EQ(options.nodes, c.nodes) << c.text;
+    }
+}
+
 TEST(SimOptions, BadOptionsNameTheProblem)
 {
     const struct
@@ -56,6 +77,10 @@ TEST(SimOptions, BadOptionsNameTheProblem)
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--node"}, "--node needs a value"},
         {{"--node", "248"}, "bad value \"248\" for --node"},
+        {{"--node", "4-2"}, "bad value \"4-2\" for --node"},
+        {{"--node", "1,1"}, "bad value \"1,1\" for --node"},
+        {{"--node", "1,,3"}, "bad value \"1,,3\" for --node"},
+        {{"--node", "1-2-3"}, "bad value \"1-2-3\" for --node"},
         {{"--parity", "X", "--rtu", "d"}, "bad value \"X\" for --parity"},
         {{"--tcp", ":502"}, "bad value \":502\" for --tcp"},
         {{"--tcp", "h:70000"}, "bad value \"h:70000\" for --tcp"},
