@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "BackupCommands.h"
 #include "BusOptions.h"
 #include "CliContext.h"
 #include "DescriptionCommand.h"
@@ -96,6 +97,12 @@ const std::vector<CCliCommand>& cliCommands()
          "Lists what differs between two programs, or a program and the drive: blocks, "
          "constants, data storage, header, time level and every other parameter (measured "
          "values with --all). Exits 0 when equal, 1 when different, 2 on an error."},
+        {"backup", runBackup, "backup [BUS] DIR",
+         "Uploads every drive that answers in the node range to DIR, one file a node (its node "
+         "and model in the name), listed in DIR/manifest.json with title, SHA-256 and time."},
+        {"verify", runVerify, "verify [BUS] [--description FILE] DIR",
+         "Compares each drive of DIR/manifest.json with its file as diff does, one line a node; "
+         "exit 1 when any drive differs or is missing, 0 when all are equal."},
         {"export", runExportElsewhere,
          "export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] [--language 0|1]",
          "Draws the diagram of a program file as the editor prints it."},

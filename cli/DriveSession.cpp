@@ -26,13 +26,28 @@ bool CDriveSession::takeOptions()
 
 bool CDriveSession::connect()
 {
+    return connectWith(m_options.settings(), true);
+}
+
+bool CDriveSession::connectNode(int node)
+{
+    CBusSettings settings = m_options.settings();
+    settings.SetFirstNode(quint16(node));
+    settings.SetLastNode(quint16(node));
+    m_target.reset();
+    return connectWith(settings, false);
+}
+
+bool CDriveSession::connectWith(const CBusSettings& settings, bool report)
+{
     // The device "sim" is the simulated drive inside this process.
     installEmbeddedDrive();
     QString error;
     std::unique_ptr<CTarget> target =
-        CTargetDirector::ConnectDrive(m_context.workingDirectory(), &m_options.settings(), &error);
+        CTargetDirector::ConnectDrive(m_context.workingDirectory(), &settings, &error);
     if (!target) {
-        m_context.fail(error, CCliContext::LinkFailed);
+        if (report)
+            m_context.fail(error, CCliContext::LinkFailed);
         return false;
     }
     // A scan that found a drive always builds the online target; anything else is a fault.

@@ -26,6 +26,9 @@ public:
     // (no drive answered, a drive of no known family, a missing drive database), for which
     // the command exits with LinkFailed.
     bool connect();
+    // Connects to the drive at this node only (the other bus options as taken), without a
+    // message when it fails: false when no drive of a known family answered there.
+    bool connectNode(int node);
     // The exit code of a failure after connect: LinkFailed when the last requests went
     // unanswered (the drive is gone or the link lost), else BadInput (the drive refused).
     int failureCode() const;
@@ -37,6 +40,8 @@ public:
     const CBusSettings& settings() const { return m_options.settings(); }
 
 private:
+    bool connectWith(const CBusSettings& settings, bool report);
+
     CCliContext& m_context;
     CBusOptions m_options;
     std::unique_ptr<COnlineTarget> m_target;

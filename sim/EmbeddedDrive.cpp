@@ -61,8 +61,8 @@ int startEmbeddedDrive(QString* error)
         return -1;
     embedded.drive = std::move(drive);
     embedded.link = std::move(link);
-    embedded.loop = std::make_unique<CServerLoop>(CDriveSet{{1, embedded.drive.get()}},
-                                                  embedded.link.get());
+    embedded.loop =
+        std::make_unique<CServerLoop>(CDriveSet{{1, embedded.drive.get()}}, embedded.link.get());
     embedded.thread = std::thread([] { embedded.loop->run(); });
     return embedded.link->port();
 }

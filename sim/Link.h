@@ -55,8 +55,8 @@ protected:
     // Whether a drive of the link has this node.
     bool servesNode(int node) const { return m_responders.count(node) > 0; }
 
-    // Counts the request, answers it through the node's drive and plans the answer; `frame` turns an
-    // answer PDU into the link's bytes, `spoil` garbles them. Pacing counts the characters an
+    // Counts the request, answers it through the node's drive and plans the answer; `frame` turns
+    // an answer PDU into the link's bytes, `spoil` garbles them. Pacing counts the characters an
     // RTU line would carry (address, PDU, CRC) on either link.
     template <typename Frame, typename Spoil>
     void answer(int node, const QByteArray& pdu, int channel, Clock::time_point now, Frame frame,

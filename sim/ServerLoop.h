@@ -6,9 +6,8 @@
 #include <functional>
 #include <map>
 
-
-// The one thread of the simulated drives of a link: waits with poll() on the link's descriptors and any
-// watched ones (standard input, the signal pipe) until the next deadline of the link or the
+// The one thread of the simulated drives of a link: waits with poll() on the link's descriptors and
+// any watched ones (standard input, the signal pipe) until the next deadline of the link or the
 // drive, then services them. Nothing else touches the drive while the loop runs.
 class CServerLoop
 {

@@ -55,8 +55,7 @@ struct COptionText
 // Every option in the order --help lists them; the values are checked in this order too.
 const COptionText kOptions[] = {
     {"family", "taldor|mirelt", "The drive database to serve; default taldor."},
-    {"tcp", "HOST:PORT",
-     "Modbus TCP, the default (127.0.0.1:502); port 0: any."},
+    {"tcp", "HOST:PORT", "Modbus TCP, the default (127.0.0.1:502); port 0: any."},
     {"rtu", "DEVICE", "Modbus RTU on a serial device or pseudo-terminal."},
     {"baud", "N", "The baud rate; default 9600 (--pace: also over TCP)."},
     {"parity", "N|E|O", "The parity of the serial line; default N."},
@@ -128,8 +127,7 @@ bool CSimOptions::parseNodes(const QString& text, QList<int>* nodes)
 bool CSimOptions::parse(const QStringList& arguments, QString* error)
 {
     QCommandLineParser parser;
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QString());
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QString());
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
                                            QString());
     parser.addOption(helpOption);

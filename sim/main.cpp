@@ -11,8 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 CServerLoop* g_loop = nullptr;
@@ -98,8 +98,8 @@ int main(int argc, char* argv[])
     std::vector<std::unique_ptr<CSimulatedDrive>> drives;
     CDriveSet served;
     for (int node : options.nodes) {
-        std::unique_ptr<CSimulatedDrive> drive = CSimulatedDrive::create(
-            options.family, QCoreApplication::applicationDirPath(), &error);
+        std::unique_ptr<CSimulatedDrive> drive =
+            CSimulatedDrive::create(options.family, QCoreApplication::applicationDirPath(), &error);
         if (!drive) {
             fail(error);
             return 1;
@@ -131,7 +131,8 @@ int main(int argc, char* argv[])
             fail(error);
             return opened == CRtuLink::OpenResult::NotSerialLine ? 2 : 1;
         }
-        listening = QStringLiteral("listening %1 node %2").arg(options.device, nodeList(options.nodes));
+        listening =
+            QStringLiteral("listening %1 node %2").arg(options.device, nodeList(options.nodes));
         link = std::move(rtu);
     }
 

@@ -53,10 +53,7 @@ TEST(SimOptions, NodeListsAndRanges)
         const char* text;
         QList<int> nodes;
     } cases[] = {
-        {"3", {3}},
-        {"1,3,7", {1, 3, 7}},
-        {"1-4", {1, 2, 3, 4}},
-        {"9,1-3", {1, 2, 3, 9}},
+        {"3", {3}},     {"1,3,7", {1, 3, 7}}, {"1-4", {1, 2, 3, 4}}, {"9,1-3", {1, 2, 3, 9}},
         {"247", {247}},
     };
     for (const auto& c : cases) {
