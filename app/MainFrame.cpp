@@ -5,6 +5,7 @@
 #include "QuillonDoc.h"
 #include "StatusPanel.h"
 
+#include "diagram/DiagramPrinting.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
@@ -168,7 +169,19 @@ void CMainFrame::routeCommands()
     m_handlers.insert(DriveProtect, [this] { onPassCode(true); });
     m_handlers.insert(DriveUnprotect, [this] { onPassCode(false); });
     m_handlers.insert(DriveDeleteProgram, [this] { onDeleteProgram(); });
-    // Print and copy as bitmap have no handler here: the commands do nothing.
+    // Print, its preview and the copy as bitmap are the view's.
+    m_handlers.insert(FilePrint, [this] {
+        if (m_view)
+            m_view->printing().printDiagram();
+    });
+    m_handlers.insert(FilePrintPreview, [this] {
+        if (m_view)
+            m_view->printing().printPreview();
+    });
+    m_handlers.insert(EditCopyBitmap, [this] {
+        if (m_view)
+            m_view->printing().copyDiagramAsBitmap();
+    });
 }
 
 void CMainFrame::runCommand(int commandId)
@@ -218,7 +231,7 @@ void CMainFrame::updateCommands()
         enable(DriveOffline, documentOnline);
         enable(DriveDeleteProgram, hasTarget);
     }
-    for (int id : {FilePrint, FileExit, EditCopyBitmap, HelpAbout, HelpContents})
+    for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents})
         enable(id, true);
     for (int id : {DriveStart, DriveStop, DriveEdit, DriveSingleCycle, DriveSingleStep,
                    DriveSetBreakpoint, DriveProtect, DriveUnprotect})

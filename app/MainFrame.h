@@ -46,6 +46,7 @@ public:
         FileSaveAs = 57604,
         FilePrintSetup = 57606,
         FilePrint = 32783,
+        FilePrintPreview = 57609,
         FileRecent = 57616,
         FileExit = 57665,
         EditCopyBitmap = 32771,

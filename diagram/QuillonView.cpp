@@ -5,6 +5,7 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/DiagramEditing.h"
 #include "diagram/DiagramForm.h"
+#include "diagram/DiagramPrinting.h"
 #include "diagram/WireRouting.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
@@ -47,7 +48,7 @@ void showErrorsOf(QWidget* parent)
 } // namespace
 
 CQuillonView::CQuillonView(const CResourceLibrary& library, QWidget* parent)
-    : QScrollArea(parent), m_library(library)
+    : QScrollArea(parent), m_library(library), m_printing(std::make_unique<CDiagramPrinting>(*this))
 {
     setObjectName(QStringLiteral("CQuillonView"));
     setWidgetResizable(false);

@@ -23,6 +23,7 @@ class CDescriptionFile;
 class CDiagramEditing;
 class CDiagramForm;
 class CDialogBuilder;
+class CDiagramPrinting;
 class CHeaderDataCtrl;
 class CParameter;
 class CPolling;
@@ -108,6 +109,8 @@ public:
     QTreeWidget* parameterList() const { return m_list ? m_list->list() : nullptr; }
     CParameterListPanel& parameterListPanel() { return *m_list; }
     CProgramDiagramBinding& binding() { return m_binding; }
+    // Print, print preview and copy as bitmap, with the print picture they keep.
+    CDiagramPrinting& printing() { return *m_printing; }
     CBlockCtrl* blockControl(int n) const;
     CBlockOutCtrl* outputControl(int n) const;
     CConstantsCtrl* constantsPanel() const { return m_constants; }
@@ -166,6 +169,7 @@ private:
     const CResourceLibrary& m_library;
     std::unique_ptr<CDialogBuilder> m_builder;
     std::unique_ptr<CParameterListPanel> m_list;
+    std::unique_ptr<CDiagramPrinting> m_printing;
     CDiagramEditing* m_editing = nullptr; // a child of the view
     CProgramDiagramBinding m_binding{*this};
     CDiagramForm* m_form = nullptr;

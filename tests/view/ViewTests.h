@@ -63,6 +63,24 @@ private slots:
     void onlineEditsReachTheDrive();
 };
 
+// Print and copy as bitmap: the print picture on one landscape PDF page, the scroll position
+// kept, the clipboard's picture whatever the window's size.
+class CPrintTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void printedSizeKeepsTheProportions_data();
+    void printedSizeKeepsTheProportions();
+    void printsOneLandscapePageToPdf_data();
+    void printsOneLandscapePageToPdf();
+    void printingAScrolledViewPrintsTheWholeFormAndKeepsTheScroll();
+    void copyAsBitmapIsAlwaysTheWholeCapture_data();
+    void copyAsBitmapIsAlwaysTheWholeCapture();
+};
+
 // quillon-cli export: the sample drawn headless to each picture format, and its refusals.
 class CExportTest : public QObject
 {

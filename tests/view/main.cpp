@@ -5,6 +5,7 @@ int main(int argc, char** argv)
 {
     QtTestMain::add<CWireRoutingTest>();
     QtTestMain::add<CViewTest>();
+    QtTestMain::add<CPrintTest>();
     QtTestMain::add<CEditDialogsTest>();
     QtTestMain::add<CExportTest>();
     QtTestMain::add<CTransferTest>();
