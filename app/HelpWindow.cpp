@@ -3,6 +3,7 @@
 #include "app/HelpBrowser.h"
 
 #include <QDebug>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -41,10 +42,29 @@ bool CHelpWindow::showTopic(const QString& topic, QString* errorText)
         return false;
     }
     showPage(page);
+    if (!isVisible())
+        placeInsideScreen();
     show();
     raise();
     activateWindow();
     return true;
+}
+
+void CHelpWindow::placeInsideScreen()
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* place = owner ? owner->screen() : screen();
+    if (!place)
+        return;
+    // The window manager adds a frame around the window: keep room for it inside the free area.
+    const QRect free = place->availableGeometry();
+    const QSize frame(16, 40);
+    resize(size().boundedTo(free.size() - frame));
+    QRect wanted(QPoint(), size() + frame);
+    wanted.moveCenter(owner ? owner->frameGeometry().center() : free.center());
+    wanted.moveLeft(qBound(free.left(), wanted.left(), free.right() + 1 - wanted.width()));
+    wanted.moveTop(qBound(free.top(), wanted.top(), free.bottom() + 1 - wanted.height()));
+    move(wanted.topLeft());
 }
 
 void CHelpWindow::followLink(const QUrl& link)

@@ -31,6 +31,9 @@ public:
 
 private:
     void followLink(const QUrl& link);
+    // Sizes and moves the window, frame included, into the free area of its owner's screen,
+    // centred on the owner.
+    void placeInsideScreen();
     void showPage(const HelpTopic::Page& page);
 
     QString m_folder;

@@ -241,7 +241,7 @@ def family_groups(f):
     g[84] = ("AP blocks", blocks)
     g[85] = ("AP constants", [
         setting("Constant %d" % n, "", -32768, 32767, 0) for n in range(1, 11)])
-    g[86] = ("AP output signals", [pointer("Block %d output signal" % n) for n in range(1, 17)])
+    g[86] = ("AP output signals", [pointer("Output %d" % n) for n in range(1, 17)])
     g[90] = ("Identification", [
         ident("Drive kind", 2),
         ident("Model code", f["model_code"]),

@@ -130,7 +130,10 @@ void CQuillonView::createControls()
     auto place = [this](int id, QWidget* control) {
         QWidget* placeholder = m_builder->control(id);
         if (placeholder) {
-            control->setGeometry(placeholder->geometry());
+            // A control keeps at least the size of its own layout: the placeholder's pixel size
+            // depends on where it lies (rounding), and a pixel less cuts a frame's edge.
+            control->setGeometry(
+                QRect(placeholder->pos(), placeholder->size().expandedTo(control->size())));
             control->stackUnder(placeholder);
             placeholder->hide();
         }

@@ -56,6 +56,27 @@ private slots:
         }
     }
 
+    // The help window opens inside the free area of its owner's screen, frame included, even
+    // when its owner lies at the screen's far corner.
+    void opensInsideTheScreen()
+    {
+        QWidget owner;
+        const QRect free = owner.screen()->availableGeometry();
+        owner.setGeometry(QRect(free.bottomRight() - QPoint(100, 80), QSize(100, 80)));
+        owner.show();
+        CHelpWindow window(&owner);
+        window.setHelpFolder(englishFolder());
+        QVERIFY(window.showTopic(QString()));
+        const QRect frame(window.pos(), window.size() + QSize(16, 40));
+        QVERIFY2(free.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(free.width())
+                                                      .arg(free.height())));
+    }
+
     // A refused topic opens nothing and leaves the page shown before.
     void refusedTopicsChangeNothing()
     {

@@ -27,6 +27,7 @@ const Item kItems[] = {
     {"&File", 57603, "&Save\tCtrl+S", "Ctrl+S"},
     {"&File", 57604, "Save &As...", ""},
     {"&File", 32783, "&Print...\tCtrl+P", "Ctrl+P"},
+    {"&File", 57609, "Print Pre&view", ""},
     {"&File", 57616, "Recent File", ""},
     {"&File", 57665, "E&xit", ""},
     {"&Edit", 32771, "&Copy as bitmap\tCtrl+C", "Ctrl+C"},

@@ -175,6 +175,7 @@ TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
         "  57604 Save &As...",
         "  -",
         "  32783 &Print...\tCtrl+P",
+        "  57609 Print Pre&view",
         "  -",
         "  57616 Recent File (grayed)",
         "  -",

@@ -81,6 +81,18 @@ private slots:
     void copyAsBitmapIsAlwaysTheWholeCapture();
 };
 
+// The look every capture shows: whole frames and whole output names, in both families.
+class CLookTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void framesAndNamesReadWhole_data();
+    void framesAndNamesReadWhole();
+};
+
 // quillon-cli export: the sample drawn headless to each picture format, and its refusals.
 class CExportTest : public QObject
 {

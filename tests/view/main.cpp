@@ -6,6 +6,7 @@ int main(int argc, char** argv)
     QtTestMain::add<CWireRoutingTest>();
     QtTestMain::add<CViewTest>();
     QtTestMain::add<CPrintTest>();
+    QtTestMain::add<CLookTest>();
     QtTestMain::add<CEditDialogsTest>();
     QtTestMain::add<CExportTest>();
     QtTestMain::add<CTransferTest>();
