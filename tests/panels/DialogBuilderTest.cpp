@@ -103,6 +103,40 @@ private slots:
         }
     }
 
+    // Every static text of every template, in both languages, fits its rectangle with the
+    // template's font: wrapped at the rectangle's width, no word wider and no line below it.
+    void everyStaticTextFitsItsRectangle_data() { everyTemplateBuildsAtItsPixelRectangles_data(); }
+    void everyStaticTextFitsItsRectangle()
+    {
+        QFETCH(int, language);
+        QFETCH(int, templateId);
+        QWidget parent;
+        CDialogBuilder builder(WidgetTest::bundle(language));
+        QVERIFY(builder.build(templateId, &parent));
+        QStringList cut;
+        for (int i = 0; i < builder.controls().size(); ++i) {
+            const DialogControl& control = builder.dialogTemplate().controls.at(i);
+            auto* label = qobject_cast<QLabel*>(builder.controls().at(i));
+            if (control.kind != ControlKind::StaticText || !label || label->text().isEmpty() ||
+                control.isHidden())
+                continue;
+            const QFontMetrics metrics(label->font());
+            const QRect box = label->contentsRect();
+            const QRect needed =
+                metrics.boundingRect(QRect(box.topLeft(), QSize(box.width(), 10000)),
+                                     int(label->alignment()) | Qt::TextWordWrap, label->text());
+            if (needed.width() > box.width() || needed.height() > box.height())
+                cut << QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
+                           .arg(control.id)
+                           .arg(label->text())
+                           .arg(needed.width())
+                           .arg(needed.height())
+                           .arg(box.width())
+                           .arg(box.height());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
     // The error list's template as the dialog relies on it: the picture, a multi-line edit
     // with a vertical scroll bar, and the default OK button, all found by child identifier.
     void controlsAreFoundByIdWithTheirKinds()

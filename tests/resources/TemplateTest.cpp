@@ -257,7 +257,7 @@ TEST_F(BundlesTest, DialogControlsHaveTheirKindsAndStyles)
         {140, 1062, ControlKind::PushButton, {95, 102, 50, 14}, {"BS_DEFPUSHBUTTON"}},
         {159, 1253, ControlKind::ListView, {7, 31, 206, 220}, {"LVS_REPORT"}},
         {160, 1249, ControlKind::StaticText, {7, 21, 204, 8}, {"SS_CENTER"}},
-        {160, 1247, ControlKind::ComboBox, {67, 31, 91, 198}, {"CBS_DROPDOWNLIST", "WS_VSCROLL"}},
+        {160, 1247, ControlKind::ComboBox, {55, 31, 111, 198}, {"CBS_DROPDOWNLIST", "WS_VSCROLL"}},
         {100, 65535, ControlKind::StaticIcon, {11, 17, 20, 20}, {}},
     };
     for (const auto& c : cases) {
