@@ -4,7 +4,8 @@
 
 #include <QLabel>
 
-CAboutBox::CAboutBox(const CResourceLibrary& library, QWidget* parent) : CTitledDialog(parent)
+CAboutBox::CAboutBox(const CResourceLibrary& library, const QString& family, QWidget* parent)
+    : CTitledDialog(parent)
 {
     setObjectName(QStringLiteral("CAboutBox"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -16,5 +17,8 @@ CAboutBox::CAboutBox(const CResourceLibrary& library, QWidget* parent) : CTitled
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->text().contains(QLatin1String("%1")))
             label->setText(label->text().arg(QStringLiteral(QUILLON_VERSION)));
+        // The bundles name the Taldor variant; the Mirelt editor names its own family.
+        label->setText(label->text().replace(QLatin1String("Taldor"), family));
     }
+    setWindowTitle(windowTitle().replace(QLatin1String("Taldor"), family));
 }

@@ -11,7 +11,9 @@ class CAboutBox : public CTitledDialog
     Q_OBJECT
 
 public:
-    explicit CAboutBox(const CResourceLibrary& library, QWidget* parent = nullptr);
+    // family: "Taldor" or "Mirelt", the variant the texts name.
+    CAboutBox(const CResourceLibrary& library, const QString& family = QStringLiteral("Taldor"),
+              QWidget* parent = nullptr);
 
     // False when the template could not be built; errorText() says why.
     bool isValid() const { return m_errorText.isEmpty(); }

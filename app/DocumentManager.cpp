@@ -64,9 +64,9 @@ bool CDocumentManager::newDocument()
     return m_document.OnNewDocument();
 }
 
-bool CDocumentManager::openDocumentFile(const QString& path)
+bool CDocumentManager::openDocumentFile(const QString& path, SaveQuestion question)
 {
-    if (!saveModified())
+    if (question == AskToSave && !saveModified())
         return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo(absolute).isFile() || !QFileInfo(absolute).isReadable()) {

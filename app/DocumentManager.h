@@ -32,7 +32,13 @@ public:
     // Offers to save, then opens the file as the document; on success the path and title are
     // the file's and it heads the recent-file list. On failure the document is empty and titled
     // "Drive N/A"; errors the library collected are shown.
-    bool openDocumentFile(const QString& path);
+    // Whether the caller has already asked to save a modified program (and the user agreed).
+    enum SaveQuestion
+    {
+        AskToSave,
+        SaveAsked
+    };
+    bool openDocumentFile(const QString& path, SaveQuestion question = AskToSave);
     // File Save: to the document's path, or Save As when it has none.
     bool doFileSave();
     // File Save As: asks for a path (".ap" added when missing) and saves there.

@@ -345,6 +345,9 @@ void CMainFrame::onOnline()
     if (activeViewIsDiagram()) {
         bindProgram();
         m_document->program().access().readGroup(m_document->target(), 84);
+        // The values shown before are polled again.
+        m_view->binding().rebindBlocks(m_document->target());
+        m_view->restoreValueDisplayFlags();
         m_view->repaint();
     }
     fillParameterLists();
@@ -356,8 +359,10 @@ void CMainFrame::onOffline()
     if (m_document) {
         m_connection->switchOnline(*m_document, false, true);
         enableStatus(m_document->onlineFlag() != 0);
-        if (!m_document->onlineFlag())
+        if (!m_document->onlineFlag()) {
             endStepping();
+            m_view->clearLiveValues();
+        }
     }
     raise();
     activateWindow();
@@ -477,8 +482,8 @@ void CMainFrame::onDeleteProgram()
     m_view->setUpdatesEnabled(false);
     bool ok = true;
     if (m_document->onlineFlag()) {
-        control().deleteProgram();
-        ok = m_document->program().access().readGroup(target, 84);
+        ok = control().deleteProgram();
+        ok = m_document->program().access().readGroup(target, 84) && ok;
     } else {
         m_stepping->clearActiveFlags();
         m_view->binding().clearBlocks();
@@ -488,8 +493,8 @@ void CMainFrame::onDeleteProgram()
     m_view->redraw();
     ok = m_view->binding().rebindBlocks(target) && ok;
     ok = m_view->binding().refreshOutputs() && ok;
-    // A failure has left its texts in the error storage for the list at the command's end.
-    (void)ok;
+    if (!ok)
+        prompts.showErrorList(this);
 }
 
 void CMainFrame::updateTitle()
@@ -572,8 +577,10 @@ bool CMainFrame::event(QEvent* event)
     if (event->type() == QEvent::Type(ConnectionLostEvent)) {
         m_connection->onConnectionLost(m_document);
         // Offline now: no stepping mode survives the lost drive.
-        if (m_document && !m_document->onlineFlag())
+        if (m_document && !m_document->onlineFlag()) {
             endStepping();
+            m_view->clearLiveValues();
+        }
         if (CErrorStorage::IsError())
             showErrorList();
         updateCommands();

@@ -54,10 +54,20 @@ QString CQuillonApp::descriptionFileName(const QString& programPath)
                : QStringLiteral("TaldorQuillon.txt");
 }
 
+QString CQuillonApp::variantFamily() const
+{
+    return descriptionFileName(m_startedAs).startsWith(QLatin1String("Mirelt"))
+               ? QStringLiteral("Mirelt")
+               : QStringLiteral("Taldor");
+}
+
 bool CQuillonApp::startUp(const CStartOptions& given)
 {
     shutDown();
     CStartOptions options = given;
+    // The variant is the name the program was started by: the MireltQuillon link to the one
+    // program is the Mirelt editor, though the file it resolves to is TaldorQuillon.
+    m_startedAs = options.programPath.isEmpty() ? arguments().value(0) : options.programPath;
     if (options.programPath.isEmpty())
         options.programPath = applicationFilePath();
     if (options.programsFolder.isEmpty())
@@ -157,7 +167,7 @@ QString CQuillonApp::descriptionPath(const CStartOptions& options) const
 {
     // The configured working directory wins; an installed program without a description file
     // there takes its own.
-    const QString name = descriptionFileName(options.programPath);
+    const QString name = descriptionFileName(m_startedAs);
     const QString configured = m_workingDirectory + QLatin1Char('/') + name;
     if (QFileInfo(configured).isFile())
         return configured;
@@ -270,9 +280,12 @@ bool CQuillonApp::openFile(const QString& path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (m_frame->activeViewIsDiagram() && absolute == m_document->pathName())
         return true;
+    // The save question comes first: Cancel leaves the diagram bound to the program it shows.
+    if (!m_manager->saveModified())
+        return false;
     m_frame->unbindProgram();
     m_document->setTitle(m_document->noDriveTitle());
-    if (!m_manager->openDocumentFile(absolute)) {
+    if (!m_manager->openDocumentFile(absolute, CDocumentManager::SaveAsked)) {
         m_frame->enableStatus(false);
         return false;
     }
@@ -281,7 +294,7 @@ bool CQuillonApp::openFile(const QString& path)
 
 void CQuillonApp::showAbout()
 {
-    CAboutBox about(m_library, m_frame.get());
+    CAboutBox about(m_library, variantFamily(), m_frame.get());
     if (about.isValid())
         about.exec();
     else

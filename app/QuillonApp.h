@@ -74,6 +74,8 @@ public:
     // "MireltQuillon.txt" when the program's name contains "MireltQuillon", else
     // "TaldorQuillon.txt".
     static QString descriptionFileName(const QString& programPath);
+    // "Mirelt" when the program was started as MireltQuillon, else "Taldor".
+    QString variantFamily() const;
 
 private:
     // A data file or folder of the programs: beside them, else in the installation's data
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CQuillonDoc> m_document;
     std::unique_ptr<CDocumentManager> m_manager;
+    QString m_startedAs; // the program's name as started, which picks the variant
     QString m_workingDirectory;
     QString m_descriptionPath;
     QString m_helpFile;

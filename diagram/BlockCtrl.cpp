@@ -314,6 +314,17 @@ bool CBlockCtrl::isValueShown(int pin) const
     return value && !value->isHidden();
 }
 
+void CBlockCtrl::clearValues()
+{
+    for (int pin = 1; pin <= OutputPin; ++pin) {
+        if (CDiagramLabel* value = label(valueLabelId(pin))) {
+            value->setText(QString());
+            value->hide();
+        }
+    }
+    updateDisplayFlag();
+}
+
 void CBlockCtrl::setValueShown(int pin, bool shown)
 {
     if (CDiagramLabel* value = label(valueLabelId(pin)))

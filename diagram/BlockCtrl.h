@@ -88,6 +88,9 @@ public:
     // in the host form's coordinates.
     QPoint pinPoint(int pin) const;
     bool isValueShown(int pin) const;
+    // The drive's values no longer apply (offline): every value label hidden and emptied, the
+    // block's flag in the value display map cleared.
+    void clearValues();
     // The bitmap id the pin shows (147, 150, 158), 0 when none was set.
     int pinImage(int pin) const;
 

@@ -355,6 +355,12 @@ void CQuillonView::restoreValueDisplayFlags()
     }
 }
 
+void CQuillonView::clearLiveValues()
+{
+    for (CBlockCtrl* block : m_blocks)
+        block->clearValues();
+}
+
 // --- drawing -------------------------------------------------------------------------------
 
 void CQuillonView::redraw()

@@ -137,6 +137,8 @@ public:
 
     // For every block, its flag in the value display map is set when a value label is shown.
     void restoreValueDisplayFlags();
+    // Offline: no block shows a live value any more.
+    void clearLiveValues();
 
     // The wires as they are drawn on screen, or for print (without the client edge).
     WireRoutes wires(bool forPrint) const;

@@ -3,6 +3,7 @@
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/SteppingState.h"
 
+#include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
 
 #include <QString>
@@ -89,6 +90,13 @@ bool CApControl::unprotectProgram(quint16 code)
 bool CApControl::deleteProgram()
 {
     m_flags.clearActive();
+    // Without the command register nothing is sent, not even the operand.
+    if (!m_references.command) {
+        CErrorStorage::AddError(
+            QStringLiteral("Parameter 8302 not found from drive.\n\nUnable to use the "
+                           "specified parameter."));
+        return false;
+    }
     if (!write(m_references.operand, WholeProgram))
         return false;
     const bool deleted = write(m_references.command, apmodel::EditDelete);

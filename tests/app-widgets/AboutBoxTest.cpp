@@ -64,6 +64,19 @@ private slots:
         QVERIFY(english.windowTitle() != german.windowTitle());
         QCOMPARE(english.windowTitle(), QStringLiteral("About Quillon for Taldor"));
     }
+
+    // The Mirelt editor (the program started as MireltQuillon) names its own family.
+    void theMireltEditorNamesItsFamily()
+    {
+        for (int language : {0, 1}) {
+            CAboutBox box(WidgetTest::bundle(language), QStringLiteral("Mirelt"));
+            QVERIFY(box.windowTitle().contains(QStringLiteral("Mirelt")));
+            QVERIFY(!box.windowTitle().contains(QStringLiteral("Taldor")));
+            for (const QLabel* label : box.findChildren<QLabel*>())
+                QVERIFY2(!label->text().contains(QStringLiteral("Taldor")),
+                         qPrintable(label->text()));
+        }
+    }
 };
 
 const bool s_registered = WidgetTest::add<CAboutBoxTest>();

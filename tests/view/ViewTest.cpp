@@ -27,6 +27,9 @@
 
 namespace {
 
+using Kind = CScriptedPrompts::Kind;
+using Answer = CUserPrompts::Answer;
+
 void altDown()
 {
     QTest::keyPress(view(), Qt::Key_Alt, Qt::AltModifier);
@@ -301,4 +304,54 @@ void CViewTest::onlinePickIsRefusedOutsideEditMode()
     altClickPin(2, 1);
     altUp();
     QCOMPARE(valueOf(8411), before);
+}
+
+// A modified program and File Open: Cancel at the save question leaves the diagram bound to
+// the program it shows; No opens the other file.
+void CViewTest::fileOpenAsksBeforeReleasingTheDiagram()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    CParameter* type = parameterOf(8404);
+    QVERIFY(type->SetValue(1, false));
+    app().document()->SetModifiedFlag(true);
+    view()->refreshAfterEdit(CProgramChange::everything());
+    const QString shown = view()->blockControl(1)->shown().typeName;
+
+    prompts().answer(Answer::Cancel);
+    QVERIFY(!app().openFile(fixture().copySample(QStringLiteral("fan-control.ap"))));
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel).size(), 1);
+    QCOMPARE(view()->blockControl(1)->shown().typeName, shown);
+    QVERIFY(view()->blockControl(1)->target());
+    QVERIFY(app().document()->IsModified());
+
+    prompts().answer(Answer::No);
+    QVERIFY(app().openFile(fixture().copySample(QStringLiteral("fan-control.ap"))));
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel).size(), 2); // asked once more, not twice
+    QVERIFY(!app().document()->IsModified());
+    QVERIFY(view()->blockControl(1)->target());
+}
+
+// A value shown offline is polled once online; going offline clears the live values.
+void CViewTest::shownValuesArePolledOnlineAndClearedOffline()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    CBlockCtrl* block = view()->blockControl(1);
+    QTest::mouseClick(block, Qt::LeftButton, Qt::ShiftModifier,
+                      centre(block->label(CBlockCtrl::OutputPinId)));
+    QVERIFY(block->isValueShown(CBlockCtrl::OutputPin));
+
+    prompts().answer(Answer::Yes);
+    app().mainFrame()->runCommand(CMainFrame::DriveOnline);
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    QVERIFY(block->isValueShown(CBlockCtrl::OutputPin));
+    QVERIFY(view()->valueDisplay().valueDisplay(1)); // polled again
+
+    prompts().answer(Answer::No);
+    app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+    QCOMPARE(app().document()->onlineFlag(), 0);
+    QVERIFY(!block->isValueShown(CBlockCtrl::OutputPin));
+    QVERIFY(block->label(CBlockCtrl::OutputValueId)->text().isEmpty());
+    QVERIFY(!view()->valueDisplay().valueDisplay(1));
 }

@@ -41,6 +41,8 @@ private slots:
     void unbindingEmptiesTheDiagram();
     void documentEditsRefreshTheDiagram();
     void onlinePickIsRefusedOutsideEditMode();
+    void fileOpenAsksBeforeReleasingTheDiagram();
+    void shownValuesArePolledOnlineAndClearedOffline();
 };
 
 // The editing dialogs opened by their Ctrl gestures in the running editor, offline on the sample

@@ -153,6 +153,20 @@ TEST_F(ApControlTest, SecondWriteOnlyAfterTheFirst)
     EXPECT_EQ(value(8302), 1);
 }
 
+TEST_F(ApControlTest, DeleteWithoutTheCommandRegisterWritesNothing)
+{
+    CProgramTransfer::CommandReferences partial = m_references;
+    partial.command = nullptr;
+    CApControl control(partial, m_flags, m_access);
+    find(8303)->SetValue(5, false);
+    CErrorStorage::ClearErrorArray();
+    EXPECT_FALSE(control.deleteProgram());
+    EXPECT_EQ(value(8303), 5) << "not even the operand is sent";
+    ASSERT_EQ(CErrorStorage::GetErrorArray().size(), 1);
+    EXPECT_TRUE(CErrorStorage::GetErrorArray().first().contains("8302"));
+    CErrorStorage::ClearErrorArray();
+}
+
 TEST_F(ApControlTest, MissingReferencesFailWithoutWriting)
 {
     CProgramTransfer::CommandReferences none;
