@@ -104,6 +104,10 @@ void ConnectionDialog::build()
                   {UndefinedId, Kind::Undefined}};
     for (const auto& entry : radios) {
         if (QRadioButton* button = radio(entry.id)) {
+            // A longer translation ("Konstante") takes the free room up to the edit column.
+            const int room = m_edit->geometry().left() - button->geometry().left() - 4;
+            if (button->sizeHint().width() > button->width())
+                button->resize(qMin(button->sizeHint().width(), room), button->height());
             const Kind kind = entry.kind;
             connect(button, &QRadioButton::clicked, this, [this, kind] { choose(kind); });
         }
