@@ -6,7 +6,7 @@
 //
 // Run by hand: BUILD/bench/bench-binding [--benchmark_min_time=...]
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "diagram/QuillonView.h"
 #include "drivelink/LinkContext.h"

@@ -1,5 +1,5 @@
 #include "AppTests.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "app/DocumentManager.h"
 #include "app/MainFrame.h"

@@ -1,6 +1,6 @@
 // quillon-cli's online commands against a real quillon-sim over loopback TCP.
 #include "CliRun.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "zdrbo32/DriveDatabase.h"
 

@@ -1,7 +1,7 @@
 // quillon-cli on a serial line: a socat pseudo-terminal pair with the drive at node 7.
 #include "CliRun.h"
-#include "PtyPair.h"
-#include "SimProcess.h"
+#include "support/PtyPair.h"
+#include "support/SimProcess.h"
 
 #include "zdrbo32/DriveDatabase.h"
 

@@ -1,7 +1,8 @@
 #include "CliRun.h"
 
+#include "support/ChildProcess.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTextStream>
 
 std::string CCliResult::describe() const
@@ -14,22 +15,12 @@ std::string CCliResult::describe() const
 
 CCliResult runCli(const QStringList& arguments, const QString& folder)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments);
+    const CProgramRun run =
+        runProgram(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments, folder, 60000);
     CCliResult result;
-    if (!process.waitForStarted(5000)) {
-        result.err = process.errorString();
-        return result;
-    }
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit)
-        result.exitCode = process.exitCode();
+    result.exitCode = run.exitCode;
+    result.out = run.out;
+    result.err = run.err;
     return result;
 }
 

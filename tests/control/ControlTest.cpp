@@ -1,7 +1,7 @@
 #include "ControlTests.h"
 #include "DialogDriver.h"
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "app/MainFrame.h"
 #include "app/QuillonDoc.h"

@@ -10,7 +10,7 @@
 #include "drivelink/ProgramDocument.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ConnectionPick.h"
-#include "tests/online/SimProcess.h"
+#include "support/SimProcess.h"
 #include "zdrcom32/BusSettings.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 #include "OnlineFixture.h"
-#include "PtyPair.h"
+#include "support/PtyPair.h"
 #include "SinkRecorder.h"
 
 #include "zdrbo32/OnlineTarget.h"

@@ -1,5 +1,5 @@
 #include "PanelFixture.h"
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "drivelink/ParameterAccess.h"

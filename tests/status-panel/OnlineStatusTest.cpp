@@ -1,4 +1,4 @@
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "tests/app/AppFixture.h"
 
 #include "app/MainFrame.h"

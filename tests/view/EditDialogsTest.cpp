@@ -1,7 +1,7 @@
 #include "ViewHelpers.h"
 #include "ViewTests.h"
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "diagram/BlockCtrl.h"
 #include "diagram/BlockEditDialog.h"

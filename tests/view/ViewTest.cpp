@@ -1,7 +1,7 @@
 #include "ViewTests.h"
 #include "ViewHelpers.h"
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "app/MainFrame.h"
 #include "app/QuillonDoc.h"
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "ChildProcess.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 // A quillon-sim process for one test: started on 127.0.0.1 at a port the system chooses (or on
 // a serial device), stopped by its own process id when the object goes, its --stats file read
-// after the stop.
+// after the stop. It dies with the test process, also when the test crashes.
 class CSimProcess
 {
 public:
@@ -39,7 +40,7 @@ private:
     bool launch(const QStringList& arguments, QString* error);
     bool waitListening(QString* line, QString* error);
 
-    QProcess m_process;
+    CChildProcess m_process;
     QTemporaryDir m_dir;
     int m_port = 0;
     QJsonObject m_stats;

@@ -1,4 +1,4 @@
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -18,37 +18,28 @@ bool CSimProcess::launch(const QStringList& arguments, QString* error)
     }
     QStringList all = arguments;
     all << QStringLiteral("--stats") << m_dir.filePath(QStringLiteral("stats.json"));
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(program(), all);
-    if (!m_process.waitForStarted(5000)) {
-        *error = m_process.errorString();
-        return false;
-    }
-    return true;
+    CChildProcess::Options options;
+    options.mergeErrors = true;
+    return m_process.start(program(), all, error, options);
 }
 
 bool CSimProcess::waitListening(QString* line, QString* error)
 {
     // The simulator's first line says where it listens; it ends at once when it cannot.
     QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (m_process.canReadLine()) {
-            const QString text = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-            m_output += text + QLatin1Char('\n');
-            if (text.startsWith(QLatin1String("listening "))) {
-                *line = text.mid(10);
-                return true;
-            }
-            continue;
+    QString text;
+    while (m_process.readLine(&text, int(std::max<qint64>(1, deadline.remainingTime())))) {
+        text = text.trimmed();
+        m_output += text + QLatin1Char('\n');
+        if (text.startsWith(QLatin1String("listening "))) {
+            *line = text.mid(10);
+            return true;
         }
-        if (m_process.state() != QProcess::Running) {
-            m_output += QString::fromLocal8Bit(m_process.readAll());
-            *error = QStringLiteral("quillon-sim ended: ") + m_output;
-            return false;
-        }
-        m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
     }
-    *error = QStringLiteral("quillon-sim does not say where it listens: ") + m_output;
+    m_output += QString::fromLocal8Bit(m_process.readAll());
+    *error = m_process.isRunning()
+                 ? QStringLiteral("quillon-sim does not say where it listens: ") + m_output
+                 : QStringLiteral("quillon-sim ended: ") + m_output;
     return false;
 }
 
@@ -76,13 +67,9 @@ bool CSimProcess::startRtu(const QString& device, const QStringList& arguments, 
 
 void CSimProcess::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
+    if (m_process.pid() < 0)
         return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    m_process.stop();
     m_output += QString::fromLocal8Bit(m_process.readAll());
     QFile file(m_dir.filePath(QStringLiteral("stats.json")));
     if (m_stats.isEmpty() && file.open(QIODevice::ReadOnly))
@@ -91,10 +78,7 @@ void CSimProcess::stop()
 
 void CSimProcess::kill()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    m_process.kill();
 }
 
 int CSimProcess::requests(int function) const

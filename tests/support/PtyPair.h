@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
 // A pseudo-terminal pair made by socat: two linked devices, one for the simulator and one
-// for the library. socat is stopped by its process id and its links are removed.
+// for the library. socat is stopped by its process id (and dies with the test process) and
+// its links are removed.
 class CPtyPair
 {
 public:
@@ -16,7 +18,7 @@ public:
     QString busEnd() const { return m_b; }
 
 private:
-    QProcess m_process;
+    CChildProcess m_process;
     QTemporaryDir m_dir;
     QString m_a;
     QString m_b;
