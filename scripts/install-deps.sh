@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive only, every package Quillon needs to build, run and test.
 # Packages that are already there are left alone; needs root or sudo when something is missing.
+# With "fuzz" also the compiler and runtime that the fuzz targets need (scripts/fuzz.sh).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,9 @@ packages=(
   # trying the running editor by hand under Xvfb: window manager, input, clipboard, pictures
   openbox xdotool xclip x11-apps netpbm poppler-utils
 )
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

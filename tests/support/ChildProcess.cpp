@@ -199,7 +199,8 @@ bool CChildProcess::write(const QByteArray& bytes)
 {
     qsizetype written = 0;
     while (m_input >= 0 && written < bytes.size()) {
-        const ssize_t n = ::write(m_input, bytes.constData() + written, size_t(bytes.size() - written));
+        const ssize_t n =
+            ::write(m_input, bytes.constData() + written, size_t(bytes.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -275,8 +276,8 @@ std::string CProgramRun::describe() const
         .toStdString();
 }
 
-CProgramRun runProgram(const QString& program, const QStringList& arguments,
-                       const QString& folder, int timeoutMs)
+CProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& folder,
+                       int timeoutMs)
 {
     CChildProcess process;
     CChildProcess::Options options;

@@ -22,9 +22,9 @@ public:
     };
     struct Options
     {
-        QString workingDirectory;   // empty: the test's own
-        bool mergeErrors = false;   // standard error goes to the Output channel
-        QStringList environment;    // "NAME=VALUE" added to the test's environment
+        QString workingDirectory; // empty: the test's own
+        bool mergeErrors = false; // standard error goes to the Output channel
+        QStringList environment;  // "NAME=VALUE" added to the test's environment
     };
 
     CChildProcess() = default;

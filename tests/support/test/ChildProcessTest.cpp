@@ -35,8 +35,8 @@ TEST(ChildProcess, OutputsExitCodeAndTimeOut)
 
     CChildProcess slow;
     QString error;
-    ASSERT_TRUE(slow.start(QStringLiteral("sh"), {"-c", "echo ready; read line; echo $line"},
-                           &error));
+    ASSERT_TRUE(
+        slow.start(QStringLiteral("sh"), {"-c", "echo ready; read line; echo $line"}, &error));
     QString line;
     ASSERT_TRUE(slow.readLine(&line, 10000));
     EXPECT_EQ(line, "ready");
