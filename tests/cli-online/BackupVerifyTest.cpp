@@ -1,8 +1,8 @@
 // quillon-cli backup and verify against one quillon-sim serving several drives, behind one TCP
 // port and on one serial line (a socat pseudo-terminal pair).
 #include "CliRun.h"
-#include "PtyPair.h"
-#include "SimProcess.h"
+#include "support/PtyPair.h"
+#include "support/SimProcess.h"
 
 #include <gtest/gtest.h>
 
