@@ -8,6 +8,7 @@
 #include "QtUserPrompts.h"
 #include "QuillonDoc.h"
 #include "QuillonLinkHost.h"
+#include "RecoveryKeeper.h"
 
 #include "diagram/QuillonView.h"
 #include "drivelink/Connection.h"
@@ -23,7 +24,9 @@
 #include "zdrbo32/Target.h"
 #include "zdrcom32/CommunicationFacade.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QScreen>
 
 namespace {
@@ -128,6 +131,14 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         }
     if (!file.isEmpty() ? !m_manager->openDocumentFile(file) : !m_manager->newDocument())
         return false;
+    // The copy of a program left unsaved by a crash, then the keeper of this session's.
+    bool restored = false;
+    if (!options.recoveryFolder.isEmpty()) {
+        restored = offerRecovery(options.recoveryFolder);
+        auto* keeper = new CRecoveryKeeper(*m_document, options.recoveryFolder, m_document.get());
+        if (restored)
+            keeper->writeNow();
+    }
 
     // The builder's language and the help folder.
     CDriveBuilder::SetLanguageResourceFile(languageFile.toLower());
@@ -148,11 +159,38 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         m_frame->showMaximized();
         m_frame->update();
     }
-    const bool online = m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
+    const bool online = !restored && m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
     if (CErrorStorage::IsError())
         showErrorList();
-    if (!online)
+    if (!online && !restored)
         fileOpen();
+    return true;
+}
+
+bool CQuillonApp::offerRecovery(const QString& folder)
+{
+    const CRecoveryFile copy(folder);
+    CRecoveryFile::CNote note;
+    if (!copy.read(&note))
+        return false;
+    const QString name =
+        note.originalPath.isEmpty() ? note.title : QDir::toNativeSeparators(note.originalPath);
+    const QLocale locale(m_languageIndex == 1 ? QLocale::German : QLocale::English);
+    const QString when = locale.toString(note.lastEdit.toLocalTime(), QLocale::ShortFormat);
+    const QString offer = m_library.string(ResourceId::RestoreUnsavedProgram).arg(name, when);
+    if (CUserPrompts::current().question(m_frame.get(), offer) != CUserPrompts::Answer::Yes) {
+        copy.remove();
+        return false;
+    }
+    if (!m_document->OnOpenDocument(copy.programPath())) {
+        showErrorList();
+        m_document->setTitle(m_document->noDriveTitle());
+        return false;
+    }
+    // Save writes to the user's file, which has not been touched.
+    m_document->setPathName(note.originalPath);
+    m_document->setTitle(note.title.isEmpty() ? m_document->noDriveTitle() : note.title);
+    m_document->SetModifiedFlag(true);
     return true;
 }
 

@@ -29,6 +29,8 @@ struct CStartOptions
     bool useCommandLine = true; // false: no file is opened from the process's command line
     bool showWindow = true;
     bool installPrompts = true; // false: keep the prompts installed by the caller (tests)
+    // Where an unsaved program is kept against a crash; empty keeps none.
+    QString recoveryFolder;
 };
 
 // The application object: start-up (configuration, language, bundle, working directory,
@@ -85,6 +87,9 @@ private:
     bool loadLanguage(const CStartOptions& options, QString* configurationMessage);
     bool createWindows();
     bool connectAtStartUp();
+    // Offers the program a crash left unsaved in the folder: true when it was restored as a
+    // modified document with its original path; No removes the copy.
+    bool offerRecovery(const QString& folder);
     void onApplicationCommand(int commandId);
 
     std::unique_ptr<CConfiguration> m_settings;

@@ -1,6 +1,8 @@
 #include "EditorCommandLine.h"
 #include "QuillonApp.h"
 
+#include <QStandardPaths>
+
 #include <cstdio>
 
 namespace {
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
     }
     CStartOptions options;
     options.useCommandLine = false;
+    options.recoveryFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (!line.file.isEmpty())
         options.arguments = QStringList{line.file};
     if (!application.startUp(options))

@@ -142,6 +142,8 @@ constexpr int FaultedParameter = 21546;
 constexpr int DownloadSetEditMode = 21547;
 constexpr int DownloadLinkLostInEdit = 21548;
 constexpr int DownloadLinkLostModeUnknown = 21549;
+// The offer at start-up to restore a program that was not saved: %1 the file, %2 the time.
+constexpr int RestoreUnsavedProgram = 21590;
 
 // The framework's standard strings that the program uses by name.
 constexpr int ApplicationTitle = 57344;
@@ -158,7 +160,7 @@ inline constexpr int kRequiredStrings[] = {
     21505, 21506, 21507, 21508, 21509, 21510, 21511, 21512, 21513, 21514, 21515, 21516, 21519,
     21520, 21521, 21522, 21523, 21524, 21525, 21526, 21527, 21528, 21529, 21530, 21531, 21532,
     21533, 21534, 21535, 21536, 21537, 21538, 21539, 21540, 21541, 21542, 21543, 21544, 21545,
-    21546, 21547, 21548, 21549, 57344, 57345, 57600, 57601, 57602, 57603, 57604, 57605, 57606, 57607, 57608,
+    21546, 21547, 21548, 21549, 21590, 57344, 57345, 57600, 57601, 57602, 57603, 57604, 57605, 57606, 57607, 57608,
     57609, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623, 57624, 57625, 57626, 57627,
     57628, 57629, 57630, 57631, 57632, 57633, 57634, 57635, 57636, 57637, 57638, 57639, 57640,
     57641, 57642, 57643, 57644, 57653, 57664, 57665, 57680, 57681, 59136, 59137, 59138, 59139,

@@ -84,3 +84,15 @@ private slots:
     void closeWhileOnlineStopsPollingBeforeTheQuestion();
     void helpContents();
 };
+
+class CRecoveryTest : public CEditorSession
+{
+    Q_OBJECT
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void copyIsKeptUntilSavedOrDiscarded_data();
+    void copyIsKeptUntilSavedOrDiscarded();
+    void killedEditorsEditIsOffered_data();
+    void killedEditorsEditIsOffered();
+};

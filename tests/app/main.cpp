@@ -8,5 +8,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CParameterAccessTest>();
     QtTestMain::add<CConnectionTest>();
     QtTestMain::add<CCommandsTest>();
+    QtTestMain::add<CRecoveryTest>();
     return runEditorTests(argc, argv);
 }
