@@ -95,4 +95,6 @@ private slots:
     void copyIsKeptUntilSavedOrDiscarded();
     void killedEditorsEditIsOffered_data();
     void killedEditorsEditIsOffered();
+    void incompleteCopyIsNotOffered_data();
+    void incompleteCopyIsNotOffered();
 };

@@ -9,6 +9,7 @@
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -175,4 +176,33 @@ void CRecoveryTest::killedEditorsEditIsOffered()
     QVERIFY(saved);
     QCOMPARE(CParameterGroup::FindChildByRegister(saved.get(), kRegister)->GetValue(),
              quint16(1234));
+}
+
+void CRecoveryTest::incompleteCopyIsNotOffered_data()
+{
+    QTest::addColumn<QByteArray>("note"); // empty: no note beside the program
+    QTest::newRow("program without note") << QByteArray();
+    QTest::newRow("note not JSON") << QByteArray("{\"originalPath\": ");
+    QTest::newRow("note without time") << QByteArray("{\"originalPath\": \"/tmp/a.ap\"}");
+}
+
+void CRecoveryTest::incompleteCopyIsNotOffered()
+{
+    QFETCH(QByteArray, note);
+    fixture().writeConfiguration({});
+    const QString folder = fixture().path(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    const CRecoveryFile copy(folder);
+    QVERIFY(QFile::copy(fixture().copySample(), copy.programPath()));
+    if (!note.isEmpty()) {
+        QFile file(copy.notePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(note);
+    }
+    CStartOptions options = fixture().options();
+    options.recoveryFolder = folder;
+    QVERIFY(app().startUp(options));
+    QVERIFY(prompts().texts(Kind::Question).isEmpty());
+    QVERIFY(!app().document()->target());
+    QCOMPARE(prompts().texts(Kind::OpenFile).size(), 1);
 }
