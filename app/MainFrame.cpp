@@ -106,6 +106,9 @@ bool CMainFrame::build(QString* errorText)
             &CStatusPanel::forgetStatusParameters);
     connect(document, &CQuillonDoc::titleChanged, this, &CMainFrame::updateTitle);
     connect(document, &CQuillonDoc::stateChanged, this, &CMainFrame::updateCommands);
+    // A step is recorded once its user action is over: the entries follow the history.
+    connect(&document->history().stack(), &QUndoStack::indexChanged, this,
+            &CMainFrame::updateCommands);
     connect(document, &CQuillonDoc::targetChanged, this, &CMainFrame::updateCommands);
     updateTitle();
     updateCommands();
@@ -182,6 +185,8 @@ void CMainFrame::routeCommands()
         if (m_view)
             m_view->printing().copyDiagramAsBitmap();
     });
+    m_handlers.insert(EditUndo, [this] { m_document->history().undo(); });
+    m_handlers.insert(EditRedo, [this] { m_document->history().redo(); });
 }
 
 void CMainFrame::runCommand(int commandId)
@@ -230,6 +235,7 @@ void CMainFrame::updateCommands()
         enable(DriveOnline, !documentOnline);
         enable(DriveOffline, documentOnline);
         enable(DriveDeleteProgram, hasTarget);
+        m_document->history().updateActions(action(EditUndo), action(EditRedo));
     }
     for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents})
         enable(id, true);
@@ -527,6 +533,9 @@ void CMainFrame::bindProgram()
 {
     if (m_view)
         m_transfer->bindProgram(m_view->binding(), &m_document->program());
+    // A new program bound: its history starts from the values just loaded.
+    if (m_document)
+        m_document->history().clear();
 }
 
 void CMainFrame::unbindProgram()

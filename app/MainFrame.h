@@ -49,6 +49,8 @@ public:
         FilePrintPreview = 57609,
         FileRecent = 57616,
         FileExit = 57665,
+        EditUndo = 57643,
+        EditRedo = 57644,
         EditCopyBitmap = 32771,
         DriveUpload = 32775,
         DriveDownloadAll = 32776,

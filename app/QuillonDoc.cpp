@@ -19,7 +19,8 @@
 CQuillonDoc::CQuillonDoc(CPolling& polling, const CResourceLibrary& library,
                          const CLinkContext& context, CUserPrompts& prompts, QObject* parent)
     : QObject(parent), m_polling(polling), m_library(library), m_prompts(prompts),
-      m_program(context)
+      m_program(context),
+      m_history(m_program, [&library](int id) { return library.string(id); })
 {
     setObjectName(QStringLiteral("CQuillonDoc"));
     connect(&m_program, &CProgramDocument::targetChanged, this, &CQuillonDoc::targetChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelink/ConnectionDocument.h"
+#include "app/ProgramHistory.h"
 #include "drivelink/ProgramDocument.h"
 
 #include <QObject>
@@ -76,6 +77,8 @@ public:
     // The program the document holds; its edits end in programChanged.
     CProgramDocument& program() override { return m_program; }
     const CProgramDocument& program() const { return m_program; }
+    // The undo history of the offline program.
+    CProgramHistory& history() { return m_history; }
     bool saveToCurrentPath() override;
     void setPathName(const QString& path) override { m_pathName = path; }
     void setTitle(const QString& title) override;
@@ -94,6 +97,7 @@ private:
     CConnectionFrame* m_frame = nullptr;
     std::function<bool()> m_saver;
     CProgramDocument m_program;
+    CProgramHistory m_history;
     QString m_pathName;
     QString m_title;
 };

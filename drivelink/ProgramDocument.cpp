@@ -54,6 +54,22 @@ void CProgramDocument::setModified(bool modified)
     emit stateChanged();
 }
 
+void CProgramDocument::markModified()
+{
+    setModified(true);
+    emit localValuesWritten();
+}
+
+void CProgramDocument::nameNextEdit(int stringId, const QString& replace)
+{
+    m_editName = {stringId, replace};
+}
+
+std::pair<int, QString> CProgramDocument::takeEditName()
+{
+    return std::exchange(m_editName, {0, QString()});
+}
+
 bool CProgramDocument::writeValues(const std::vector<CValueWrite>& writes,
                                    const CProgramChange& change)
 {

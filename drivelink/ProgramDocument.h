@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CLinkContext;
@@ -58,7 +59,16 @@ public:
 
     // CLinkState
     bool isOnline() const override { return m_online != 0; }
-    void markModified() override { setModified(true); }
+    // An offline write stored a local value: the document is modified and its history learns
+    // of it (localValuesWritten).
+    void markModified() override;
+
+    // The name of the undo step the edit under way makes (a string id and the texts for its
+    // placeholders), for edits whose values do not tell what they were (an insert or a remove
+    // moves whole blocks). The history takes it when it records the step.
+    void nameNextEdit(int stringId, const QString& replace = QString());
+    // The name given since the last call, and forgets it; id 0 without one.
+    std::pair<int, QString> takeEditName();
 
     // The edits. Each writes its values in order and stops at the first that fails (its old
     // value is restored; the values before it stay written, and the failure's text is in the
@@ -84,6 +94,9 @@ signals:
     void targetChanged();
     // The online flag or the modified flag changed.
     void stateChanged();
+    // An offline edit stored local values (one signal a write; an edit of several values sends
+    // several).
+    void localValuesWritten();
 
 private:
     // Block n's parameter of a role (apmodel::BlockRole); null, with its lookup message in the
@@ -95,6 +108,7 @@ private:
     int m_online = 0;
     int m_allUploaded = 0;
     bool m_modified = false;
+    std::pair<int, QString> m_editName{0, QString()};
 };
 
 // The access of the document; without one, that of an empty offline document whose texts are

@@ -7,6 +7,7 @@
 #include "model/ApModel.h"
 #include "model/DescriptionFile.h"
 #include "model/ProgramChange.h"
+#include "resources/ResourceIds.h"
 
 #include "zdrbo32/DataType.h"
 #include "zdrbo32/Parameter.h"
@@ -111,6 +112,8 @@ bool runBlockOperation(CProgramDocument& document, int code, int n, const QStrin
                           insert ? apmodel::EditInsert : apmodel::EditDelete, position);
         ok = access.readGroup(target, apmodel::kBlockGroup) && ok;
     } else {
+        document.nameNextEdit(insert ? ResourceId::UndoStepInsert : ResourceId::UndoStepRemove,
+                              QString::number(position));
         ok = shiftBlocks(access, target, code, n);
     }
     if (insert && ok)

@@ -145,6 +145,22 @@ constexpr int DownloadLinkLostModeUnknown = 21549;
 // The offer at start-up to restore a program that was not saved: %1 the file, %2 the time.
 constexpr int RestoreUnsavedProgram = 21590;
 
+// The undo and redo menu entries and the names of the undo steps.
+constexpr int UndoMenu = 21600;
+constexpr int RedoMenu = 21601;
+constexpr int UndoStepEdit = 21602;
+constexpr int UndoStepBlock = 21603;
+constexpr int UndoStepConnect = 21604;
+constexpr int UndoStepDisconnect = 21605;
+constexpr int UndoStepConstant = 21606;
+constexpr int UndoStepDataStorage = 21607;
+constexpr int UndoStepHeader = 21608;
+constexpr int UndoStepTimeLevel = 21609;
+constexpr int UndoStepOutput = 21610;
+constexpr int UndoStepParameter = 21611;
+constexpr int UndoStepInsert = 21612;
+constexpr int UndoStepRemove = 21613;
+
 // The framework's standard strings that the program uses by name.
 constexpr int ApplicationTitle = 57344;
 constexpr int Ready = 57345;
@@ -160,7 +176,9 @@ inline constexpr int kRequiredStrings[] = {
     21505, 21506, 21507, 21508, 21509, 21510, 21511, 21512, 21513, 21514, 21515, 21516, 21519,
     21520, 21521, 21522, 21523, 21524, 21525, 21526, 21527, 21528, 21529, 21530, 21531, 21532,
     21533, 21534, 21535, 21536, 21537, 21538, 21539, 21540, 21541, 21542, 21543, 21544, 21545,
-    21546, 21547, 21548, 21549, 21590, 57344, 57345, 57600, 57601, 57602, 57603, 57604, 57605, 57606, 57607, 57608,
+    21546, 21547, 21548, 21549, 21590, 21600, 21601, 21602, 21603, 21604, 21605, 21606, 21607,
+    21608, 21609, 21610, 21611, 21612, 21613, 57344, 57345, 57600, 57601, 57602, 57603, 57604,
+    57605, 57606, 57607, 57608,
     57609, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623, 57624, 57625, 57626, 57627,
     57628, 57629, 57630, 57631, 57632, 57633, 57634, 57635, 57636, 57637, 57638, 57639, 57640,
     57641, 57642, 57643, 57644, 57653, 57664, 57665, 57680, 57681, 59136, 59137, 59138, 59139,

@@ -30,6 +30,8 @@ const Item kItems[] = {
     {"&File", 57609, "Print Pre&view", ""},
     {"&File", 57616, "Recent File", ""},
     {"&File", 57665, "E&xit", ""},
+    {"&Edit", 57643, "&Undo\tCtrl+Z", "Ctrl+Z"},
+    {"&Edit", 57644, "&Redo\tCtrl+Y", "Ctrl+Y"},
     {"&Edit", 32771, "&Copy as bitmap\tCtrl+C", "Ctrl+C"},
     {"&Drive", 32775, "&Upload", ""},
     {"&Drive", 32776, "Do&wnload All", ""},
@@ -93,7 +95,7 @@ private slots:
             }
             QVERIFY(position > 0);
         }
-        QCOMPARE(separators, 3);
+        QCOMPARE(separators, 4);
         QVERIFY(!builder.action(57600)); // no New, no Print Setup
         QVERIFY(!builder.action(57606));
     }

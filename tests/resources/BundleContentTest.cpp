@@ -181,6 +181,9 @@ TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
         "  -",
         "  57665 E&xit",
         "&Edit",
+        "  57643 &Undo\tCtrl+Z",
+        "  57644 &Redo\tCtrl+Y",
+        "  -",
         "  32771 &Copy as bitmap\tCtrl+C",
         "&Drive",
         "  32775 &Upload",
@@ -237,10 +240,19 @@ TEST_F(BundlesTest, AcceleratorsSendTheCommandsWhoseMenuItemsShowThem)
         keys << QStringLiteral("%1 %2").arg(a.key.toString()).arg(a.commandId);
         EXPECT_TRUE(a.flags.contains("VIRTKEY") && a.flags.contains("NOINVERT"));
     }
-    EXPECT_EQ(keys, QStringList({"Ctrl+C 32771", "Ctrl+O 57601", "Ctrl+P 32783", "Ctrl+S 57603"}));
+    EXPECT_EQ(keys, QStringList({"Ctrl+C 32771", "Ctrl+Y 57644", "Ctrl+Z 57643",
+                                 "Ctrl+Shift+Z 57644", "Ctrl+O 57601", "Ctrl+P 32783",
+                                 "Ctrl+S 57603"}));
 
     // Each accelerator's command shows a shortcut in both languages, and in English the
-    // shortcut text is the accelerator's key.
+    // shortcut text is one of the command's keys (Redo has two: Ctrl+Y and Ctrl+Shift+Z).
+    auto keysOf = [&table](int commandId) {
+        QList<QKeySequence> sequences;
+        for (const Accelerator& a : table)
+            if (a.commandId == commandId)
+                sequences << a.key;
+        return sequences;
+    };
     for (const CResourceLibrary* library : {&english(), &german()}) {
         for (const Accelerator& a : table) {
             bool shown = false;
@@ -250,7 +262,9 @@ TEST_F(BundlesTest, AcceleratorsSendTheCommandsWhoseMenuItemsShowThem)
                         continue;
                     shown = !item.shortcutText().isEmpty();
                     if (library == &english()) {
-                        EXPECT_EQ(QKeySequence(item.shortcutText()), a.key);
+                        EXPECT_TRUE(keysOf(a.commandId)
+                                        .contains(QKeySequence(item.shortcutText())))
+                            << a.commandId;
                     }
                 }
             }

@@ -95,6 +95,20 @@ private slots:
     void framesAndNamesReadWhole();
 };
 
+// Undo and redo of the offline edits in the running editor: one step an edit, the values after
+// undo equal those before, redo those after, the saved state and a new program's history.
+class CUndoTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void eachKindOfEditIsOneStep_data();
+    void eachKindOfEditIsOneStep();
+    void savedStateAndClearing();
+};
+
 // quillon-cli export: the sample drawn headless to each picture format, and its refusals.
 class CExportTest : public QObject
 {
