@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class CTarget;
@@ -55,6 +56,11 @@ bool applyChanges(CTarget* target, const std::vector<CValueChange>& changes, boo
 // the time level, an output destination, one other parameter; else a general "Edit".
 struct CStepName
 {
+    CStepName(int id = 0, QString text = {}, QString value = {})
+        : stringId(id), replace(std::move(text)), replaceValue(std::move(value))
+    {
+    }
+
     int stringId = 0;
     QString replace;      ///< "REPLACE", or "REPLACE_PARAM" beside a value
     QString replaceValue; ///< "REPLACE_VALUE"
