@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QScreen>
 
 namespace {
@@ -133,7 +134,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         return false;
     // The copy of a program left unsaved by a crash, then the keeper of this session's.
     bool restored = false;
-    if (!options.recoveryFolder.isEmpty()) {
+    if (!options.recoveryFolder.isEmpty() && claimRecovery(options.recoveryFolder)) {
         restored = offerRecovery(options.recoveryFolder);
         auto* keeper = new CRecoveryKeeper(*m_document, options.recoveryFolder, m_document.get());
         if (restored)
@@ -164,6 +165,19 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         showErrorList();
     if (!online && !restored)
         fileOpen();
+    return true;
+}
+
+bool CQuillonApp::claimRecovery(const QString& folder)
+{
+    // A lock left by a killed editor is stale (its process is gone) and is taken over.
+    m_recoveryLock.reset();
+    if (!QDir().mkpath(folder))
+        return false;
+    auto lock = std::make_unique<QLockFile>(folder + QLatin1String("/unsaved.lock"));
+    if (!lock->tryLock(0))
+        return false;
+    m_recoveryLock = std::move(lock);
     return true;
 }
 
@@ -285,7 +299,8 @@ void CQuillonApp::shutDown()
 {
     if (m_frame)
         m_frame->hide();
-    m_document.reset(); // stops the target's monitoring and releases it
+    m_document.reset(); // stops the target's monitoring and releases it; its copy is removed
+    m_recoveryLock.reset();
     m_manager.reset();
     m_frame.reset();
     m_linkContext.setInteraction(nullptr);

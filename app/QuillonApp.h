@@ -17,6 +17,7 @@ class CMainFrame;
 class CQtUserPrompts;
 class CQuillonDoc;
 class CQuillonLinkHost;
+class QLockFile;
 
 // How start-up finds its files. Empty fields take the running program's: its path (whose name
 // picks the variant and beside which "czdr2.ini" lies), its folder (the language bundles and
@@ -87,6 +88,9 @@ private:
     bool loadLanguage(const CStartOptions& options, QString* configurationMessage);
     bool createWindows();
     bool connectAtStartUp();
+    // True when this editor may keep the recovery copy in the folder (no other running editor
+    // holds it).
+    bool claimRecovery(const QString& folder);
     // Offers the program a crash left unsaved in the folder: true when it was restored as a
     // modified document with its original path; No removes the copy.
     bool offerRecovery(const QString& folder);
@@ -98,6 +102,9 @@ private:
     CPolling m_polling;
     std::unique_ptr<CQtUserPrompts> m_prompts;
     std::unique_ptr<CQuillonLinkHost> m_host;
+    // Held while this editor keeps the recovery copy: a second editor neither offers nor
+    // replaces the copy of one that is still running.
+    std::unique_ptr<QLockFile> m_recoveryLock;
     CLinkContext m_linkContext; // the drive link's texts, description file and interaction
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CQuillonDoc> m_document;

@@ -129,6 +129,16 @@ void CRecoveryTest::killedEditorsEditIsOffered()
         QFile::exists(copy.notePath()) || child.state() == QProcess::NotRunning, kCopyWaitMs);
     QVERIFY2(child.state() == QProcess::Running, child.readAllStandardError().constData());
     QVERIFY(child.readAllStandardOutput().contains("edited"));
+    // A second editor started meanwhile leaves the running one's copy alone.
+    {
+        CStartOptions second = fixture().options();
+        second.recoveryFolder = folder;
+        QVERIFY(app().startUp(second));
+        QVERIFY(prompts().texts(Kind::Question).isEmpty());
+        app().shutDown();
+        QVERIFY(QFile::exists(copy.notePath()));
+        prompts().clear();
+    }
     child.kill(); // SIGKILL
     QVERIFY(child.waitForFinished(kChildWaitMs));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
