@@ -110,11 +110,16 @@ bool CConnection::ensureBusConnection()
         return false;
     CDriveBuilder builder(m_configuration->GetWorkingDirectory());
     CTargetDirector director(&builder);
-    user().showWait(text(ResourceId::Scanning));
-    director.SetSettings(m_configuration->GetActiveBusSettings());
-    const bool found = director.ScanBus();
+    const bool found = scanBus(director);
     user().closeWait();
     return found;
+}
+
+bool CConnection::scanBus(CTargetDirector& director)
+{
+    user().showWait(text(ResourceId::Scanning));
+    director.SetSettings(m_configuration->GetActiveBusSettings());
+    return director.ScanBus();
 }
 
 void CConnection::replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target)
@@ -134,9 +139,7 @@ bool CConnection::connectDrive(CConnectionDocument& document)
         return false;
     CDriveBuilder builder(m_configuration->GetWorkingDirectory());
     CTargetDirector director(&builder);
-    user().showWait(text(ResourceId::Scanning));
-    director.SetSettings(m_configuration->GetActiveBusSettings());
-    if (!director.ScanBus() || !director.Construct()) {
+    if (!scanBus(director) || !director.Construct()) {
         user().closeWait();
         user().message(director.GetErrorMessage(), Icon::None);
         return false;

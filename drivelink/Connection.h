@@ -11,6 +11,7 @@ class CLinkContext;
 class CUserInteraction;
 class CPolling;
 class CTarget;
+class CTargetDirector;
 
 // Gives the document its target and moves it between empty, offline and online: the bus scan,
 // the offline target of a program file, the online and offline switch with the user's consent,
@@ -49,6 +50,9 @@ private:
     QString text(int stringId) const;
     void replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target);
     void markNoFile(CConnectionDocument& document);
+    // Scans the configured bus with the wait window shown (the caller closes it); the
+    // director then holds the drive found.
+    bool scanBus(CTargetDirector& director);
 
     CConnectionFrame& m_frame;
     CPolling& m_polling;

@@ -376,18 +376,29 @@ bool CParameterAccess::fillParameterRows(CTarget* target, const QList<quint16>& 
     bool ok = true;
     if (!registers.isEmpty()) {
         rows->clear();
-        for (quint16 reg : registers) {
-            CParameter* parameter = nullptr;
-            if (!lookUp(target, reg, &parameter)) {
-                ok = false;
-                continue;
-            }
-            out->push_back(parameter);
+        ok = lookUpAll(target, registers, out, [&](CParameter* parameter, quint16 reg) {
             rows->append({parameterRowText(parameter, candidateName(parameter, reg, {})),
                           valueText(parameter, QString::number(reg))});
-        }
+        });
     }
     m_context.interaction().closeWait();
+    return ok;
+}
+
+bool CParameterAccess::lookUpAll(
+    CTarget* target, const QList<quint16>& registers, std::vector<CParameter*>* out,
+    const std::function<void(CParameter*, quint16)>& found) const
+{
+    bool ok = true;
+    for (quint16 reg : registers) {
+        CParameter* parameter = nullptr;
+        if (!lookUp(target, reg, &parameter)) {
+            ok = false;
+            continue;
+        }
+        out->push_back(parameter);
+        found(parameter, reg);
+    }
     return ok;
 }
 
@@ -399,17 +410,9 @@ bool CParameterAccess::fillInputCandidates(CTarget* target, const QList<quint16>
         return false;
     rows->clear();
     out->clear();
-    bool ok = true;
-    for (quint16 reg : registers) {
-        CParameter* parameter = nullptr;
-        if (!lookUp(target, reg, &parameter)) {
-            ok = false;
-            continue;
-        }
-        out->push_back(parameter);
+    return lookUpAll(target, registers, out, [&](CParameter* parameter, quint16 reg) {
         rows->append(parameterRowText(parameter, candidateName(parameter, reg, name)));
-    }
-    return ok;
+    });
 }
 
 bool CParameterAccess::fillOutputCandidates(CTarget* target, QList<quint16>* registers,

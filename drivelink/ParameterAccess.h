@@ -125,6 +125,11 @@ private:
     QString candidateName(const CParameter* parameter, quint16 reg,
                           const CandidateName& name) const;
     bool lookUp(CTarget* target, quint16 reg, CParameter** parameter) const;
+    // Looks up each register in order, appending what it finds to out and handing it to
+    // found; false when one is missing (its message is in the error storage).
+    bool lookUpAll(CTarget* target, const QList<quint16>& registers,
+                   std::vector<CParameter*>* out,
+                   const std::function<void(CParameter*, quint16)>& found) const;
     void warn(const QString& text) const;
 
     CLinkState& m_state;
