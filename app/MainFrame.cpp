@@ -29,7 +29,15 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include "trend/TrendWindow.h"
+
+#include "diagram/BlockCtrl.h"
+#include "diagram/ParameterListPanel.h"
+#include "model/ApModel.h"
+#include "zdrbo32/Parameter.h"
+
 #include <QCoreApplication>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -97,6 +105,7 @@ bool CMainFrame::build(QString* errorText)
         if (top->menu())
             connect(top->menu(), &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
     routeCommands();
+    addTrendMenus();
     m_view->parameterListPanel().setListVisible(false);
     CQuillonDoc* document = m_document;
     m_view->setSources([document] { return document ? document->target() : nullptr; },
@@ -187,6 +196,63 @@ void CMainFrame::routeCommands()
     });
     m_handlers.insert(EditUndo, [this] { m_document->history().undo(); });
     m_handlers.insert(EditRedo, [this] { m_document->history().redo(); });
+    m_handlers.insert(DriveTrend, [this] {
+        CTrendWindow* window = trendWindow();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}
+
+CTrendWindow* CMainFrame::trendWindow()
+{
+    if (!m_trend) {
+        m_trend = new CTrendWindow(
+            m_library, m_polling, [this] { return m_document ? m_document->target() : nullptr; },
+            [this] { return m_document && m_document->onlineFlag() != 0; }, m_description, this);
+        m_trend->setObjectName(QStringLiteral("TrendWindow"));
+    }
+    return m_trend;
+}
+
+void CMainFrame::addToTrend(const QString& signalText)
+{
+    CTrendWindow* window = trendWindow();
+    window->show();
+    window->raise();
+    window->addSignal(signalText);
+}
+
+void CMainFrame::showTrendMenu(QWidget* widget, const QPoint& at, const QString& signalText)
+{
+    if (signalText.isEmpty())
+        return;
+    QMenu menu(widget);
+    QAction* add = menu.addAction(m_library.string(ResourceId::TrendAddToTrend));
+    if (menu.exec(widget->mapToGlobal(at)) == add)
+        addToTrend(signalText);
+}
+
+void CMainFrame::addTrendMenus()
+{
+    if (QTreeWidget* list = m_view->parameterList()) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            const QModelIndex row = list->indexAt(at);
+            const auto& parameters = m_view->parameterListPanel().parameters();
+            if (row.isValid() && row.row() < int(parameters.size()))
+                showTrendMenu(list->viewport(), at, parameters[size_t(row.row())]->GetNumberText());
+        });
+    }
+    for (int n = 1; n <= 16; ++n) {
+        CBlockCtrl* block = m_view->blockControl(n);
+        if (!block)
+            continue;
+        block->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(block, &QWidget::customContextMenuRequested, this, [this, block, n](const QPoint& at) {
+            showTrendMenu(block, at, apmodel::displayTextOfRegister(apmodel::outputRegister(n)));
+        });
+    }
 }
 
 void CMainFrame::runCommand(int commandId)
@@ -237,7 +303,8 @@ void CMainFrame::updateCommands()
         enable(DriveDeleteProgram, hasTarget);
         m_document->history().updateActions(action(EditUndo), action(EditRedo));
     }
-    for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents})
+    for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents,
+                   DriveTrend})
         enable(id, true);
     for (int id : {DriveStart, DriveStop, DriveEdit, DriveSingleCycle, DriveSingleStep,
                    DriveSetBreakpoint, DriveProtect, DriveUnprotect})

@@ -23,6 +23,7 @@ class CQuillonDoc;
 class CQuillonView;
 class CResourceLibrary;
 class CStatusPanel;
+class CTrendWindow;
 class CUserPrompts;
 class QAction;
 class QMenu;
@@ -66,6 +67,7 @@ public:
         DriveProtect = 32786,
         DriveUnprotect = 32787,
         DriveDeleteProgram = 32788,
+        DriveTrend = 32793,
         HelpAbout = 57664,
         HelpContents = 32772,
     };
@@ -128,6 +130,11 @@ public:
     void stepAgain();
     CApControl& control() const;
 
+    // The trend window (made at its first use) and a signal added to it from the parameter
+    // list's or a block's context menu ("Add to Trend").
+    CTrendWindow* trendWindow();
+    void addToTrend(const QString& signalText);
+
     // CConnectionFrame
     bool activeViewIsDiagram() const override;
     void showParameterList(bool show) override;
@@ -164,6 +171,9 @@ private:
     void postStatus();
     void updateTitle();
     QMenu* menuOf(QAction* action) const;
+    // "Add to Trend" in the context menus of the parameter list and of every block.
+    void addTrendMenus();
+    void showTrendMenu(QWidget* widget, const QPoint& at, const QString& signalText);
 
     const CResourceLibrary& m_library;
     CUserPrompts& m_prompts;
@@ -175,6 +185,7 @@ private:
     CMenuBuilder* m_menuBuilder = nullptr;
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
+    CTrendWindow* m_trend = nullptr;
     CQuillonDoc* m_document = nullptr;
     CDocumentManager* m_manager = nullptr;
     QHash<int, std::function<void()>> m_handlers;

@@ -2,7 +2,6 @@
 
 #include "Polling.h"
 
-#include "model/ApModel.h"
 #include "model/DescriptionFile.h"
 
 #include "zdrbo32/DataType.h"
@@ -25,27 +24,31 @@ constexpr std::size_t kCapacity = std::size_t(CTrendRecorder::LongestWindowS) * 
 
 CTrendRecorder::CTrendRecorder() : m_start(CTimer::Clock::now()) {}
 
-bool CTrendRecorder::addSignal(CTarget* target, const CDescriptionFile* description,
-                               const QString& text, QString* error)
+namespace {
+
+CParameter* traceable(CTarget* target, int reg)
 {
-    int reg = 0;
-    int bit = -1;
-    if (!CTrendSignal::parse(text, &reg, &bit)) {
-        *error = QStringLiteral("\"%1\" is not a register (84.09, 8409 or 13.01.2)").arg(text);
-        return false;
-    }
     CParameter* parameter =
         target ? CParameterGroup::FindChildByRegister(target->GetRootGroup(), QString::number(reg))
                : nullptr;
-    if (!parameter || !parameter->IsDriveParameter()) {
-        *error = QStringLiteral("parameter %1 not found in the drive")
-                     .arg(apmodel::displayTextOfRegister(reg));
-        return false;
-    }
-    if (parameter->IsSecret()) {
-        *error = QStringLiteral("parameter %1 is the pass code").arg(parameter->GetNumberText());
-        return false;
-    }
+    // The pass code never leaves the drive's answer.
+    return parameter && parameter->IsDriveParameter() && !parameter->IsSecret() ? parameter
+                                                                                : nullptr;
+}
+
+} // namespace
+
+CTrendRecorder::Added CTrendRecorder::addSignal(CTarget* target,
+                                                const CDescriptionFile* description,
+                                                const QString& text)
+{
+    int reg = 0;
+    int bit = -1;
+    if (!CTrendSignal::parse(text, &reg, &bit))
+        return Added::NotARegister;
+    CParameter* parameter = traceable(target, reg);
+    if (!parameter)
+        return Added::NotFound;
     CTrendSignal signal;
     signal.registerNumber = reg;
     signal.bit = bit;
@@ -57,18 +60,50 @@ bool CTrendRecorder::addSignal(CTarget* target, const CDescriptionFile* descript
 
     std::lock_guard<std::mutex> lock(m_lock);
     for (const Trace& trace : m_traces) {
-        if (trace.signal.registerNumber == reg && trace.signal.bit == bit) {
-            *error = QStringLiteral("%1 is traced already").arg(signal.registerText());
-            return false;
-        }
+        if (trace.signal.registerNumber == reg && trace.signal.bit == bit)
+            return Added::Traced;
     }
-    if (int(m_traces.size()) >= MaxSignals) {
-        *error = QStringLiteral("a trend holds at most %1 signals").arg(MaxSignals);
-        return false;
-    }
+    if (int(m_traces.size()) >= MaxSignals)
+        return Added::Full;
     m_traces.push_back({signal, parameter});
     m_buffers.emplace_back(kCapacity);
-    return true;
+    return Added::Yes;
+}
+
+bool CTrendRecorder::addSignal(CTarget* target, const CDescriptionFile* description,
+                               const QString& text, QString* error)
+{
+    switch (addSignal(target, description, text)) {
+    case Added::Yes:
+        return true;
+    case Added::NotARegister:
+        *error = QStringLiteral("\"%1\" is not a register (84.09, 8409 or 13.01.2)").arg(text);
+        break;
+    case Added::NotFound:
+        *error = QStringLiteral("parameter %1 not found in the drive").arg(text);
+        break;
+    case Added::Traced:
+        *error = QStringLiteral("%1 is traced already").arg(text);
+        break;
+    case Added::Full:
+        *error = QStringLiteral("a trend holds at most %1 signals").arg(MaxSignals);
+        break;
+    }
+    return false;
+}
+
+void CTrendRecorder::rebind(CTarget* target)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<Trace> traces;
+    for (Trace& trace : m_traces) {
+        trace.parameter = traceable(target, trace.signal.registerNumber);
+        if (trace.parameter)
+            traces.push_back(trace);
+    }
+    m_traces = std::move(traces);
+    m_buffers.assign(m_traces.size(), CTrendBuffer(kCapacity));
+    m_start = CTimer::Clock::now();
 }
 
 void CTrendRecorder::removeSignal(int index)

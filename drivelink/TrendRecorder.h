@@ -34,14 +34,28 @@ public:
     // One sample of every signal, on the polling thread: the time and one value per signal.
     using RowSink = std::function<void(double time, const std::vector<double>& values)>;
 
+    enum class Added
+    {
+        Yes,
+        NotARegister, // the text is no register
+        NotFound,     // the drive has no such parameter (or it is the pass code)
+        Traced,       // the signal is traced already
+        Full          // MaxSignals are traced
+    };
+
     CTrendRecorder();
 
     // Adds the signal typed as 84.09, 8409 or 13.01.2 from the target's tree: the name from the
     // description file (when it has one for the register), else the drive database's, and the
-    // unit and decimals of the parameter. False with *error for a text that is no register, a
-    // register the target does not have, a signal already traced or more than MaxSignals.
+    // unit and decimals of the parameter.
+    Added addSignal(CTarget* target, const CDescriptionFile* description, const QString& text);
+    // The same, false with *error, the reason in English (for quillon-cli).
     bool addSignal(CTarget* target, const CDescriptionFile* description, const QString& text,
                    QString* error);
+    // Finds the parameters of the signals again in a new target, in place of the old target's
+    // (which must not be used any more); a signal the new target lacks is removed. The samples
+    // are forgotten and the time starts again.
+    void rebind(CTarget* target);
     void removeSignal(int index);
     int signalCount() const;
     CTrendSignal signal(int index) const;

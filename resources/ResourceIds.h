@@ -161,6 +161,32 @@ constexpr int UndoStepParameter = 21611;
 constexpr int UndoStepInsert = 21612;
 constexpr int UndoStepRemove = 21613;
 
+// The trend window.
+constexpr int TrendTitle = 21650;
+constexpr int TrendAdd = 21651;
+constexpr int TrendRemove = 21652;
+constexpr int TrendPause = 21653;
+constexpr int TrendResume = 21654;
+constexpr int TrendExportCsv = 21655;
+constexpr int TrendSavePicture = 21656;
+constexpr int TrendInterval = 21657;
+constexpr int TrendTimeWindow = 21658;
+constexpr int TrendRegister = 21659;
+constexpr int TrendAddToTrend = 21660;
+constexpr int TrendNotOnline = 21661;
+constexpr int TrendTime = 21662;
+constexpr int TrendCursor = 21663;
+constexpr int TrendFull = 21664;
+constexpr int TrendNotARegister = 21665;
+constexpr int TrendNotFound = 21666;
+constexpr int TrendTraced = 21667;
+constexpr int TrendWriteFailed = 21668;
+constexpr int TrendCsvFilter = 21669;
+constexpr int TrendPngFilter = 21670;
+constexpr int TrendRecording = 21671;
+constexpr int TrendPaused = 21672;
+constexpr int TrendColumns = 21673;
+
 // The framework's standard strings that the program uses by name.
 constexpr int ApplicationTitle = 57344;
 constexpr int Ready = 57345;
@@ -177,8 +203,10 @@ inline constexpr int kRequiredStrings[] = {
     21520, 21521, 21522, 21523, 21524, 21525, 21526, 21527, 21528, 21529, 21530, 21531, 21532,
     21533, 21534, 21535, 21536, 21537, 21538, 21539, 21540, 21541, 21542, 21543, 21544, 21545,
     21546, 21547, 21548, 21549, 21590, 21600, 21601, 21602, 21603, 21604, 21605, 21606, 21607,
-    21608, 21609, 21610, 21611, 21612, 21613, 57344, 57345, 57600, 57601, 57602, 57603, 57604,
-    57605, 57606, 57607, 57608,
+    21608, 21609, 21610, 21611, 21612, 21613, 21650, 21651, 21652, 21653, 21654, 21655, 21656,
+    21657, 21658, 21659, 21660, 21661, 21662, 21663, 21664, 21665, 21666, 21667, 21668, 21669,
+    21670, 21671, 21672, 21673, 57344, 57345, 57600, 57601, 57602, 57603, 57604, 57605, 57606,
+    57607, 57608,
     57609, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623, 57624, 57625, 57626, 57627,
     57628, 57629, 57630, 57631, 57632, 57633, 57634, 57635, 57636, 57637, 57638, 57639, 57640,
     57641, 57642, 57643, 57644, 57653, 57664, 57665, 57680, 57681, 59136, 59137, 59138, 59139,

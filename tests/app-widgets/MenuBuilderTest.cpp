@@ -47,6 +47,7 @@ const Item kItems[] = {
     {"&Drive", 32786, "&Protect Application", ""},
     {"&Drive", 32787, "U&nprotect Application", ""},
     {"&Drive", 32788, "&Delete Program", ""},
+    {"&Drive", 32793, "T&rend...", ""},
     {"&Help", 57664, "&About...", ""},
     {"&Help", 32772, "&Contents...", ""},
 };

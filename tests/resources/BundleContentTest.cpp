@@ -200,6 +200,8 @@ TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
         "  32786 &Protect Application",
         "  32787 U&nprotect Application",
         "  32788 &Delete Program",
+        "  -",
+        "  32793 T&rend...",
         "&Help",
         "  57664 &About...",
         "  32772 &Contents...",

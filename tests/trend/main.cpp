@@ -1,0 +1,6 @@
+#include "WidgetTestSupport.h"
+
+int main(int argc, char** argv)
+{
+    return WidgetTest::runAll(argc, argv);
+}

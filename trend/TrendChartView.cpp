@@ -1,0 +1,286 @@
+#include "TrendChartView.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kShortestRangeS = 0.2;
+constexpr double kLongestRangeS = 600;
+
+} // namespace
+
+CTrendChartView::CTrendChartView(QWidget* parent)
+    : QChartView(parent), m_timeAxis(new QValueAxis), m_valueAxis(new QValueAxis),
+      m_laneAxis(new QValueAxis),
+      m_cursorLine(new QLineSeries), m_cursor(std::numeric_limits<double>::quiet_NaN())
+{
+    QChart* chart = new QChart;
+    chart->legend()->hide();
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->addAxis(m_timeAxis, Qt::AlignBottom);
+    chart->addAxis(m_valueAxis, Qt::AlignLeft);
+    chart->addAxis(m_laneAxis, Qt::AlignRight);
+    m_laneAxis->setLabelsVisible(false);
+    m_laneAxis->setGridLineVisible(false);
+    m_timeAxis->setLabelFormat(QStringLiteral("%.1f"));
+    m_valueAxis->setLabelFormat(QStringLiteral("%g"));
+    chart->addSeries(m_cursorLine);
+    m_cursorLine->attachAxis(m_timeAxis);
+    m_cursorLine->attachAxis(m_valueAxis);
+    m_cursorLine->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    setChart(chart); // the view owns the chart, the chart its series and axes
+    setRenderHint(QPainter::Antialiasing, false);
+    setMouseTracking(false);
+    applyRange();
+}
+
+QColor CTrendChartView::traceColor(int index)
+{
+    static const QColor colors[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
+                                    QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
+                                    QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                    QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+    return colors[std::abs(index) % 8];
+}
+
+void CTrendChartView::setTimeAxisTitle(const QString& title)
+{
+    m_timeAxis->setTitleText(title);
+}
+
+void CTrendChartView::setTimeRange(double from, double to)
+{
+    const double length = std::clamp(to - from, kShortestRangeS, kLongestRangeS);
+    m_from = from;
+    m_to = from + length;
+    applyRange();
+}
+
+void CTrendChartView::applyRange()
+{
+    m_timeAxis->setRange(m_from, m_to);
+    placeCursor();
+}
+
+QLineSeries* CTrendChartView::piece(std::size_t trace, std::size_t k, QValueAxis* axis)
+{
+    if (m_pieces.size() <= trace)
+        m_pieces.resize(trace + 1);
+    std::vector<QLineSeries*>& pieces = m_pieces[trace];
+    while (pieces.size() <= k) {
+        QLineSeries* series = new QLineSeries;
+        series->setUseOpenGL(false);
+        chart()->addSeries(series);
+        series->attachAxis(m_timeAxis);
+        series->attachAxis(m_valueAxis);
+        series->setPen(QPen(traceColor(int(trace)), 1.5));
+        pieces.push_back(series);
+    }
+    QLineSeries* series = pieces[k];
+    QValueAxis* other = axis == m_valueAxis ? m_laneAxis : m_valueAxis;
+    if (series->attachedAxes().contains(other)) {
+        series->detachAxis(other);
+        series->attachAxis(axis);
+    }
+    return series;
+}
+
+namespace {
+
+constexpr double kLaneHeight = 1.5;
+
+// Whether every sample of the buffer in the time range is a gap, 0 or 1.
+bool isLogical(const CTrendBuffer& buffer, std::size_t first, double to)
+{
+    bool any = false;
+    for (std::size_t i = first; i < buffer.size() && buffer.at(i).time <= to; ++i) {
+        const double v = buffer.at(i).value;
+        if (v != v)
+            continue;
+        if (v != 0 && v != 1)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+} // namespace
+
+void CTrendChartView::showTraces(const std::vector<CTrendBuffer>& buffers,
+                                 const std::vector<bool>& visible)
+{
+    const int columns = std::max(50, int(chart()->plotArea().width()));
+    const double columnTime = (m_to - m_from) / columns;
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    int lanes = 0;
+    for (std::size_t t = 0; t < std::max(buffers.size(), m_pieces.size()); ++t) {
+        std::vector<QList<QPointF>> lines(1);
+        bool logical = false;
+        if (t < buffers.size() && t < visible.size() && visible[t]) {
+            const CTrendBuffer& buffer = buffers[t];
+            std::size_t i = 0;
+            if (!buffer.indexAt(m_from, &i))
+                i = 0;
+            logical = isLogical(buffer, i, m_to + columnTime);
+            const double lane = logical ? lanes++ * kLaneHeight : 0;
+            // Per pixel column the smallest and largest value keep the shape; a logical trace
+            // keeps its changes only, as steps.
+            int column = -1;
+            double columnLow = 0, columnHigh = 0, columnLowT = 0, columnHighT = 0;
+            double previous = std::numeric_limits<double>::quiet_NaN();
+            auto flush = [&]() {
+                if (column < 0)
+                    return;
+                QList<QPointF>& line = lines.back();
+                const bool lowFirst = columnLowT <= columnHighT;
+                line.append(QPointF(lowFirst ? columnLowT : columnHighT,
+                                    lowFirst ? columnLow : columnHigh));
+                if (columnLowT != columnHighT)
+                    line.append(QPointF(lowFirst ? columnHighT : columnLowT,
+                                        lowFirst ? columnHigh : columnLow));
+                column = -1;
+            };
+            for (; i < buffer.size(); ++i) {
+                const CTrendBuffer::Sample& s = buffer.at(i);
+                if (s.time > m_to + columnTime)
+                    break;
+                if (s.isGap()) {
+                    flush();
+                    if (!lines.back().isEmpty())
+                        lines.emplace_back();
+                    previous = s.value;
+                    continue;
+                }
+                if (logical) {
+                    QList<QPointF>& line = lines.back();
+                    if (line.isEmpty() || s.value != previous) {
+                        if (!line.isEmpty())
+                            line.append(QPointF(s.time, lane + previous));
+                        line.append(QPointF(s.time, lane + s.value));
+                    } else if (i + 1 == buffer.size() || buffer.at(i + 1).isGap() ||
+                               buffer.at(i + 1).time > m_to + columnTime) {
+                        line.append(QPointF(s.time, lane + s.value)); // the step's end
+                    }
+                    previous = s.value;
+                    continue;
+                }
+                low = std::min(low, s.value);
+                high = std::max(high, s.value);
+                const int c = int(std::floor((s.time - m_from) / columnTime));
+                if (c != column) {
+                    flush();
+                    column = c;
+                    columnLow = columnHigh = s.value;
+                    columnLowT = columnHighT = s.time;
+                } else if (s.value < columnLow) {
+                    columnLow = s.value;
+                    columnLowT = s.time;
+                } else if (s.value > columnHigh) {
+                    columnHigh = s.value;
+                    columnHighT = s.time;
+                }
+            }
+            flush();
+        }
+        QValueAxis* axis = logical ? m_laneAxis : m_valueAxis;
+        const std::size_t used = m_pieces.size() > t ? m_pieces[t].size() : 0;
+        for (std::size_t k = 0; k < std::max(lines.size(), used); ++k) {
+            const bool drawn = k < lines.size() && !lines[k].isEmpty();
+            if (!drawn && k >= used)
+                continue;
+            QLineSeries* series = piece(t, k, axis);
+            series->replace(drawn ? lines[k] : QList<QPointF>());
+        }
+    }
+    if (low > high) {
+        low = 0;
+        high = 1;
+    }
+    const double margin = std::max((high - low) * 0.05, 0.05);
+    m_low = low - margin;
+    m_high = high + margin;
+    m_valueAxis->setRange(m_low, m_high);
+    m_laneAxis->setRange(-0.25, std::max(1, lanes) * kLaneHeight);
+    placeCursor();
+}
+
+void CTrendChartView::setCursorTime(double time)
+{
+    m_cursor = time;
+    placeCursor();
+}
+
+void CTrendChartView::placeCursor()
+{
+    if (m_cursor != m_cursor)
+        m_cursorLine->clear();
+    else
+        m_cursorLine->replace(QList<QPointF>{{m_cursor, m_low}, {m_cursor, m_high}});
+}
+
+double CTrendChartView::timeAt(double x) const
+{
+    const QRectF area = chart()->plotArea();
+    if (area.width() <= 0)
+        return m_from;
+    return m_from + (x - area.left()) / area.width() * (m_to - m_from);
+}
+
+void CTrendChartView::wheelEvent(QWheelEvent* event)
+{
+    const double at = timeAt(event->position().x());
+    const double factor = event->angleDelta().y() > 0 ? 0.8 : 1.25;
+    const double from = at - (at - m_from) * factor;
+    const double to = at + (m_to - at) * factor;
+    setTimeRange(from, to);
+    emit viewMovedByUser();
+    event->accept();
+}
+
+void CTrendChartView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QChartView::mousePressEvent(event);
+    m_dragging = true;
+    m_dragged = false;
+    m_dragStart = event->position();
+    m_dragFrom = m_from;
+    event->accept();
+}
+
+void CTrendChartView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return QChartView::mouseMoveEvent(event);
+    const double dx = event->position().x() - m_dragStart.x();
+    if (!m_dragged && std::abs(dx) < 4)
+        return;
+    m_dragged = true;
+    const QRectF area = chart()->plotArea();
+    const double length = m_to - m_from;
+    const double shift = area.width() > 0 ? dx / area.width() * length : 0;
+    setTimeRange(m_dragFrom - shift, m_dragFrom - shift + length);
+    emit viewMovedByUser();
+    event->accept();
+}
+
+void CTrendChartView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragging)
+        return QChartView::mouseReleaseEvent(event);
+    m_dragging = false;
+    if (!m_dragged) {
+        setCursorTime(timeAt(event->position().x()));
+        emit cursorMovedByUser(m_cursor);
+    }
+    event->accept();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/TrendBuffer.h"
+
+#include <QChartView>
+#include <QColor>
+
+#include <vector>
+
+class QLineSeries;
+class QValueAxis;
+
+// The chart of the trend: one line per visible trace over a time axis in seconds, broken where
+// a sample is a gap, and a vertical cursor line. A trace is thinned to at most two points per
+// pixel column (its smallest and largest value there), so a redraw costs the same for 10 s and
+// for 10 minutes. The mouse wheel zooms the time axis around the pointer, a drag pans it, a
+// click puts the cursor there; each of them tells the window, which stops following the live
+// end until it is resumed.
+class CTrendChartView : public QChartView
+{
+    Q_OBJECT
+
+public:
+    explicit CTrendChartView(QWidget* parent = nullptr);
+
+    // The time range shown, in seconds.
+    void setTimeRange(double from, double to);
+    double timeFrom() const { return m_from; }
+    double timeTo() const { return m_to; }
+    void setTimeAxisTitle(const QString& title);
+
+    // Redraws the traces from the buffers (visible[i] false: trace i is not drawn). A trace
+    // whose values in the time range are all 0 or 1 (a bit, a logical block output) is drawn as
+    // a step in a lane of its own against the right axis; the others share the left axis, which
+    // covers their values.
+    void showTraces(const std::vector<CTrendBuffer>& buffers, const std::vector<bool>& visible);
+    // The cursor line at the time (NaN: none).
+    void setCursorTime(double time);
+    double cursorTime() const { return m_cursor; }
+
+    static QColor traceColor(int index);
+
+signals:
+    // The user zoomed or panned: the time range is the user's now.
+    void viewMovedByUser();
+    void cursorMovedByUser(double time);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The series of trace i's k-th unbroken piece, made when first needed, on the axis.
+    QLineSeries* piece(std::size_t trace, std::size_t k, QValueAxis* axis);
+    double timeAt(double x) const;
+    void applyRange();
+    void placeCursor();
+
+    QValueAxis* m_timeAxis;
+    QValueAxis* m_valueAxis;
+    QValueAxis* m_laneAxis;
+    QLineSeries* m_cursorLine;
+    std::vector<std::vector<QLineSeries*>> m_pieces;
+    double m_from = 0;
+    double m_to = 10;
+    double m_cursor;
+    double m_low = 0;
+    double m_high = 1;
+    bool m_dragging = false;
+    bool m_dragged = false;
+    QPointF m_dragStart;
+    double m_dragFrom = 0;
+};
