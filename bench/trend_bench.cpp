@@ -11,7 +11,7 @@
 //
 // Run by hand: BUILD/bench/bench-trend
 
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 
 #include "drivelink/Polling.h"
 #include "drivelink/ProgramWriteRules.h"

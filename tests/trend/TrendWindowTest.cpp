@@ -1,7 +1,7 @@
 // The trend window against quillon-sim running the brake-release sample: signals typed in,
 // live recording, cursor, visibility, pause and zoom, export, and its pictures in English and
 // German.
-#include "SimProcess.h"
+#include "support/SimProcess.h"
 #include "WidgetTestSupport.h"
 
 #include "drivelink/Polling.h"
