@@ -96,7 +96,7 @@ private slots:
             }
             QVERIFY(position > 0);
         }
-        QCOMPARE(separators, 4);
+        QCOMPARE(separators, 5);
         QVERIFY(!builder.action(57600)); // no New, no Print Setup
         QVERIFY(!builder.action(57606));
     }
