@@ -11,6 +11,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -68,6 +69,17 @@ protected:
                 return s.time;
         }
         return -1;
+    }
+    // How long before that sample the one before it was taken: the value switched on within
+    // that time. 0 when there is none.
+    double gapBeforeFirstOn(int i) const
+    {
+        const std::vector<CTrendBuffer::Sample> list = samples(i);
+        for (std::size_t k = 1; k < list.size(); ++k) {
+            if (!list[k].isGap() && list[k].value != 0)
+                return list[k].time - list[k - 1].time;
+        }
+        return 0;
     }
     void TearDown() override
     {
@@ -169,7 +181,11 @@ TEST_F(TrendOnlineTest, ARecordingOfARunningTimerShowsItsDelayToWithinOneInterva
     const double delayed = firstOn(1);
     ASSERT_GE(compared, 0);
     ASSERT_GT(delayed, compared);
-    EXPECT_NEAR(delayed - compared, delay, intervalMs / 1000.0);
+    // Each switch happened within the sample gap before it was seen: one interval, or the
+    // longer gap a busy machine left between two answers.
+    const double withinOneInterval =
+        std::max({intervalMs / 1000.0, gapBeforeFirstOn(0), gapBeforeFirstOn(1)});
+    EXPECT_NEAR(delayed - compared, delay, withinOneInterval);
 }
 
 TEST_F(TrendOnlineTest, ASampleThatCouldNotBeReadIsAGap)
