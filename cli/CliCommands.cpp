@@ -91,7 +91,7 @@ const std::vector<CCliCommand>& cliCommands()
          "[--description FILE] [--language 0|1]",
          "Records registers (or bits, 13.01.2) of the drive every MS milliseconds for S "
          "seconds, as CSV to OUT or standard output; exit 1 when the link is lost, with the "
-         "rows recorded until then kept."},
+         "rows recorded before the loss kept."},
         {"diff", runDiff,
          "diff A.ap B.ap | diff A.ap --online [BUS] [--json] [--all] [--description FILE]",
          "Lists what differs between two programs, or a program and the drive: blocks, "

@@ -202,6 +202,17 @@ QList<quint16> heldCandidates(CEditTarget& target, const QList<quint16>& registe
     return held;
 }
 
+// The blocks' move of an insert or remove: the drive's edit command at position online, the
+// moved words of block n's operation code offline.
+bool moveBlocks(CEdit& edit, const CBlockTable& table, int code, int n, int command,
+                int position)
+{
+    if (edit.target().online())
+        return edit.target().blockCommand(command, position);
+    QList<blockedit::Write> writes;
+    return blockedit::offlineShift(table, code, n, &writes) && edit.target().store(writes);
+}
+
 } // namespace
 
 int runInsert(CCliContext& context)
@@ -238,14 +249,8 @@ int runInsert(CCliContext& context)
         return edit.fail(QStringLiteral("inserting a block erases block 16, which is in use; "
                                         "give --yes to insert anyway"));
     const int typeRegister = blockedit::fieldRegister(position, CBlockShift::Type);
-    if (edit.target().online()) {
-        if (!edit.target().blockCommand(apmodel::EditInsert, position))
-            return edit.failed();
-    } else {
-        QList<blockedit::Write> writes;
-        if (!blockedit::offlineShift(table, code, n, &writes) || !edit.target().store(writes))
-            return edit.failed();
-    }
+    if (!moveBlocks(edit, table, code, n, apmodel::EditInsert, position))
+        return edit.failed();
     if (typed && !edit.target().store({{typeRegister, typeWord}}))
         return edit.failed();
     return edit.finish();
@@ -262,14 +267,9 @@ int runRemove(CCliContext& context)
     if (!edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
         !edit.target().readBlockTable(&table))
         return edit.failed();
-    if (edit.target().online())
-        return edit.target().blockCommand(apmodel::EditDelete, n) ? edit.finish()
-                                                                  : edit.failed();
-    QList<blockedit::Write> writes;
-    if (!blockedit::offlineShift(table, blockedit::Remove, n, &writes) ||
-        !edit.target().store(writes))
-        return edit.failed();
-    return edit.finish();
+    return moveBlocks(edit, table, blockedit::Remove, n, apmodel::EditDelete, n)
+               ? edit.finish()
+               : edit.failed();
 }
 
 int runType(CCliContext& context)

@@ -482,7 +482,7 @@ TEST_F(CliOnlineTest, DownloadOverALinkThatDropsSaysDownloadAgain)
 }
 
 // trend: a recording of the speed and a bit of the inputs as CSV rows, to a file or standard
-// output; a lost link ends it with exit 1 and keeps the rows recorded until then.
+// output; a lost link ends it with exit 1 and keeps the rows recorded before the loss.
 TEST_F(CliOnlineTest, TrendRecordsCsvRowsUntilTheEndOrTheLostLink)
 {
     CSimProcess& sim = startSim();
