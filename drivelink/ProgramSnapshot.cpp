@@ -48,19 +48,14 @@ bool applyChanges(CTarget* target, const std::vector<CValueChange>& changes, boo
 {
     if (!target || !target->GetRootGroup())
         return changes.empty();
-    std::vector<CParameter*> parameters;
-    target->GetRootGroup()->collectParameters(&parameters, false);
-    std::map<int, CParameter*> byRegister;
-    for (CParameter* parameter : parameters)
-        byRegister[parameter->GetRegister()] = parameter;
     bool ok = true;
     for (const CValueChange& change : changes) {
-        const auto found = byRegister.find(change.reg);
-        if (found == byRegister.end()) {
+        CParameter* parameter = CParameterGroup::FindChildByRegister(
+            target->GetRootGroup(), QString::number(change.reg));
+        if (!parameter) {
             ok = false;
             continue;
         }
-        CParameter* parameter = found->second;
         if (change.isText)
             headerblock::setText(parameter, forward ? change.textAfter : change.textBefore);
         else
