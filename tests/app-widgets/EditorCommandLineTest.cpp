@@ -1,6 +1,6 @@
 #include "app/EditorCommandLine.h"
 
-#include <QProcess>
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +45,12 @@ TEST(EditorCommandLine, TheProgramsAnswerWithoutAWindowSystem)
     for (const char* name : {"TaldorQuillon", "MireltQuillon"}) {
         SCOPED_TRACE(name);
         const auto run = [name](const QStringList& arguments) {
-            QProcess process;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.remove(QStringLiteral("DISPLAY"));
-            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            process.setProcessEnvironment(environment);
-            process.start(QStringLiteral(QUILLON_BIN_DIR "/") + QLatin1String(name), arguments);
-            EXPECT_TRUE(process.waitForFinished(30000));
-            return std::make_tuple(process.exitCode(),
-                                   QString::fromLocal8Bit(process.readAllStandardOutput()),
-                                   QString::fromLocal8Bit(process.readAllStandardError()));
+            CChildProcess::Options options;
+            options.unset = QStringList{"DISPLAY", "WAYLAND_DISPLAY"};
+            options.environment = QStringList{"QT_QPA_PLATFORM=offscreen"};
+            const CProgramRun r = runProgram(
+                QStringLiteral(QUILLON_BIN_DIR "/") + QLatin1String(name), arguments, options);
+            return std::make_tuple(r.exitCode, r.out, r.err);
         };
         const auto [helpCode, help, helpErr] = run({"--help"});
         EXPECT_EQ(helpCode, 0) << helpErr.toStdString();

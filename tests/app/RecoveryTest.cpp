@@ -9,9 +9,10 @@
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using Kind = CScriptedPrompts::Kind;
@@ -116,19 +117,22 @@ void CRecoveryTest::killedEditorsEditIsOffered()
     const CRecoveryFile copy(folder);
 
     // The editor makes an edit, keeps its copy and is killed without a chance to clean up.
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), fixture().path(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), fixture().path(QStringLiteral("xdg")));
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(QUILLON_RECOVERY_CHILD),
-                {fixture().path(QString()), path, folder, kRegister, kEditedValue});
-    QVERIFY2(child.waitForStarted(kChildWaitMs), qPrintable(child.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QFile::exists(copy.notePath()) || child.state() == QProcess::NotRunning, kCopyWaitMs);
-    QVERIFY2(child.state() == QProcess::Running, child.readAllStandardError().constData());
-    QVERIFY(child.readAllStandardOutput().contains("edited"));
+    CChildProcess child;
+    CChildProcess::Options childOptions;
+    childOptions.environment = QStringList{
+        QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+        QStringLiteral("HOME=") + fixture().path(QStringLiteral("home")),
+        QStringLiteral("XDG_DATA_HOME=") + fixture().path(QStringLiteral("xdg"))};
+    QString error;
+    QVERIFY2(child.start(QStringLiteral(QUILLON_RECOVERY_CHILD),
+                         {fixture().path(QString()), path, folder, kRegister, kEditedValue},
+                         &error, childOptions),
+             qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy.notePath()) || !child.isRunning(), kCopyWaitMs);
+    QVERIFY2(child.isRunning(), child.readAll(CChildProcess::Errors).constData());
+    QString line;
+    QVERIFY(child.readLine(&line, kChildWaitMs));
+    QVERIFY2(line.contains(QLatin1String("edited")), qPrintable(line));
     // A second editor started meanwhile leaves the running one's copy alone.
     {
         CStartOptions second = fixture().options();
@@ -140,8 +144,8 @@ void CRecoveryTest::killedEditorsEditIsOffered()
         prompts().clear();
     }
     child.kill(); // SIGKILL
-    QVERIFY(child.waitForFinished(kChildWaitMs));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!child.isRunning());
+    QCOMPARE(child.waitForExit(0), -1); // ended by the signal
     QCOMPARE(contents(path), original);
 
     // The next start offers the program by its file and the time of its last edit.

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -166,13 +165,8 @@ TEST_F(CliOnlineTest, BusSettingsComeFromTheConfigurationUnlessAnOptionIsGiven)
     ini.close();
 
     const auto run = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return std::make_pair(
-            process.exitCode(),
-            QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
+        const CProgramRun r = runProgram(program, arguments, m_dir.path());
+        return std::make_pair(r.exitCode, r.out + r.err);
     };
     // The configured nodes 4 … 6 miss the drive at node 3; the message is German.
     const auto configured = run({"scan"});

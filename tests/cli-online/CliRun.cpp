@@ -1,27 +1,11 @@
 #include "CliRun.h"
 
-#include "support/ChildProcess.h"
-
 #include <QFile>
 #include <QTextStream>
 
-std::string CCliResult::describe() const
-{
-    return QStringLiteral("exit %1\nstdout: %2\nstderr: %3")
-        .arg(exitCode)
-        .arg(out, err)
-        .toStdString();
-}
-
 CCliResult runCli(const QStringList& arguments, const QString& folder)
 {
-    const CProgramRun run =
-        runProgram(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments, folder, 60000);
-    CCliResult result;
-    result.exitCode = run.exitCode;
-    result.out = run.out;
-    result.err = run.err;
-    return result;
+    return runProgram(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments, folder, 60000);
 }
 
 QMap<int, int> programFileValues(const QString& path)

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-// What one run of quillon-cli gave: its exit code (-1 when it did not end in time or crashed)
-// and both outputs.
-struct CCliResult
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-
-    // For failure messages of the tests.
-    std::string describe() const;
-};
+// What one run of quillon-cli gave.
+using CCliResult = CProgramRun;
 
 // Runs QUILLON_BIN_DIR/quillon-cli with the arguments in the folder and waits for its end (at
 // most 60 s, then it is killed by its process id).

@@ -1,40 +1,28 @@
+#include "support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <sys/stat.h>
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+namespace {
 
 // Runs quillon-cli in a fresh temporary folder (the drive databases are found beside the
 // program), so every file a test writes is its own.
 class CliTest : public ::testing::Test
 {
 protected:
-    CliRun cli(const QStringList& arguments)
+    CProgramRun cli(const QStringList& arguments)
     {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments);
-        EXPECT_TRUE(process.waitForFinished(30000)) << arguments.join(' ').toStdString();
-        CliRun run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+        return runProgram(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments, m_dir.path());
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QByteArray bytes(const QString& name) const
@@ -49,7 +37,7 @@ protected:
         file.write(data);
     }
     // A refusal: exit 2, nothing on stdout, one line on stderr.
-    static void expectRefused(const CliRun& run, const QString& mention)
+    static void expectRefused(const CProgramRun& run, const QString& mention)
     {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.err.startsWith("quillon-cli: ")) << run.err.toStdString();
@@ -59,7 +47,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-QJsonObject json(const CliRun& run)
+QJsonObject json(const CProgramRun& run)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
@@ -82,7 +70,7 @@ TEST_F(CliTest, DescriptionJsonOfASmallFile)
                        "OUTSIGNAL\t8405\t0\tIn 1\r\n"
                        "INPUT\t1301\t5\tDI6\tDE6\r\n"
                        "INPUT\t1301\t2\tDI3\r\n");
-    const CliRun run = cli({"description", path("small.txt"), "--language", "1"});
+    const CProgramRun run = cli({"description", path("small.txt"), "--language", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject expected = QJsonDocument::fromJson(R"({
         "unicode": false, "language": 1,
@@ -109,7 +97,7 @@ TEST_F(CliTest, DescriptionJsonOfASmallFile)
 
 TEST_F(CliTest, NewSetGetRoundTrip)
 {
-    CliRun run = cli({"new", "--family", "taldor", "p.ap"});
+    CProgramRun run = cli({"new", "--family", "taldor", "p.ap"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     run = cli({"get", "p.ap", "84.04", "8304", "60001", "60008"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -157,7 +145,7 @@ TEST_F(CliTest, HeaderFieldOnAFileWithoutHeaderCreatesTheGroup)
     expectRefused(cli({"get", "old.ap", "600.08"}), "600.08 not found");
     ASSERT_EQ(cli({"get", "old.ap", "85.01"}).out, "85.01\t5000\n");
 
-    CliRun run = cli({"set", "old.ap", "600.08", "Trim\nrev. 2;\tdraft"});
+    CProgramRun run = cli({"set", "old.ap", "600.08", "Trim\nrev. 2;\tdraft"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     run = cli({"get", "old.ap", "600.08", "600.01", "85.01"});
     EXPECT_EQ(run.out, "600.08\tTrim\\nrev. 2draft\n600.01\t \n85.01\t5000\n");
@@ -187,7 +175,7 @@ TEST_F(CliTest, RefusedSetLeavesTheFileAsItWas)
         {{"85.01"}, "usage"},
     };
     for (const auto& c : cases) {
-        const CliRun run = cli(QStringList({"set", "p.ap"}) + c.args);
+        const CProgramRun run = cli(QStringList({"set", "p.ap"}) + c.args);
         expectRefused(run, c.mention);
         EXPECT_EQ(bytes("p.ap"), before) << c.args.join(' ').toStdString();
     }
@@ -203,7 +191,7 @@ TEST_F(CliTest, DamagedFilesNameFileAndLine)
     for (const QStringList& args :
          {QStringList{"program", "bad.ap"}, QStringList{"get", "bad.ap", "8401"},
           QStringList{"set", "bad.ap", "8501", "1"}}) {
-        const CliRun run = cli(args);
+        const CProgramRun run = cli(args);
         expectRefused(run, "bad.ap");
         EXPECT_TRUE(run.err.contains("line 5")) << run.err.toStdString();
     }
@@ -216,7 +204,7 @@ TEST_F(CliTest, DamagedFilesNameFileAndLine)
 
 TEST_F(CliTest, ProgramJsonOfASample)
 {
-    const CliRun run = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap"});
+    const CProgramRun run = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject program = json(run);
     EXPECT_EQ(program["name"].toString(), "DC400 Taldor TD400");
@@ -251,7 +239,7 @@ TEST_F(CliTest, ProgramJsonOfASample)
 
     // Without the description file bit inputs show no bit; --text lists the same program.
     write("empty.txt", "");
-    const CliRun plain = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap",
+    const CProgramRun plain = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap",
                               "--description", path("empty.txt"), "--text"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_TRUE(plain.out.contains("Block 3: AND")) << plain.out.toStdString();
@@ -266,10 +254,10 @@ TEST_F(CliTest, ProgramJsonOfASample)
 // are drawn by quillon-export, which quillon-cli hands "export" to.
 TEST(CliProgram, LoadsNoGuiLibrary)
 {
-    QProcess ldd;
-    ldd.start(QStringLiteral("ldd"), {QStringLiteral(QUILLON_BIN_DIR "/quillon-cli")});
-    ASSERT_TRUE(ldd.waitForFinished(30000));
-    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    const CProgramRun ldd =
+        runProgram(QStringLiteral("ldd"), {QStringLiteral(QUILLON_BIN_DIR "/quillon-cli")});
+    ASSERT_EQ(ldd.exitCode, 0) << ldd.describe();
+    const QString& libraries = ldd.out;
     ASSERT_TRUE(libraries.contains("libQt6Core")) << libraries.toStdString();
     for (const char* gui : {"libQt6Gui", "libQt6Widgets", "libQt6Svg", "libGL", "libEGL"})
         EXPECT_FALSE(libraries.contains(gui)) << gui << "\n" << libraries.toStdString();
@@ -280,7 +268,7 @@ namespace {
 const QString kBrakeRelease = QStringLiteral(QUILLON_DATA_DIR "/samples/brake-release.ap");
 
 // The blocks of a program as `program` reads them: one object per block.
-QJsonArray blocksOf(const CliRun& run)
+QJsonArray blocksOf(const CProgramRun& run)
 {
     return json(run)["blocks"].toArray();
 }
@@ -299,7 +287,7 @@ TEST_F(CliTest, EditCommandsOnAFile)
 
     // Insert before block 1: every block moves one up, the pointers follow, the new block 1
     // gets its type; remove 1 then gives the program back.
-    CliRun run = cli({"insert", "p.ap", "--before", "1", "--type", "add"});
+    CProgramRun run = cli({"insert", "p.ap", "--before", "1", "--type", "add"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QJsonArray blocks = blocksOf(cli({"program", "p.ap"}));
     EXPECT_EQ(blocks[0].toObject()["typeName"].toString(), "ADD");
@@ -414,7 +402,7 @@ TEST_F(CliTest, RefusedEditsLeaveTheFileAsItWas)
 TEST_F(CliTest, InputsThatAreNoFileAreRefusedAtOnce)
 {
     const QString fifo = path("fifo");
-    ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QFile huge(path("huge.ap"));
     ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
     ASSERT_TRUE(huge.resize(100LL * 1024 * 1024)); // sparse: nothing is written
@@ -436,7 +424,7 @@ TEST_F(CliTest, DescriptionWithoutALineOfTheFormatWarns)
     write("binary.txt", QByteArray("\x7F\x45LF\x02\x01\x01\x00\x00\xFF\xFE\x00\x01", 14));
     write("words.txt", "just some text\nwith no keyword\n");
     for (const char* name : {"empty.txt", "binary.txt", "words.txt"}) {
-        const CliRun run = cli({"description", path(name)});
+        const CProgramRun run = cli({"description", path(name)});
         EXPECT_EQ(run.exitCode, 0) << name;
         EXPECT_TRUE(json(run).contains("intervals")) << name;
         EXPECT_TRUE(run.err.startsWith("quillon-cli: warning: " + path(name)))
@@ -444,7 +432,7 @@ TEST_F(CliTest, DescriptionWithoutALineOfTheFormatWarns)
         EXPECT_TRUE(run.err.contains("nothing was read")) << run.err.toStdString();
     }
     write("one.txt", "PAN\t8404\tType\n");
-    const CliRun run = cli({"description", path("one.txt")});
+    const CProgramRun run = cli({"description", path("one.txt")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
 }
@@ -458,11 +446,7 @@ TEST_F(CliTest, OnlineCommandsNeverWriteTheConfiguration)
     ASSERT_TRUE(QFile::copy(QUILLON_BIN_DIR "/quillon-cli", tool));
     const QString ini = home.filePath("czdr2.ini");
     const auto run = [&](const QStringList& arguments) {
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(tool, arguments);
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return process.exitCode();
+        return runProgram(tool, arguments, m_dir.path()).exitCode;
     };
     EXPECT_EQ(run({"get", "--online", "--device", "sim", "8401"}), 0);
     EXPECT_FALSE(QFile::exists(ini));
@@ -488,14 +472,12 @@ TEST_F(CliTest, SavedProgramIsSyncedBeforeAndAfterTheRename)
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         GTEST_SKIP() << "strace is not installed";
     ASSERT_EQ(cli({"new", "--family", "taldor", "p.ap"}).exitCode, 0);
-    QProcess strace;
-    strace.setWorkingDirectory(m_dir.path());
-    strace.start(QStringLiteral("strace"),
-                 {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o",
-                  path("trace"), QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), "set", "p.ap",
-                  "85.01", "7"});
-    ASSERT_TRUE(strace.waitForFinished(30000));
-    ASSERT_EQ(strace.exitCode(), 0) << strace.readAllStandardError().toStdString();
+    const CProgramRun strace = runProgram(
+        QStringLiteral("strace"),
+        {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o", path("trace"),
+         QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), "set", "p.ap", "85.01", "7"},
+        m_dir.path());
+    ASSERT_EQ(strace.exitCode, 0) << strace.describe();
     const QStringList lines = QString::fromUtf8(bytes("trace")).split('\n');
     int rename = -1;
     for (int i = 0; i < lines.size(); ++i)

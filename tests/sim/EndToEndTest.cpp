@@ -2,11 +2,13 @@
 // socat pseudo-terminal pair.
 #include "sim/SimOptions.h"
 
+#include "support/ChildProcess.h"
+#include "support/PtyPair.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <modbus.h>
@@ -19,53 +21,14 @@
 namespace {
 const QString kSimulator = QStringLiteral(QUILLON_BIN_DIR "/quillon-sim");
 
-// A process started for the test and stopped by its own id (SIGTERM, then SIGKILL) at the end.
-class CTestProcess
+// The next line of the process's standard output (or standard error), waiting up to 10 s;
+// empty when none came.
+QString nextLine(CChildProcess& process, CChildProcess::Channel channel = CChildProcess::Output)
 {
-public:
-    ~CTestProcess() { stop(); }
-
-    bool start(const QString& program, const QStringList& arguments)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.start();
-        return m_process.waitForStarted(5000);
-    }
-    // The next line of standard output (or, with fromStderr, standard error), waiting up to
-    // 10 s; empty when none came.
-    QString readLine(bool fromStderr = false)
-    {
-        m_process.setReadChannel(fromStderr ? QProcess::StandardError : QProcess::StandardOutput);
-        for (int tries = 0; tries < 100 && !m_process.canReadLine(); ++tries) {
-            if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)
-                break;
-        }
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    void write(const QByteArray& bytes)
-    {
-        m_process.write(bytes);
-        m_process.waitForBytesWritten(2000);
-    }
-    // SIGTERM and the exit code, -1 when it had to be killed.
-    int stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return m_process.exitCode();
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-            return -1;
-        }
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
+    QString line;
+    process.readLine(&line, 10000, channel);
+    return line.trimmed();
+}
 
 struct ModbusDeleter
 {
@@ -81,14 +44,15 @@ using Modbus = std::unique_ptr<modbus_t, ModbusDeleter>;
 // line.
 struct CTcpSimulator
 {
-    CTestProcess process;
+    CChildProcess process;
     int port = 0;
 
     bool start(const QStringList& extra = {})
     {
-        if (!process.start(kSimulator, QStringList{"--tcp", "127.0.0.1:0"} + extra))
+        QString error;
+        if (!process.start(kSimulator, QStringList{"--tcp", "127.0.0.1:0"} + extra, &error))
             return false;
-        const QString line = process.readLine();
+        const QString line = nextLine(process);
         if (!line.startsWith(QLatin1String("listening 127.0.0.1:")))
             return false;
         port = line.section(QLatin1Char(':'), -1).toInt();
@@ -105,36 +69,16 @@ struct CTcpSimulator
     }
 };
 
-// A socat pseudo-terminal pair: the simulator on one end, the libmodbus master on the other.
-struct CPtyPair
+// The libmodbus master on the bus end of a pseudo-terminal pair.
+Modbus connectRtu(const CPtyPair& pty, int baud, char parity, int timeoutMs)
 {
-    QTemporaryDir folder;
-    QString simEnd = folder.filePath(QStringLiteral("sim"));
-    QString masterEnd = folder.filePath(QStringLiteral("master"));
-    CTestProcess socat;
-
-    bool open()
-    {
-        if (!socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0,link=" + simEnd,
-                                                   "pty,raw,echo=0,link=" + masterEnd}))
-            return false;
-        // socat names each pseudo-terminal, then says that it is transferring data.
-        for (int lines = 0; lines < 10; ++lines) {
-            if (socat.readLine(true).contains(QLatin1String("starting data transfer")))
-                break;
-        }
-        return QFile::exists(simEnd) && QFile::exists(masterEnd);
-    }
-    Modbus connect(int baud, char parity, int timeoutMs)
-    {
-        const QByteArray device = masterEnd.toLocal8Bit();
-        Modbus context(modbus_new_rtu(device.constData(), baud, parity, 8, 1));
-        if (!context || modbus_connect(context.get()) != 0)
-            return nullptr;
-        modbus_set_response_timeout(context.get(), 0, timeoutMs * 1000);
-        return context;
-    }
-};
+    const QByteArray device = pty.busEnd().toLocal8Bit();
+    Modbus context(modbus_new_rtu(device.constData(), baud, parity, 8, 1));
+    if (!context || modbus_connect(context.get()) != 0)
+        return nullptr;
+    modbus_set_response_timeout(context.get(), 0, timeoutMs * 1000);
+    return context;
+}
 
 QJsonObject readJson(const QString& path)
 {
@@ -215,14 +159,19 @@ TEST(QuillonSim, AnswersReadsWritesAndIdentificationOverTcp)
 TEST(QuillonSim, ScanOverAPseudoTerminalFindsItsNodeOnly)
 {
     CPtyPair pty;
-    ASSERT_TRUE(pty.open());
-    const QString stats = pty.folder.filePath(QStringLiteral("stats.json"));
-    CTestProcess simulator;
-    ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", pty.simEnd, "--node", "7", "--baud", "19200",
-                                             "--parity", "E", "--stats", stats}));
-    ASSERT_EQ(simulator.readLine(), "listening " + pty.simEnd + " node 7");
+    QString error;
+    ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+    QTemporaryDir folder;
+    const QString stats = folder.filePath(QStringLiteral("stats.json"));
+    CChildProcess simulator;
+    ASSERT_TRUE(simulator.start(kSimulator,
+                                {"--rtu", pty.driveEnd(), "--node", "7", "--baud", "19200",
+                                 "--parity", "E", "--stats", stats},
+                                &error))
+        << error.toStdString();
+    ASSERT_EQ(nextLine(simulator), "listening " + pty.driveEnd() + " node 7");
 
-    Modbus modbus = pty.connect(19200, 'E', 500);
+    Modbus modbus = connectRtu(pty, 19200, 'E', 500);
     ASSERT_TRUE(modbus);
     int found = 0;
     for (int node = 1; node <= 10 && !found; ++node) {
@@ -266,11 +215,13 @@ TEST(QuillonSim, FaultInjectionOverRtu)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         CPtyPair pty;
-        ASSERT_TRUE(pty.open());
-        CTestProcess simulator;
-        ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", pty.simEnd, c.option, c.value}));
-        ASSERT_FALSE(simulator.readLine().isEmpty());
-        Modbus modbus = pty.connect(9600, 'N', 1000);
+        QString error;
+        ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+        CChildProcess simulator;
+        ASSERT_TRUE(simulator.start(kSimulator, {"--rtu", pty.driveEnd(), c.option, c.value}, &error))
+            << error.toStdString();
+        ASSERT_FALSE(nextLine(simulator).isEmpty());
+        Modbus modbus = connectRtu(pty, 9600, 'N', 1000);
         ASSERT_TRUE(modbus);
         modbus_set_slave(modbus.get(), 1);
         for (int request = 1; request <= 3; ++request) {
@@ -340,20 +291,20 @@ TEST(QuillonSim, ConsoleSetsDigitalInputsAndNeverEchoesThePassCode)
 {
     CTcpSimulator simulator;
     ASSERT_TRUE(simulator.start());
-    simulator.process.write("set 13.01 5\nset 8305 4711\nget 8305\nset 8404 1\n");
-    EXPECT_EQ(simulator.process.readLine(), "13.01 = 5");
-    EXPECT_EQ(simulator.process.readLine(), "83.05 = 0");
-    EXPECT_EQ(simulator.process.readLine(), "83.05 = 0");
-    EXPECT_TRUE(simulator.process.readLine(true).startsWith("84.04: refused"));
+    ASSERT_TRUE(simulator.process.write("set 13.01 5\nset 8305 4711\nget 8305\nset 8404 1\n"));
+    EXPECT_EQ(nextLine(simulator.process), "13.01 = 5");
+    EXPECT_EQ(nextLine(simulator.process), "83.05 = 0");
+    EXPECT_EQ(nextLine(simulator.process), "83.05 = 0");
+    EXPECT_TRUE(nextLine(simulator.process, CChildProcess::Errors).startsWith("84.04: refused"));
     Modbus modbus = simulator.connect(1);
     ASSERT_TRUE(modbus);
     uint16_t value = 0;
     EXPECT_EQ(modbus_read_registers(modbus.get(), 1301, 1, &value), 1);
     EXPECT_EQ(value, 5);
-    simulator.process.process().closeWriteChannel(); // end of input: it keeps running
+    simulator.process.closeInput(); // end of input: it keeps running
     EXPECT_EQ(modbus_read_registers(modbus.get(), 1301, 1, &value), 1);
     EXPECT_EQ(simulator.process.stop(), 0);
-    EXPECT_FALSE(simulator.process.process().readAll().contains("4711"));
+    EXPECT_FALSE(simulator.process.readAll().contains("4711"));
 }
 
 TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
@@ -372,13 +323,10 @@ TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
-        QProcess process;
-        process.start(kSimulator, arguments);
-        ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 2);
-        const QByteArray message = process.readAllStandardError();
-        EXPECT_TRUE(message.startsWith("quillon-sim: "));
-        EXPECT_EQ(message.count('\n'), 1);
+        const CProgramRun run = runProgram(kSimulator, arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.describe();
+        EXPECT_TRUE(run.err.startsWith("quillon-sim: ")) << run.describe();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.describe();
     }
 }
 
@@ -387,11 +335,9 @@ TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
 TEST(QuillonSim, HelpAndVersion)
 {
     const auto run = [](const QStringList& arguments) {
-        QProcess process;
-        process.start(kSimulator, arguments);
-        EXPECT_TRUE(process.waitForFinished(10000));
-        EXPECT_TRUE(process.readAllStandardError().isEmpty());
-        return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()));
+        const CProgramRun r = runProgram(kSimulator, arguments);
+        EXPECT_TRUE(r.err.isEmpty()) << r.describe();
+        return std::make_pair(r.exitCode, r.out);
     };
     const auto help = run({"--help"});
     EXPECT_EQ(help.first, 0);
@@ -421,12 +367,9 @@ TEST(QuillonSim, RtuOnWhatIsNotASerialLineExitsWithTwo)
     for (const QString& device :
          {QStringLiteral("/dev/null"), QStringLiteral("/dev/zero"), plain}) {
         SCOPED_TRACE(device.toStdString());
-        QProcess process;
-        process.start(kSimulator, {"--rtu", device});
-        ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 2);
-        const QString message = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_TRUE(message.contains(device + " is not a serial line")) << message.toStdString();
-        EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << "it never listened";
+        const CProgramRun run = runProgram(kSimulator, {"--rtu", device});
+        EXPECT_EQ(run.exitCode, 2) << run.describe();
+        EXPECT_TRUE(run.err.contains(device + " is not a serial line")) << run.describe();
+        EXPECT_TRUE(run.out.isEmpty()) << "it never listened";
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QList>
 
 #include <cerrno>
 #include <csignal>
@@ -37,6 +38,13 @@ private:
     std::vector<char*> m_pointers;
 };
 
+// The variable's name: what stands before its "=".
+QByteArray nameOf(const QByteArray& variable)
+{
+    const qsizetype equals = variable.indexOf('=');
+    return equals < 0 ? variable : variable.left(equals);
+}
+
 void closeDescriptor(int* fd)
 {
     if (*fd >= 0)
@@ -59,9 +67,17 @@ bool CChildProcess::start(const QString& program, const QStringList& arguments, 
     argv.add(QFile::encodeName(program));
     for (const QString& argument : arguments)
         argv.add(argument.toLocal8Bit());
+    // A name given twice would reach the program with the test's value first, which is the one
+    // getenv finds: what the options set or unset leaves the test's own out.
+    QList<QByteArray> replaced;
+    for (const QString& variable : options.environment + options.unset)
+        replaced.append(nameOf(variable.toLocal8Bit()));
     CArgumentVector envp;
-    for (char** variable = environ; *variable; ++variable)
-        envp.add(QByteArray(*variable));
+    for (char** variable = environ; *variable; ++variable) {
+        const QByteArray inherited(*variable);
+        if (!replaced.contains(nameOf(inherited)))
+            envp.add(inherited);
+    }
     for (const QString& variable : options.environment)
         envp.add(variable.toLocal8Bit());
     const QByteArray folder = QFile::encodeName(options.workingDirectory);
@@ -279,9 +295,15 @@ std::string CProgramRun::describe() const
 CProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& folder,
                        int timeoutMs)
 {
-    CChildProcess process;
     CChildProcess::Options options;
     options.workingDirectory = folder;
+    return runProgram(program, arguments, options, timeoutMs);
+}
+
+CProgramRun runProgram(const QString& program, const QStringList& arguments,
+                       const CChildProcess::Options& options, int timeoutMs)
+{
+    CChildProcess process;
     CProgramRun run;
     QString error;
     if (!process.start(program, arguments, &error, options)) {

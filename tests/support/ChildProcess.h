@@ -24,7 +24,8 @@ public:
     {
         QString workingDirectory; // empty: the test's own
         bool mergeErrors = false; // standard error goes to the Output channel
-        QStringList environment;  // "NAME=VALUE" added to the test's environment
+        QStringList environment;  // "NAME=VALUE", replacing the test's own NAME
+        QStringList unset;        // names of the test's variables the program does not get
     };
 
     CChildProcess() = default;
@@ -88,7 +89,10 @@ struct CProgramRun
     std::string describe() const;
 };
 
-// Runs the program in the folder (empty: the test's own) until it ends, at most timeoutMs
-// (then it is killed).
+// Runs the program with nothing on its standard input until it ends, at most timeoutMs (then it
+// is killed).
+CProgramRun runProgram(const QString& program, const QStringList& arguments,
+                       const CChildProcess::Options& options, int timeoutMs = 60000);
+// The same in the folder (empty: the test's own).
 CProgramRun runProgram(const QString& program, const QStringList& arguments,
                        const QString& folder = QString(), int timeoutMs = 60000);

@@ -1,9 +1,10 @@
 #include "ViewTests.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,13 +15,10 @@ const QString kSample = QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.a
 
 int runExport(const QStringList& arguments, QString* errorOutput = nullptr)
 {
-    QProcess process;
-    process.start(kCli, QStringList{QStringLiteral("export")} + arguments);
-    if (!process.waitForFinished(60000))
-        return -1;
+    const CProgramRun run = runProgram(kCli, QStringList{QStringLiteral("export")} + arguments);
     if (errorOutput)
-        *errorOutput = QString::fromUtf8(process.readAllStandardError());
-    return process.exitCode();
+        *errorOutput = run.err;
+    return run.exitCode;
 }
 
 } // namespace

@@ -47,6 +47,28 @@ TEST(ChildProcess, OutputsExitCodeAndTimeOut)
     EXPECT_EQ(slow.waitForExit(10000), 0);
 }
 
+// The program's variables are the test's, less what is unset, with what is set replacing the
+// test's own value; it runs in the folder it is given.
+TEST(ChildProcess, EnvironmentAndFolder)
+{
+    ::setenv("QUILLON_CHILD_KEPT", "kept", 1);
+    ::setenv("QUILLON_CHILD_SET", "test", 1);
+    ::setenv("QUILLON_CHILD_UNSET", "test", 1);
+    CChildProcess::Options options;
+    options.workingDirectory = QStringLiteral("/");
+    options.environment = QStringList{"QUILLON_CHILD_SET=child", "QUILLON_CHILD_NEW=new"};
+    options.unset = QStringList{"QUILLON_CHILD_UNSET"};
+    const CProgramRun run = runProgram(
+        QStringLiteral("sh"),
+        {"-c", "pwd; env | grep ^QUILLON_CHILD_ | sort; echo timed; exec sleep 60"}, options, 1500);
+    ::unsetenv("QUILLON_CHILD_KEPT");
+    ::unsetenv("QUILLON_CHILD_SET");
+    ::unsetenv("QUILLON_CHILD_UNSET");
+    EXPECT_EQ(run.out, "/\nQUILLON_CHILD_KEPT=kept\nQUILLON_CHILD_NEW=new\nQUILLON_CHILD_SET=child\n"
+                       "timed\n");
+    EXPECT_EQ(run.exitCode, -1) << "killed at its time-out";
+}
+
 // A test that crashes runs no destructor; the kernel still ends what it started.
 TEST(ChildProcess, DiesWithTheTestEvenWhenTheTestCrashes)
 {
