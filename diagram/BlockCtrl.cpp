@@ -155,6 +155,15 @@ void CBlockCtrl::buildLabels()
         label->setVisible(control.id == BodyId);
         m_labels.insert(control.id, label);
     }
+    // The output line and value reach a pixel into the body's right frame: under the body
+    // (the value still over the line), they give way to the frame instead of cutting it.
+    CDiagramLabel* body = label(BodyId);
+    CDiagramLabel* value = label(OutputValueId);
+    CDiagramLabel* line = label(OutputLineId);
+    if (body && value && line) {
+        value->stackUnder(body);
+        line->stackUnder(value);
+    }
     for (int id :
          {int(ResourceId::PinConnected), int(ResourceId::PinOpen), int(ResourceId::OutputPinUsed),
           int(ResourceId::BodyNormal), int(ResourceId::BodyBreakpoint),

@@ -15,6 +15,10 @@ CDiagramLabel::CDiagramLabel(QWidget* parent) : QLabel(parent)
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setAutoFillBackground(true);
+    // Explicit roles: a label otherwise takes its parent's roles (the diagram view paints on
+    // Base), and would then draw black on white whatever its colour mode.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setMouseTracking(false);
     setNormal();
     setFontHeight(m_fontHeight);

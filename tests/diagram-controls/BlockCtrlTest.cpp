@@ -170,6 +170,34 @@ private slots:
             QCOMPARE(block->label(id)->colourMode(), mode);
         QCOMPARE(block->label(CBlockCtrl::PointerTextIds[0])->colourMode(),
                  int(CDiagramLabel::Normal));
+
+        // As drawn: the body's labels are in its colours, so the stepped block is black with
+        // white texts, every other look white with black texts; the frame stays whole where the
+        // output value label meets it.
+        QVERIFY(block->perform(CBlockAction::ShowOutputValue));
+        const QImage shown = block->grab().toImage();
+        const bool dark = look == int(CBlockCtrl::Look::Stepping);
+        for (int id : {int(CBlockCtrl::HeadingId), int(CBlockCtrl::TypeNameId),
+                       int(CBlockCtrl::TypeNumberId), int(CBlockCtrl::InputCaptionIds[0]),
+                       int(CBlockCtrl::OutputCaptionId)}) {
+            const QRect area = block->label(id)->geometry();
+            int light = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    light += shown.pixelColor(x, y).lightness() > 127 ? 1 : 0;
+            const int all = area.width() * area.height();
+            const int background = dark ? all - light : light;
+            QVERIFY2(background > all * 3 / 5 && background < all,
+                     qPrintable(QStringLiteral("label %1: %2 of %3 pixels in the background")
+                                    .arg(id)
+                                    .arg(background)
+                                    .arg(all)));
+        }
+        const QRect body = block->label(CBlockCtrl::BodyId)->geometry();
+        const QRect value = block->label(CBlockCtrl::OutputValueId)->geometry();
+        const QColor frame = shown.pixelColor(body.right(), value.center().y());
+        QVERIFY2(frame != QColor(Qt::white) && frame != QColor(Qt::black),
+                 qPrintable(frame.name()));
     }
 
     // Shift-clicks show and hide the online values and keep the value display flag.

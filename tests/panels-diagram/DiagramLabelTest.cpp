@@ -67,6 +67,27 @@ private slots:
         QCOMPARE(pixelAt(&label, {10, 6}), QColor(Qt::white));
     }
 
+    // On the diagram view, which paints on its Base role, an inverted label is still white
+    // text on black: the label's colours are its own, not its parent's roles.
+    void invertedOnAViewOfBaseRoleIsWhiteOnBlack()
+    {
+        QWidget view;
+        view.setBackgroundRole(QPalette::Base);
+        view.resize(60, 20);
+        auto* label = new CDiagramLabel(&view);
+        label->setGeometry(0, 0, 60, 20);
+        label->setText(QStringLiteral("IN1"));
+        label->setInverted();
+        const QImage shown = view.grab().toImage();
+        int white = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                white += shown.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        QCOMPARE(shown.pixelColor(55, 17), QColor(Qt::black));
+        QVERIFY2(white > 10 && white < shown.width() * shown.height() / 4,
+                 qPrintable(QString::number(white)));
+    }
+
     void fontHeightFitsTheCell_data()
     {
         QTest::addColumn<int>("height");
