@@ -257,10 +257,10 @@ bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, 
         CErrorStorage::AddError(lastErrorText(parameter));
         return false;
     }
+    // A refused write has already left the library's text in the error storage.
     const bool written = writeParameter(parameter, 0, 1);
     if (!written) {
         parameter->SetValue(int(old), false);
-        CErrorStorage::AddError(lastErrorText(parameter));
     } else if (!isOnline()) {
         m_state.markModified();
     }

@@ -307,6 +307,8 @@ void CControlTest::protectAndUnprotectWithAPassCode()
     enter(QStringLiteral("1234"));
     run(CMainFrame::DriveUnprotect);
     QCOMPARE(prompts().shownErrorLists().size(), 1);
+    QCOMPARE(prompts().shownErrorLists().first().size(), 1); // the refusal, once
+    QVERIFY(prompts().shownErrorLists().first().first().startsWith(QStringLiteral("83.02")));
     QVERIFY(!prompts().shownErrorLists().first().join(QLatin1Char('|')).contains("1234"));
     QVERIFY(driveValue(8401) & kProtectedBit);
     QCOMPARE(localValue(8305), 0);

@@ -617,3 +617,58 @@ void CEditDialogsTest::onlineEditsReachTheDrive()
     QCOMPARE(driveValue(8417), 8415);
     QVERIFY(!app().document()->IsModified()); // online edits leave the document unmodified
 }
+
+// The drive in edit but protected refuses every edit: each refusal is in the error list once.
+void CEditDialogsTest::refusedOnlineEditsListEachErrorOnce()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                          &error),
+             qPrintable(error));
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    settings.startOnline = 1;
+    QVERIFY(start(settings));
+    CParameter* mode = parameterOf(8301);
+    QVERIFY(mode->SetValue(2, false) && mode->Write());
+    CParameter* code = parameterOf(8305);
+    CParameter* command = parameterOf(8302);
+    QVERIFY(code->SetValue(4711, false) && code->Write());
+    QVERIFY(command->SetValue(3, false) && command->Write());
+    code->SetValue(0, false);
+    QVERIFY(driveValue(8401) & 16); // protected
+    prompts().clear();
+
+    bool opened = false;
+    onNextDialog(
+        [](QDialog* d) {
+            auto* dialog = static_cast<ConnectionDialog*>(d);
+            click(dialog->radio(ConnectionDialog::ConstantId));
+            typeInto(dialog->edit(), QStringLiteral("77"));
+            click(dialog->control<QPushButton>(CTitledDialog::OkId));
+        },
+        &opened);
+    ctrlClickInput(2, 1);
+    const QString other = typeName(2) == QLatin1String("TON") ? "ADD" : "TON";
+    onNextDialog(
+        [other](QDialog* d) {
+            auto* dialog = static_cast<BlockEditDialog*>(d);
+            QListWidget* list = dialog->typeList();
+            clickItem(list, list->row(list->findItems(other, Qt::MatchExactly).first()));
+            click(dialog->button(BlockEditDialog::ChangeId));
+        },
+        &opened);
+    ctrlClickBody(2);
+    QVERIFY(opened);
+    const QVector<QStringList> lists = prompts().shownErrorLists();
+    QCOMPARE(lists.size(), 2);
+    for (const QStringList& list : lists) {
+        QVERIFY(!list.isEmpty());
+        for (const QString& text : list)
+            QVERIFY2(!text.isEmpty() && list.count(text) == 1, qPrintable(list.join(" | ")));
+    }
+    QVERIFY(lists.at(0).first().startsWith(QStringLiteral("84.11")));
+    QVERIFY(lists.at(1).first().startsWith(QStringLiteral("84.10")));
+    QVERIFY(!apmodel::constantFlag(quint16(driveValue(8414)), 1)); // nothing was taken
+}

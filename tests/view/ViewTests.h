@@ -63,6 +63,7 @@ private slots:
     void parameterValueDialogTakesValuesInTheirUnit();
     void timeLevelDialogFromTheCaption();
     void onlineEditsReachTheDrive();
+    void refusedOnlineEditsListEachErrorOnce();
 };
 
 // Print and copy as bitmap: the print picture on one landscape PDF page, the scroll position
