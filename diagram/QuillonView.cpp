@@ -152,6 +152,7 @@ void CQuillonView::createControls()
     panels.description = m_description;
     panels.pick = &m_pick;
     panels.host = this;
+    panels.document = m_document; // set before build; setDocument() passes on a later one
     m_dataStorage = new CDataStorageCtrl(panels, m_form);
     panels.dataStorage = m_dataStorage;
     m_constants = new CConstantsCtrl(panels, m_form);
@@ -215,6 +216,11 @@ void CQuillonView::setDocument(CProgramDocument* document)
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
+    // The panels' edits write for it too: online to the drive, offline marking it modified.
+    for (CLabelPanel* panel :
+         std::initializer_list<CLabelPanel*>{m_constants, m_dataStorage, m_header})
+        if (panel)
+            panel->setDocument(document);
     if (m_document)
         connect(m_document, &CProgramDocument::programChanged, this,
                 &CQuillonView::refreshAfterEdit);

@@ -47,6 +47,8 @@ public:
     void setHost(CPanelHost* host) { m_context.host = host; }
     void setDataStoragePanel(CDataStorageCtrl* panel) { m_context.dataStorage = panel; }
     void setDescriptionFile(const CDescriptionFile* file) { m_context.description = file; }
+    // The document the panel's edits write for (its online state, its modified flag).
+    void setDocument(CProgramDocument* document) { m_context.document = document; }
 
     void bind(CTarget* target) { m_target = target; }
     CTarget* target() const { return m_target; }

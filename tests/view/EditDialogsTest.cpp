@@ -10,6 +10,10 @@
 #include "diagram/DiagramEditing.h"
 #include "diagram/ParameterValueDialog.h"
 #include "model/ApModel.h"
+#include "panels/ConstantDialog.h"
+#include "panels/ConstantsCtrl.h"
+#include "panels/DiagramLabel.h"
+#include "panels/HeaderDataCtrl.h"
 #include "panels/TimeLevelDialog.h"
 #include "resources/ResourceIds.h"
 
@@ -671,4 +675,88 @@ void CEditDialogsTest::refusedOnlineEditsListEachErrorOnce()
     QVERIFY(lists.at(0).first().startsWith(QStringLiteral("84.11")));
     QVERIFY(lists.at(1).first().startsWith(QStringLiteral("84.10")));
     QVERIFY(!apmodel::constantFlag(quint16(driveValue(8414)), 1)); // nothing was taken
+}
+
+void CEditDialogsTest::constantsPanelEditsTheDocument_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::newRow("offline") << false;
+    QTest::newRow("online") << true;
+}
+
+// Ctrl+click on a constant row and OK in its dialog: offline the document is modified (and
+// the edit is a step to undo), online the drive takes the value at once.
+void CEditDialogsTest::constantsPanelEditsTheDocument()
+{
+    QFETCH(bool, online);
+    CSimProcess sim;
+    if (online) {
+        QString error;
+        QVERIFY2(sim.startTcp({"--program",
+                               QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                              &error),
+                 qPrintable(error));
+        CAppFixture::Settings settings;
+        settings.device = sim.device();
+        settings.startOnline = 1;
+        QVERIFY(start(settings));
+        QCOMPARE(app().document()->onlineFlag(), 1);
+    } else {
+        QVERIFY(start({}));
+        QVERIFY(app().openFile(fixture().copySample()));
+        QVERIFY(!app().document()->IsModified());
+    }
+    app().mainFrame()->show(); // the panels take clicks on the rows they show
+    QVERIFY(QTest::qWaitForWindowExposed(app().mainFrame()));
+    CConstantsCtrl* panel = view()->constantsPanel();
+    bool opened = false;
+    QObject::connect(
+        panel, &CConstantsCtrl::dialogOpening, this,
+        [&opened](QDialog* d) {
+            opened = true;
+            QTimer::singleShot(0, d, [d] {
+                auto* dialog = static_cast<CConstantDialog*>(d);
+                typeInto(dialog->valueEdit(), QStringLiteral("42"));
+                click(dialog->control<QPushButton>(CTitledDialog::OkId));
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+        },
+        Qt::SingleShotConnection);
+    ctrlClick(panel, centre(panel->rowBackground(4)));
+    QVERIFY(opened);
+    QCOMPARE(panel->valueLabel(4)->text(), QStringLiteral("42"));
+    QVERIFY(prompts().shownErrorLists().isEmpty());
+    if (online) {
+        QCOMPARE(driveValue(8504), 42);
+        QVERIFY(!app().document()->IsModified());
+    } else {
+        QVERIFY(app().document()->IsModified());
+        QTRY_VERIFY(app().mainFrame()->action(CMainFrame::EditUndo)->isEnabled());
+    }
+}
+
+void CEditDialogsTest::onlineHeaderShowsItsCaptions_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("firstCaption");
+    QTest::newRow("English") << "zdreng.dll" << "Based on";
+    QTest::newRow("German") << "ZDRGER.DLL" << "Basiert auf";
+}
+
+// The drive knows no header: going online creates it, and the panel shows its captions.
+void CEditDialogsTest::onlineHeaderShowsItsCaptions()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, firstCaption);
+    CAppFixture::Settings settings;
+    settings.startOnline = 1;
+    settings.language = language;
+    QVERIFY(start(settings));
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    const CHeaderDataCtrl* header = view()->headerPanel();
+    QCOMPARE(header->captionLabel(1)->text(), firstCaption);
+    for (int field = 1; field <= 11; ++field)
+        QVERIFY2(!header->captionLabel(field)->text().isEmpty(), qPrintable(QString::number(field)));
+    QVERIFY(parameterOf(60011));
 }

@@ -64,6 +64,10 @@ private slots:
     void timeLevelDialogFromTheCaption();
     void onlineEditsReachTheDrive();
     void refusedOnlineEditsListEachErrorOnce();
+    void constantsPanelEditsTheDocument_data();
+    void constantsPanelEditsTheDocument();
+    void onlineHeaderShowsItsCaptions_data();
+    void onlineHeaderShowsItsCaptions();
 };
 
 // Print and copy as bitmap: the print picture on one landscape PDF page, the scroll position
