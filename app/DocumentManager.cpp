@@ -57,9 +57,9 @@ bool CDocumentManager::saveModified()
     return false;
 }
 
-bool CDocumentManager::newDocument()
+bool CDocumentManager::newDocument(SaveQuestion question)
 {
-    if (!saveModified())
+    if (question == AskToSave && !saveModified())
         return false;
     return m_document.OnNewDocument();
 }

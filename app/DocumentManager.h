@@ -28,16 +28,17 @@ public:
     // Offers to save a modified document: Yes saves (false when saving fails), No discards,
     // Cancel answers false. True at once for an unmodified document.
     bool saveModified();
-    bool newDocument();
-    // Offers to save, then opens the file as the document; on success the path and title are
-    // the file's and it heads the recent-file list. On failure the document is empty and titled
-    // "Drive N/A"; errors the library collected are shown.
     // Whether the caller has already asked to save a modified program (and the user agreed).
     enum SaveQuestion
     {
         AskToSave,
         SaveAsked
     };
+    // Offers to save, then empties the document: no program, titled "Drive N/A".
+    bool newDocument(SaveQuestion question = AskToSave);
+    // Offers to save, then opens the file as the document; on success the path and title are
+    // the file's and it heads the recent-file list. On failure the document is empty and titled
+    // "Drive N/A"; errors the library collected are shown.
     bool openDocumentFile(const QString& path, SaveQuestion question = AskToSave);
     // File Save: to the document's path, or Save As when it has none.
     bool doFileSave();

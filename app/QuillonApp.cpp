@@ -326,6 +326,15 @@ void CQuillonApp::fileOpen()
         openFile(path);
 }
 
+bool CQuillonApp::newFile()
+{
+    if (!m_frame || !m_document || !m_manager->saveModified())
+        return false;
+    // The parameters the diagram shows are deleted with the program.
+    m_frame->unbindProgram();
+    return m_manager->newDocument(CDocumentManager::SaveAsked);
+}
+
 bool CQuillonApp::openFile(const QString& path)
 {
     if (!m_frame || !m_document)
@@ -361,7 +370,7 @@ void CQuillonApp::onApplicationCommand(int commandId)
         showAbout();
         break;
     case CMainFrame::FileNew:
-        m_manager->newDocument();
+        newFile();
         break;
     case CMainFrame::FileOpen:
         fileOpen();

@@ -68,6 +68,8 @@ public:
     // The description file the start-up reads for the program's path.
     QString descriptionPath() const { return m_descriptionPath; }
 
+    // File New: the save question, then the diagram lets go of the program before it goes.
+    bool newFile();
     // File Open: the file dialog, then openFile.
     void fileOpen();
     // Opens a chosen file as the document; the file that is already open is left as it is.

@@ -736,27 +736,45 @@ void CEditDialogsTest::constantsPanelEditsTheDocument()
     }
 }
 
-void CEditDialogsTest::onlineHeaderShowsItsCaptions_data()
+void CEditDialogsTest::headerShowsItsCaptions_data()
 {
     QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("firstCaption");
-    QTest::newRow("English") << "zdreng.dll" << "Based on";
-    QTest::newRow("German") << "ZDRGER.DLL" << "Basiert auf";
+    const QList<QPair<QString, QString>> languages = {{"zdreng.dll", "Based on"},
+                                                       {"ZDRGER.DLL", "Basiert auf"}};
+    for (const auto& [language, caption] : languages)
+        for (const char* route : {"online", "open", "online then offline", "open then new"})
+            QTest::addRow("%s, %s", qPrintable(language), route)
+                << language << QString::fromLatin1(route)
+                << (qstrcmp(route, "open then new") == 0 ? QString() : caption);
 }
 
-// The drive knows no header: going online creates it, and the panel shows its captions.
-void CEditDialogsTest::onlineHeaderShowsItsCaptions()
+// Online the drive knows no header: going online creates it. A file brings its own; going
+// offline keeps the one the drive's upload got; New leaves no program and no captions.
+void CEditDialogsTest::headerShowsItsCaptions()
 {
     QFETCH(QString, language);
+    QFETCH(QString, route);
     QFETCH(QString, firstCaption);
     CAppFixture::Settings settings;
-    settings.startOnline = 1;
+    settings.startOnline = route.startsWith(QLatin1String("online")) ? 1 : 0;
     settings.language = language;
     QVERIFY(start(settings));
-    QCOMPARE(app().document()->onlineFlag(), 1);
+    QCOMPARE(app().document()->onlineFlag(), settings.startOnline);
+    if (route.startsWith(QLatin1String("open")))
+        QVERIFY(app().openFile(fixture().copySample()));
+    if (route.endsWith(QLatin1String("offline"))) {
+        prompts().answer(Answer::No);
+        app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+        QCOMPARE(app().document()->onlineFlag(), 0);
+    }
+    if (route.endsWith(QLatin1String("new")))
+        app().mainFrame()->runCommand(CMainFrame::FileNew);
     const CHeaderDataCtrl* header = view()->headerPanel();
     QCOMPARE(header->captionLabel(1)->text(), firstCaption);
-    for (int field = 1; field <= 11; ++field)
-        QVERIFY2(!header->captionLabel(field)->text().isEmpty(), qPrintable(QString::number(field)));
-    QVERIFY(parameterOf(60011));
+    for (int field = 1; field <= CHeaderDataCtrl::kFields; ++field)
+        QVERIFY2(header->captionLabel(field)->text().isEmpty() == firstCaption.isEmpty(),
+                 qPrintable(QString::number(field)));
+    QCOMPARE(parameterOf(60011) != nullptr, !firstCaption.isEmpty());
 }

@@ -66,8 +66,8 @@ private slots:
     void refusedOnlineEditsListEachErrorOnce();
     void constantsPanelEditsTheDocument_data();
     void constantsPanelEditsTheDocument();
-    void onlineHeaderShowsItsCaptions_data();
-    void onlineHeaderShowsItsCaptions();
+    void headerShowsItsCaptions_data();
+    void headerShowsItsCaptions();
 };
 
 // Print and copy as bitmap: the print picture on one landscape PDF page, the scroll position
