@@ -5,9 +5,11 @@
 #include "diagram/BlockCtrl.h"
 #include "drivelink/ProgramEdit.h"
 #include "drivelink/ProgramSnapshot.h"
+#include "model/ApModel.h"
 #include "model/BlockEdit.h"
 #include "model/HeaderBlock.h"
 #include "resources/ResourceIds.h"
+#include "support/SimProcess.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -32,15 +34,24 @@ QAction* undoAction()
     return CQuillonApp::instance()->mainFrame()->action(CMainFrame::EditUndo);
 }
 
-// The menu entry a key is bound to, triggered as the key does.
+// The key pressed in the shown, active main window: its menu shortcuts take it.
 void press(int key, Qt::KeyboardModifiers modifiers)
 {
-    const QKeySequence sequence(QKeyCombination(modifiers, Qt::Key(key)));
-    for (int id : {CMainFrame::EditUndo, CMainFrame::EditRedo}) {
-        QAction* entry = CQuillonApp::instance()->mainFrame()->action(id);
-        if (entry && entry->shortcuts().contains(sequence) && entry->isEnabled())
-            entry->trigger();
-    }
+    QTest::keyClick(CQuillonApp::instance()->mainFrame(), Qt::Key(key), modifiers);
+}
+
+bool showActive()
+{
+    CMainFrame* frame = CQuillonApp::instance()->mainFrame();
+    frame->show();
+    frame->activateWindow();
+    return QTest::qWaitForWindowActive(frame);
+}
+
+int driveValue(int registerNumber)
+{
+    CParameter* parameter = parameterOf(registerNumber);
+    return parameter && parameter->Read() ? parameter->GetSignedValue() : -99999;
 }
 
 } // namespace
@@ -69,6 +80,7 @@ void CUndoTest::eachKindOfEditIsOneStep()
     CProgramDocument& program = doc.program();
     QVERIFY(!doc.IsModified());
     QVERIFY(!undoAction()->isEnabled());
+    QVERIFY(showActive());
     const CProgramSnapshot before = programNow();
 
     if (kind == "insert" || kind == "remove")
@@ -136,4 +148,61 @@ void CUndoTest::savedStateAndClearing()
     QCOMPARE(history.stack().count(), 0);
     QVERIFY(!history.canUndo());
     QVERIFY(!history.canRedo());
+}
+
+// Online the edits go to the running drive at once: the switch clears the history, Undo and
+// Redo are disabled, and their keys change nothing in the drive; going offline again starts
+// an empty history too.
+void CUndoTest::onlineDisablesUndoAndRedo()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                          &error),
+             qPrintable(error));
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    QVERIFY(start(settings));
+    QVERIFY(app().openFile(fixture().copySample()));
+    QVERIFY(showActive());
+    CQuillonDoc& doc = *app().document();
+    CMainFrame* frame = app().mainFrame();
+    QAction* redo = frame->action(CMainFrame::EditRedo);
+    // Two offline steps, one undone by its key: both entries enabled.
+    QVERIFY(doc.program().setBlockType(5, QStringLiteral("ADD")));
+    QTRY_VERIFY(undoAction()->isEnabled());
+    QVERIFY(doc.program().setBlockType(6, QStringLiteral("ADD")));
+    QTRY_COMPARE(doc.history().stack().count(), 2);
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(doc.history().stack().index(), 1);
+    QVERIFY(undoAction()->isEnabled() && redo->isEnabled());
+
+    prompts().answer(CUserPrompts::Answer::No); // the changed offline program is not saved
+    frame->runCommand(CMainFrame::DriveOnline);
+    QCOMPARE(doc.onlineFlag(), 1);
+    QCOMPARE(doc.history().stack().count(), 0);
+    QVERIFY(!undoAction()->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    CParameter* mode = parameterOf(apmodel::kModeRegister);
+    QVERIFY(mode->SetValue(apmodel::ModeStart, false) && mode->Write());
+    QTRY_VERIFY(driveValue(apmodel::kStatusRegister) & apmodel::StatusRunning);
+    QVERIFY(doc.program().access().setValueText(parameterOf(8504), QStringLiteral("42"), true));
+    QCOMPARE(driveValue(8504), 42);
+    QTest::qWait(50); // an online write records nothing, not even later
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Z, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Y, Qt::KeyboardModifiers(Qt::ControlModifier)},
+          std::pair{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}})
+        press(key, modifiers);
+    QCOMPARE(driveValue(8504), 42);
+    QVERIFY(driveValue(apmodel::kStatusRegister) & apmodel::StatusRunning);
+    QCOMPARE(doc.history().stack().count(), 0);
+    QVERIFY(!undoAction()->isEnabled() && !redo->isEnabled());
+
+    prompts().answer(CUserPrompts::Answer::No); // leaving the drive: no upload
+    frame->runCommand(CMainFrame::DriveOffline);
+    QCOMPARE(doc.onlineFlag(), 0);
+    QCOMPARE(doc.history().stack().count(), 0);
+    QVERIFY(!undoAction()->isEnabled() && !redo->isEnabled());
 }

@@ -101,7 +101,8 @@ private slots:
 };
 
 // Undo and redo of the offline edits in the running editor: one step an edit, the values after
-// undo equal those before, redo those after, the saved state and a new program's history.
+// undo equal those before, redo those after, the saved state and a new program's history;
+// online no undo or redo.
 class CUndoTest : public CEditorSession
 {
     Q_OBJECT
@@ -112,6 +113,7 @@ private slots:
     void eachKindOfEditIsOneStep_data();
     void eachKindOfEditIsOneStep();
     void savedStateAndClearing();
+    void onlineDisablesUndoAndRedo();
 };
 
 // quillon-cli export: the sample drawn headless to each picture format, and its refusals.
