@@ -26,8 +26,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
+#include <QTranslator>
 #include <QScreen>
 
 namespace {
@@ -187,12 +189,20 @@ bool CQuillonApp::offerRecovery(const QString& folder)
     CRecoveryFile::CNote note;
     if (!copy.read(&note))
         return false;
-    const QString name =
-        note.originalPath.isEmpty() ? note.title : QDir::toNativeSeparators(note.originalPath);
+    // A program without a file (one from a drive) has a blank path: its title names it.
+    const QString path = note.originalPath.trimmed();
+    const QString name = path.isEmpty() ? note.title : QDir::toNativeSeparators(path);
     const QLocale locale(m_languageIndex == 1 ? QLocale::German : QLocale::English);
-    const QString when = locale.toString(note.lastEdit.toLocalTime(), QLocale::ShortFormat);
-    const QString offer = m_library.string(ResourceId::RestoreUnsavedProgram).arg(name, when);
-    if (CUserPrompts::current().question(m_frame.get(), offer) != CUserPrompts::Answer::Yes) {
+    const QDateTime lastEdit = note.lastEdit.toLocalTime();
+    // "9:57 PM" is not broken across two lines.
+    const auto unbroken = [](QString text) { return text.replace(QLatin1Char(' '), QChar::Nbsp); };
+    const QString offer =
+        m_library.string(ResourceId::RestoreUnsavedProgram)
+            .arg(name, unbroken(locale.toString(lastEdit.date(), QLocale::ShortFormat)),
+                 unbroken(locale.toString(lastEdit.time(), QLocale::ShortFormat)));
+    // The main window is not shown yet: the offer stands alone in the middle of the screen.
+    QWidget* parent = m_frame->isVisible() ? m_frame.get() : nullptr;
+    if (CUserPrompts::current().question(parent, offer) != CUserPrompts::Answer::Yes) {
         copy.remove();
         return false;
     }
@@ -251,6 +261,7 @@ bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurat
         CUserPrompts::current().refusal(nullptr, error + QLatin1Char('\n') + languageFile);
         return false;
     }
+    loadQtTexts();
     // The configuration's notice in the bundle's language.
     const QString notice = CConfiguration::defaultMissingNotice();
     if (!configurationMessage->isEmpty() && configurationMessage->endsWith(notice)) {
@@ -258,6 +269,19 @@ bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurat
         configurationMessage->append(m_library.string(ResourceId::ConfigurationMissing));
     }
     return true;
+}
+
+void CQuillonApp::loadQtTexts()
+{
+    m_qtTexts.reset(); // its destructor takes it off the application
+    if (m_languageIndex != 1)
+        return;
+    auto texts = std::make_unique<QTranslator>();
+    if (!texts->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;
+    QCoreApplication::installTranslator(texts.get());
+    m_qtTexts = std::move(texts);
 }
 
 bool CQuillonApp::createWindows()

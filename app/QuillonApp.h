@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QTranslator;
+
 class CConfiguration;
 class CDocumentManager;
 class CMainFrame;
@@ -97,6 +99,9 @@ private:
     // modified document with its original path; No removes the copy.
     bool offerRecovery(const QString& folder);
     void onApplicationCommand(int commandId);
+    // Installs Qt's translation of its own widgets for the language in use; without Qt's
+    // translations on the machine they stay English.
+    void loadQtTexts();
 
     std::unique_ptr<CConfiguration> m_settings;
     CResourceLibrary m_library;
@@ -107,6 +112,8 @@ private:
     // Held while this editor keeps the recovery copy: a second editor neither offers nor
     // replaces the copy of one that is still running.
     std::unique_ptr<QLockFile> m_recoveryLock;
+    // Qt's own texts (file and print dialogs, the Yes and No buttons) in the bundle's language.
+    std::unique_ptr<QTranslator> m_qtTexts;
     CLinkContext m_linkContext; // the drive link's texts, description file and interaction
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CQuillonDoc> m_document;

@@ -142,7 +142,8 @@ constexpr int FaultedParameter = 21546;
 constexpr int DownloadSetEditMode = 21547;
 constexpr int DownloadLinkLostInEdit = 21548;
 constexpr int DownloadLinkLostModeUnknown = 21549;
-// The offer at start-up to restore a program that was not saved: %1 the file, %2 the time.
+// The offer at start-up to restore a program that was not saved: %1 the file, %2 the day and %3 the time
+// of the last edit.
 constexpr int RestoreUnsavedProgram = 21590;
 
 // The undo and redo menu entries and the names of the undo steps.

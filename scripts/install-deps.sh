@@ -10,6 +10,8 @@ packages=(
   libmodbus-dev libsimpleini-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 socat xvfb xauth mbpoll strace
+  # Qt's own dialogs and buttons (file, print, message box) in German
+  qt6-translations-l10n
   help2man desktop-file-utils appstream shared-mime-info
   # trying the running editor by hand under Xvfb: window manager, input, clipboard, pictures
   openbox xdotool xclip x11-apps netpbm poppler-utils

@@ -158,8 +158,13 @@ void CRecoveryTest::killedEditorsEditIsOffered()
     const QStringList questions = prompts().texts(Kind::Question);
     QCOMPARE(questions.size(), 1);
     QVERIFY(questions.first().contains(path));
-    QVERIFY(questions.first().contains(
-        QLocale(QLocale::English).toString(note.lastEdit.toLocalTime(), QLocale::ShortFormat)));
+    const QLocale english(QLocale::English);
+    const QDateTime lastEdit = note.lastEdit.toLocalTime();
+    const QString when =
+        QStringLiteral(" on %1 at %2.")
+            .arg(english.toString(lastEdit.date(), QLocale::ShortFormat),
+                 english.toString(lastEdit.time(), QLocale::ShortFormat).replace(' ', QChar::Nbsp));
+    QVERIFY2(questions.first().contains(when), qPrintable(questions.first()));
     QVERIFY(!questions.first().contains(QLatin1String("%1")));
 
     CQuillonDoc* document = app().document();

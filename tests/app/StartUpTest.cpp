@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
@@ -133,6 +135,14 @@ void CStartUpTest::languageAndVariant()
     QCOMPARE(QFileInfo(app().descriptionPath()).fileName(), descriptionFile);
     QCOMPARE(app().descriptionFile().GetLanguageIndex(), index);
     QCOMPARE(QFileInfo(app().helpFile()).fileName(), help);
+    // Qt's own buttons speak the language too, and an English start after a German one is
+    // English again.
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::No)->text(),
+             index == 1 ? QStringLiteral("&Nein") : QStringLiteral("&No"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(),
+             index == 1 ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
     if (!noDrive.isEmpty())
         QCOMPARE(app().document()->title(), noDrive);
     else
