@@ -4,11 +4,24 @@
 
 #include "model/Configuration.h"
 
+#include "zdrbo32/DataFolders.h"
 #include "zdrbo32/Target.h"
 #include "zdrcom32/CommunicationFacade.h"
 
-#include <QCoreApplication>
-#include <QRegularExpression>
+
+namespace {
+// Whether text is one to `most` ASCII digits; checked by hand, since a regular expression
+// costs more to set up than the rest of a bus command's options.
+bool isDigits(QStringView text, int most)
+{
+    if (text.isEmpty() || text.size() > most)
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+} // namespace
 
 QString CBusOptions::synopsis()
 {
@@ -18,12 +31,13 @@ QString CBusOptions::synopsis()
 
 bool CBusOptions::parseNodeRange(const QString& text, int* first, int* last)
 {
-    static const QRegularExpression range(QStringLiteral("^([0-9]{1,3})(?:-([0-9]{1,3}))?$"));
-    const QRegularExpressionMatch m = range.match(text);
-    if (!m.hasMatch())
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    const QStringView from = dash < 0 ? QStringView(text) : QStringView(text).left(dash);
+    const QStringView to = dash < 0 ? from : QStringView(text).mid(dash + 1);
+    if (!isDigits(from, 3) || !isDigits(to, 3))
         return false;
-    *first = m.captured(1).toInt();
-    *last = m.captured(2).isEmpty() ? *first : m.captured(2).toInt();
+    *first = from.toInt();
+    *last = to.toInt();
     return *first >= 1 && *first <= *last && *last <= kMaxNode;
 }
 
@@ -39,8 +53,7 @@ bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int mini
     }
     if (!*given)
         return true;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const int number = digits.match(text).hasMatch() ? text.toInt() : -1;
+    const int number = isDigits(text, 9) ? text.toInt() : -1;
     if (number < minimum || number > maximum) {
         context.fail(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
                          .arg(name)
@@ -57,7 +70,7 @@ bool CBusOptions::take(CCliContext& context)
 {
     // The configured settings first, so that every option only replaces its own setting.
     // The tool reads the shared file but never writes it: only the editor stores defaults.
-    CConfiguration configuration(QCoreApplication::applicationFilePath(),
+    CConfiguration configuration(DataFolders::programPath(),
                                  CConfiguration::Defaults::KeptInMemory);
     configuration.ReadFile(nullptr);
     const QString languageFile = configuration.GetLanguageFile();

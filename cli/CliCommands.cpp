@@ -11,8 +11,9 @@
 #include "TrendCommand.h"
 #include "ValueCommands.h"
 
+#include "zdrbo32/DataFolders.h"
+
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 namespace {
 
@@ -151,7 +152,7 @@ QString commandUsage(const QString& name)
 
 QString exportProgramPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/quillon-export");
+    return DataFolders::programFolder() + QStringLiteral("/quillon-export");
 }
 
 int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)

@@ -1,10 +1,11 @@
 // quillon-cli: the commands live in quillon-cli-commands; this file only starts them. "export"
 // draws pictures and is handed to quillon-export, so that this program loads no GUI library.
+// No application object is made: no command needs an event loop, and making one (the C
+// library's locale, the event dispatcher) is a good part of a bus command's start.
 
 #include "CliCommands.h"
 #include "CliContext.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
@@ -16,8 +17,6 @@
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
@@ -31,5 +30,8 @@ int main(int argc, char* argv[])
                                 .arg(exportProgramPath(), QString::fromLocal8Bit(
                                                               std::strerror(errno))));
     }
-    return runCli(QCoreApplication::arguments().mid(1), out, err);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return runCli(arguments, out, err);
 }

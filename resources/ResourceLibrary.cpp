@@ -72,6 +72,10 @@ void CResourceLibrary::unload()
     m_mapRoot.clear();
     m_bundlePath.clear();
     m_contents = BundleContents();
+    {
+        QMutexLocker lock(&m_bitmapLock);
+        m_bitmaps.clear();
+    }
     QMutexLocker lock(&m_missingLock);
     m_missing.clear();
 }
@@ -114,11 +118,21 @@ DialogTemplate CResourceLibrary::dialogTemplate(int id) const
 
 QImage CResourceLibrary::bitmap(int id) const
 {
+    {
+        QMutexLocker lock(&m_bitmapLock);
+        const auto cached = m_bitmaps.constFind(id);
+        if (cached != m_bitmaps.constEnd())
+            return cached.value();
+    }
     const auto it = m_contents.bitmapFiles.constFind(id);
     const bool listed = it != m_contents.bitmapFiles.constEnd();
     const QImage image = listed ? readImage(it.value()) : QImage();
-    if (image.isNull())
+    if (image.isNull()) {
         noteMissing(QStringLiteral("bitmap"), id);
+        return image;
+    }
+    QMutexLocker lock(&m_bitmapLock);
+    m_bitmaps.insert(id, image);
     return image;
 }
 

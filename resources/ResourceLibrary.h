@@ -2,6 +2,7 @@
 
 #include "resources/BundleContents.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QMutex>
@@ -69,4 +70,7 @@ private:
     BundleContents m_contents;
     mutable QMutex m_missingLock;
     mutable QStringList m_missing;
+    // Bitmaps decoded once: a diagram shows the same few in every block.
+    mutable QMutex m_bitmapLock;
+    mutable QHash<int, QImage> m_bitmaps;
 };

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libmodbus-dev libsimpleini-dev
+  libmodbus-dev libsimpleini-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2 socat xvfb xauth mbpoll strace
   # Qt's own dialogs and buttons (file, print, message box) in German

@@ -5,9 +5,9 @@
 #include "SimulatedDrive.h"
 #include "TcpLink.h"
 #include "model/ApModel.h"
+#include "zdrbo32/DataFolders.h"
 #include "zdrcom32/CommunicationFacade.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <memory>
@@ -39,8 +39,7 @@ int startEmbeddedDrive(QString* error)
     const std::lock_guard<std::mutex> guard(lock);
     if (embedded.link)
         return embedded.link->port();
-    const QString folder =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString folder = DataFolders::programFolder();
     std::unique_ptr<CSimulatedDrive> drive =
         CSimulatedDrive::create(QStringLiteral("taldor"), folder, error);
     if (!drive)

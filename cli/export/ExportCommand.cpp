@@ -1,4 +1,5 @@
 #include "ExportCommand.h"
+#include "PngWriter.h"
 
 #include "cli/CliCommands.h"
 #include "cli/CliContext.h"
@@ -27,10 +28,6 @@
 #include <QSvgGenerator>
 
 namespace {
-
-// Qt's PNG quality 80 is zlib level 1: the same picture, a third of the default level's time,
-// and for a diagram of plain areas no larger a file.
-constexpr int kPngQuality = 80;
 
 bool writePdf(const CDiagramRenderer& renderer, const QString& path)
 {
@@ -103,6 +100,9 @@ int runExport(CCliContext& context)
     CProgramDocument document(silent);
     document.storeTarget(std::move(file));
     CQuillonView view(library);
+    // Nothing is painted until the renderer draws the picture: building and binding would
+    // otherwise repaint every label as its colours are set.
+    view.setUpdatesEnabled(false);
     view.setDescriptionFile(haveDescription ? &description : nullptr);
     view.setDocument(&document);
     if (!view.build(&error))
@@ -110,6 +110,9 @@ int runExport(CCliContext& context)
     view.setSources([&document] { return document.target(); },
                     haveDescription ? &description : nullptr);
     view.resize(CDiagramRenderer::size());
+    // Shown as far as the widgets know, but never on a screen: the picture is drawn once, by
+    // the renderer, not first into a window nobody sees.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     QCoreApplication::processEvents();
     CProgramTransfer transfer(nullptr, nullptr, silent);
@@ -122,10 +125,11 @@ int runExport(CCliContext& context)
             context.err() << "quillon-cli: warning: " << text << Qt::endl;
     CErrorStorage::ClearErrorArray();
 
+    view.setUpdatesEnabled(true);
     const CDiagramRenderer renderer(view);
     bool written = false;
     if (suffix == QLatin1String("png"))
-        written = renderer.image().save(output, "PNG", kPngQuality);
+        written = CPngWriter::write(renderer.image(), output);
     else if (suffix == QLatin1String("pdf"))
         written = writePdf(renderer, output);
     else

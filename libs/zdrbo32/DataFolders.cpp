@@ -6,9 +6,19 @@
 
 namespace DataFolders {
 
+QString programPath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    // Without an application object (the command-line tool makes none, to start quickly): the
+    // link the kernel keeps to the running program, which Qt reads as well.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
 QString programFolder()
 {
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString path = programPath();
+    return path.isEmpty() ? QString() : QFileInfo(path).path();
 }
 
 QString installedFolder(const QString& programFolder)

@@ -9,7 +9,8 @@
 // is found relative to the program, so an installation can be moved as a whole.
 namespace DataFolders {
 
-// The folder of the running program; empty without an application object.
+// The running program's file and its folder (with or without an application object).
+QString programPath();
 QString programFolder();
 // The installation's data folder that belongs to a program folder (bin/../share/quillon).
 QString installedFolder(const QString& programFolder);

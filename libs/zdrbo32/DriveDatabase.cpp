@@ -9,14 +9,63 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
 const QStringList kRoles = {"status-word",     "control-word", "speed",      "speed-ref",
                             "current",         "torque",       "dc-voltage", "digital-inputs",
                             "digital-outputs", "analog-in"};
+
+// The fields of one record: views into the file's bytes (UTF-8), turned into text only where a
+// value is kept, so that reading the database costs little beside the program's start.
+using Fields = std::vector<QByteArrayView>;
+
+QString text(QByteArrayView bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// "-12" and "-1.5": the plain forms, read straight from the bytes; anything else (a sign "+",
+// an exponent, other blanks) goes the way of QString's reading, which decides.
+bool isPlainNumber(QByteArrayView t, bool fraction)
+{
+    qsizetype i = t.startsWith('-') ? 1 : 0;
+    const qsizetype digits = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    if (i == digits)
+        return false;
+    if (fraction && i < t.size() && t[i] == '.') {
+        const qsizetype point = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i == point)
+            return false;
+    }
+    return i == t.size();
+}
+
+template <typename T>
+bool plainValue(QByteArrayView bytes, bool fraction, T* out)
+{
+    const QByteArrayView t = bytes.trimmed();
+    if (!isPlainNumber(t, fraction))
+        return false;
+    const auto result = std::from_chars(t.data(), t.data() + t.size(), *out);
+    return result.ec == std::errc() && result.ptr == t.data() + t.size();
+}
 
 // Reads one database file line by line; every failure becomes "FILE, line N: what".
 class CDatabaseReader
@@ -32,15 +81,15 @@ private:
         m_error = QStringLiteral("%1, line %2: %3").arg(m_path).arg(m_line).arg(what);
         return false;
     }
-    bool record(const QStringList& fields);
-    bool drive(const QStringList& f);
-    bool group(const QStringList& f);
-    bool param(const QStringList& f);
-    bool value(const QStringList& f);
-    bool flags(const QString& text, CParameterSpec* spec);
-    bool integer(const QString& text, const char* what, qint64 low, qint64 high, int* out);
-    bool number(const QString& text, const char* what, double* out);
-    bool expect(const QStringList& f, int count);
+    bool record(const Fields& fields);
+    bool drive(const Fields& f);
+    bool group(const Fields& f);
+    bool param(const Fields& f);
+    bool value(const Fields& f);
+    bool flags(QByteArrayView bytes, CParameterSpec* spec);
+    bool integer(QByteArrayView bytes, const char* what, qint64 low, qint64 high, int* out);
+    bool number(QByteArrayView bytes, const char* what, double* out);
+    bool expect(const Fields& f, int count);
 
     QString m_path;
     CDriveDatabase* m_db;
@@ -60,26 +109,52 @@ public:
 
 bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
 {
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        m_line = i + 1;
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        QString line = decoder(lines[i]);
-        if (decoder.hasError()) {
-            fail(QStringLiteral("not UTF-8 text"));
-            *error = m_error;
-            return false;
+    Fields fields;
+    const QByteArrayView all(bytes);
+    qsizetype from = 0;
+    int lineCount = 0;
+    while (from <= all.size()) {
+        qsizetype end = all.indexOf('\n', from);
+        if (end < 0)
+            end = all.size();
+        QByteArrayView line = all.sliced(from, end - from);
+        from = end + 1;
+        m_line = ++lineCount;
+        bool blank = false;
+        if (isAscii(line)) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+            blank = line.trimmed().isEmpty();
+        } else {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            QString decoded = decoder(line);
+            if (decoder.hasError()) {
+                fail(QStringLiteral("not UTF-8 text"));
+                *error = m_error;
+                return false;
+            }
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (decoded.endsWith(QLatin1Char('\r')))
+                decoded.chop(1);
+            blank = decoded.trimmed().isEmpty();
         }
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+        if (blank || line.startsWith('#'))
             continue;
-        if (!record(line.split(QLatin1Char('\t')))) {
+        fields.clear();
+        for (qsizetype at = 0;;) {
+            const qsizetype tab = line.indexOf('\t', at);
+            fields.push_back(line.sliced(at, (tab < 0 ? line.size() : tab) - at));
+            if (tab < 0)
+                break;
+            at = tab + 1;
+        }
+        if (!record(fields)) {
             *error = m_error;
             return false;
         }
     }
-    const QString where = QStringLiteral("%1, line %2: ").arg(m_path).arg(lines.size());
+    const QString where = QStringLiteral("%1, line %2: ").arg(m_path).arg(lineCount);
     if (!m_headerSeen) {
         *error = where + QStringLiteral("empty file, no \"quillon-drive-db\" record");
         return false;
@@ -95,59 +170,70 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool CDatabaseReader::expect(const QStringList& f, int count)
+bool CDatabaseReader::expect(const Fields& f, int count)
 {
-    if (f.size() == count)
+    if (int(f.size()) == count)
         return true;
     return fail(QStringLiteral("\"%1\" needs %2 fields, found %3")
-                    .arg(f[0])
+                    .arg(text(f[0]))
                     .arg(count - 1)
                     .arg(f.size() - 1));
 }
 
-bool CDatabaseReader::integer(const QString& text, const char* what, qint64 low, qint64 high,
+bool CDatabaseReader::integer(QByteArrayView bytes, const char* what, qint64 low, qint64 high,
                               int* out)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(what, text));
+    qint64 v = 0;
+    if (!plainValue(bytes, false, &v)) {
+        bool ok = false;
+        v = text(bytes).trimmed().toLongLong(&ok);
+        if (!ok)
+            return fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(what, text(bytes)));
+    }
     if (v < low || v > high)
         return fail(QStringLiteral("%1 %2 is outside %3 … %4").arg(what).arg(v).arg(low).arg(high));
     *out = int(v);
     return true;
 }
 
-bool CDatabaseReader::number(const QString& text, const char* what, double* out)
+bool CDatabaseReader::number(QByteArrayView bytes, const char* what, double* out)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
+    double v = 0;
+    bool ok = plainValue(bytes, true, &v);
+    if (!ok)
+        v = text(bytes).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return fail(QStringLiteral("%1 \"%2\" is not a number").arg(what, text));
+        return fail(QStringLiteral("%1 \"%2\" is not a number").arg(what, text(bytes)));
     *out = v;
     return true;
 }
 
-bool CDatabaseReader::record(const QStringList& f)
+bool CDatabaseReader::record(const Fields& f)
 {
-    const QString& kind = f[0];
+    const QByteArrayView kind = f[0];
     if (!m_headerSeen) {
-        if (kind != QLatin1String("quillon-drive-db"))
+        if (kind != "quillon-drive-db")
             return fail(QStringLiteral("not a drive database: the first record must be "
                                        "\"quillon-drive-db\""));
         if (!expect(f, 2))
             return false;
-        if (f[1].trimmed() != QLatin1String("1"))
-            return fail(QStringLiteral("unsupported version \"%1\"").arg(f[1]));
+        if (text(f[1]).trimmed() != QLatin1String("1"))
+            return fail(QStringLiteral("unsupported version \"%1\"").arg(text(f[1])));
         m_headerSeen = true;
         return true;
     }
-    if (kind == QLatin1String("drive"))
+    if (kind == "param")
+        return param(f);
+    if (kind == "value")
+        return value(f);
+    if (kind == "group")
+        return group(f);
+    if (kind == "drive")
         return drive(f);
-    if (kind == QLatin1String("list")) {
+    if (kind == "list") {
         if (!expect(f, 2))
             return false;
-        const QString name = f[1].trimmed();
+        const QString name = text(f[1]).trimmed();
         if (name.isEmpty())
             return fail(QStringLiteral("a list needs a name"));
         if (m_lists.count(name))
@@ -155,42 +241,37 @@ bool CDatabaseReader::record(const QStringList& f)
         m_values = &m_lists[name];
         return true;
     }
-    if (kind == QLatin1String("group"))
-        return group(f);
-    if (kind == QLatin1String("param"))
-        return param(f);
-    if (kind == QLatin1String("value"))
-        return value(f);
-    if (kind == QLatin1String("quillon-drive-db"))
+    if (kind == "quillon-drive-db")
         return fail(QStringLiteral("\"quillon-drive-db\" appears twice"));
-    return fail(QStringLiteral("unknown record \"%1\"").arg(kind));
+    return fail(QStringLiteral("unknown record \"%1\"").arg(text(kind)));
 }
 
-bool CDatabaseReader::drive(const QStringList& f)
+bool CDatabaseReader::drive(const Fields& f)
 {
     if (m_driveSeen)
         return fail(QStringLiteral("a second \"drive\" record"));
     if (!expect(f, 7))
         return false;
-    m_db->family = f[1].trimmed();
+    m_db->family = text(f[1]).trimmed();
     if (m_db->family.isEmpty())
         return fail(QStringLiteral("the family is empty"));
     if (!integer(f[2], "kind", 1, 255, &m_db->kind) ||
         !integer(f[3], "model code", 0, 65535, &m_db->modelCode) ||
         !integer(f[4], "model number", 0, 65535, &m_db->modelNumber))
         return false;
-    const QStringList fw = f[5].trimmed().split(QLatin1Char('.'));
+    const QString firmware = text(f[5]).trimmed();
+    const QStringList fw = firmware.split(QLatin1Char('.'));
     int part = 0;
-    if (fw.size() != 2 || !integer(fw[0], "firmware major", 0, 255, &part) ||
-        !integer(fw[1], "firmware minor", 0, 255, &part))
-        return fail(QStringLiteral("firmware \"%1\" is not major.minor").arg(f[5]));
-    m_db->firmware = f[5].trimmed();
-    m_db->driveName = f[6].trimmed();
+    if (fw.size() != 2 || !integer(fw[0].toUtf8(), "firmware major", 0, 255, &part) ||
+        !integer(fw[1].toUtf8(), "firmware minor", 0, 255, &part))
+        return fail(QStringLiteral("firmware \"%1\" is not major.minor").arg(text(f[5])));
+    m_db->firmware = firmware;
+    m_db->driveName = text(f[6]).trimmed();
     m_driveSeen = true;
     return true;
 }
 
-bool CDatabaseReader::group(const QStringList& f)
+bool CDatabaseReader::group(const Fields& f)
 {
     if (!m_driveSeen)
         return fail(QStringLiteral("a group before the \"drive\" record"));
@@ -202,14 +283,14 @@ bool CDatabaseReader::group(const QStringList& f)
             return fail(QStringLiteral("group %1 is defined twice").arg(index));
     CGroupSpec g;
     g.index = index;
-    g.name = f[2].trimmed();
+    g.name = text(f[2]).trimmed();
     m_db->groups.push_back(g);
     m_group = &m_db->groups.last();
     m_values = nullptr;
     return true;
 }
 
-bool CDatabaseReader::param(const QStringList& f)
+bool CDatabaseReader::param(const Fields& f)
 {
     if (!m_group)
         return fail(QStringLiteral("a parameter before any group"));
@@ -219,8 +300,8 @@ bool CDatabaseReader::param(const QStringList& f)
     p.group = m_group->index;
     if (!integer(f[1], "parameter index", 1, 99, &p.index))
         return false;
-    p.name = f[2].trimmed();
-    p.unit = f[3].trimmed();
+    p.name = text(f[2]).trimmed();
+    p.unit = text(f[3]).trimmed();
     int defaultValue = 0;
     if (!number(f[4], "min", &p.minimum) || !number(f[5], "max", &p.maximum) ||
         !integer(f[6], "decimals", 0, 9, &p.decimals) ||
@@ -245,20 +326,23 @@ bool CDatabaseReader::param(const QStringList& f)
     if (!flags(f[10], &p))
         return false;
     const int reg = p.registerNumber();
-    if (m_registerLines.count(reg))
+    const auto seen = m_registerLines.emplace(reg, m_line);
+    if (!seen.second)
         return fail(QStringLiteral("register %1 is defined twice (first on line %2)")
                         .arg(reg)
-                        .arg(m_registerLines[reg]));
-    m_registerLines[reg] = m_line;
-    m_group->parameters.push_back(p);
+                        .arg(seen.first->second));
+    m_group->parameters.push_back(std::move(p));
     // Own values may follow unless the parameter takes a shared list.
-    m_values = p.valueList.isEmpty() ? &m_group->parameters.last().valueList : nullptr;
+    CParameterSpec& kept = m_group->parameters.last();
+    m_values = kept.valueList.isEmpty() ? &kept.valueList : nullptr;
     return true;
 }
 
-bool CDatabaseReader::flags(const QString& text, CParameterSpec* spec)
+bool CDatabaseReader::flags(QByteArrayView bytes, CParameterSpec* spec)
 {
-    const QStringList items = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (bytes.trimmed().isEmpty() && isAscii(bytes))
+        return true;
+    const QStringList items = text(bytes).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& raw : items) {
         const QString item = raw.trimmed();
         if (item.startsWith(QLatin1String("list="))) {
@@ -285,7 +369,7 @@ bool CDatabaseReader::flags(const QString& text, CParameterSpec* spec)
     return true;
 }
 
-bool CDatabaseReader::value(const QStringList& f)
+bool CDatabaseReader::value(const Fields& f)
 {
     if (!m_values)
         return fail(QStringLiteral("a value outside a list or a parameter"));
@@ -295,7 +379,7 @@ bool CDatabaseReader::value(const QStringList& f)
     for (const CValueListEntry& e : *m_values)
         if (e.value == number)
             return fail(QStringLiteral("value %1 appears twice in the list").arg(number));
-    m_values->push_back({number, f[2]});
+    m_values->push_back({number, text(f[2])});
     return true;
 }
 

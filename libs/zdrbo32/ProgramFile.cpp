@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 
@@ -245,8 +246,21 @@ QString number(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// Appends one record: its fields separated by tabs, then the line's end.
+void appendRecord(QString* text, std::initializer_list<QStringView> fields)
+{
+    bool first = true;
+    for (const QStringView field : fields) {
+        if (!first)
+            *text += QLatin1Char('\t');
+        *text += field;
+        first = false;
+    }
+    *text += QLatin1Char('\n');
+}
+
 // Writes the records of one group; false with *error for a tree the format cannot hold.
-bool writeGroup(CParameterGroup* group, QStringList* lines, int* count, std::set<int>* registers,
+bool writeGroup(CParameterGroup* group, QString* text, int* count, std::set<int>* registers,
                 QString* error)
 {
     bool isNumber = false;
@@ -255,8 +269,7 @@ bool writeGroup(CParameterGroup* group, QStringList* lines, int* count, std::set
         *error = M::text(M::SaveBadIndex).arg(group->GetIndex());
         return false;
     }
-    lines->push_back(QStringLiteral("group\t%1\t%2")
-                         .arg(group->GetIndex(), CProgramFile::escape(group->GetName())));
+    appendRecord(text, {u"group", group->GetIndex(), CProgramFile::escape(group->GetName())});
     for (CParameterSet* child : *group->GetChildren()) {
         if (child->IsGroup()) {
             *error = M::text(M::ParameterNotInGroup).arg(child->GetName());
@@ -278,25 +291,21 @@ bool writeGroup(CParameterGroup* group, QStringList* lines, int* count, std::set
             *error = M::text(M::SaveDuplicateRegister).arg(p->GetRegister());
             return false;
         }
-        const QString idx = QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
+        const QChar idx[2] = {QLatin1Char(char('0' + index / 10)),
+                              QLatin1Char(char('0' + index % 10))};
         ++*count;
         if (p->IsDriveParameter()) {
             const int value = p->IsSecret() ? 0 : p->GetValue();
-            lines->push_back(QStringLiteral("p\t%1\t%2").arg(idx).arg(value));
+            appendRecord(text, {u"p", QStringView(idx, 2), QString::number(value)});
             continue;
         }
-        lines->push_back(
-            QStringLiteral("x\t%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9")
-                .arg(idx)
-                .arg(p->GetValue())
-                .arg(p->GetType())
-                .arg(p->GetDataType())
-                .arg(number(p->GetMinValue()), number(p->GetMaxValue()))
-                .arg(p->GetDecimals())
-                .arg(CProgramFile::escape(p->GetUnit()), CProgramFile::escape(p->GetName())));
+        appendRecord(text, {u"x", QStringView(idx, 2), QString::number(p->GetValue()),
+                            QString::number(p->GetType()), QString::number(p->GetDataType()),
+                            number(p->GetMinValue()), number(p->GetMaxValue()),
+                            QString::number(p->GetDecimals()), CProgramFile::escape(p->GetUnit()),
+                            CProgramFile::escape(p->GetName())});
         for (const CValueListEntry& e : p->GetValueList())
-            lines->push_back(
-                QStringLiteral("v\t%1\t%2").arg(e.value).arg(CProgramFile::escape(e.text)));
+            appendRecord(text, {u"v", QString::number(e.value), CProgramFile::escape(e.text)});
     }
     return true;
 }
@@ -356,8 +365,10 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
         *error = M::text(M::NoRoot);
         return false;
     }
-    QStringList lines;
-    lines << QStringLiteral("quillon-ap\t1") << QStringLiteral("set\t") + escape(root->GetName());
+    QString text;
+    text.reserve(16 * 1024);
+    appendRecord(&text, {u"quillon-ap", u"1"});
+    appendRecord(&text, {u"set", escape(root->GetName())});
     int count = 0;
     std::set<int> registers;
     for (CParameterSet* child : *root->GetChildren()) {
@@ -365,17 +376,17 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
             *error = M::text(M::ParameterNotInGroup).arg(child->GetName());
             return false;
         }
-        if (!writeGroup(static_cast<CParameterGroup*>(child), &lines, &count, &registers, error))
+        if (!writeGroup(static_cast<CParameterGroup*>(child), &text, &count, &registers, error))
             return false;
     }
-    lines << QStringLiteral("end\t%1").arg(count);
+    appendRecord(&text, {u"end", QString::number(count)});
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = M::text(M::FileWriteFailed).arg(path, file.errorString());
         return false;
     }
-    const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         *error = M::text(M::FileWriteFailed).arg(path, file.errorString());
         file.cancelWriting();

@@ -2,9 +2,13 @@
 
 #include "support/ChildProcess.h"
 
+#include "cli/export/PngWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,4 +87,59 @@ void CExportTest::refusals()
     QCOMPARE(runExport(arguments, &errorOutput), 2);
     QVERIFY2(errorOutput.contains(message), qPrintable(errorOutput));
     QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+namespace {
+
+// A picture of what a diagram holds: plain areas, antialiased text and slanted lines.
+QImage drawing(QImage::Format format, const QSize& size)
+{
+    QImage image(size, format);
+    if (format == QImage::Format_Indexed8) {
+        image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 160)});
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, (x * 7 + y * 3) % 3);
+        return image;
+    }
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fade(0, 0, size.width(), size.height());
+    fade.setColorAt(0, QColor(0, 0, 160, 40));
+    fade.setColorAt(1, QColor(255, 128, 0, 255));
+    painter.fillRect(QRect(QPoint(), size), fade);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawLine(0, 0, size.width() - 1, size.height() / 2);
+    painter.drawText(QRect(QPoint(), size), Qt::AlignCenter, QStringLiteral("84.01 Ramp"));
+    return image;
+}
+
+} // namespace
+
+void CExportTest::pngKeepsEveryPixel_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("opaque diagram") << drawing(QImage::Format_RGB32, {240, 90}) << false;
+    QTest::newRow("see-through") << drawing(QImage::Format_ARGB32_Premultiplied, {61, 17})
+                                 << true;
+    QTest::newRow("colour table") << drawing(QImage::Format_Indexed8, {13, 5}) << false;
+    QTest::newRow("grey") << drawing(QImage::Format_Grayscale8, {7, 3}) << false;
+    QTest::newRow("one pixel") << drawing(QImage::Format_RGB32, {1, 1}) << false;
+}
+
+// What QImage reads back from the file is the picture, pixel for pixel (a see-through picture
+// in unpremultiplied colours, as PNG keeps them).
+void CExportTest::pngKeepsEveryPixel()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, alpha);
+    const QByteArray bytes = CPngWriter::encode(image);
+    QImage read;
+    QVERIFY(read.loadFromData(bytes, "PNG"));
+    QCOMPARE(read.hasAlphaChannel(), alpha);
+    const QImage::Format format = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QCOMPARE(read.convertToFormat(format), image.convertToFormat(format));
+    QVERIFY(CPngWriter::encode(QImage()).isEmpty());
 }

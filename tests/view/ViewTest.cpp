@@ -9,6 +9,7 @@
 #include "diagram/BlockOutCtrl.h"
 #include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
+#include "cli/export/PngWriter.h"
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
 #include "panels/DiagramLabel.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -118,6 +120,21 @@ void CViewTest::captureDrawsTheWiresWithoutTheClientEdge()
     for (const QPoint& corner : print.blockWires.front())
         QCOMPARE(QColor(image.pixel(corner)), QColor(Qt::black));
     QVERIFY(diagram->label(CQuillonView::CoverId)->isHidden());
+}
+
+// The PNG writer of the export keeps the rendered diagram pixel for pixel, through a file.
+void CViewTest::pngOfTheCaptureHoldsItsPixels()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    const QImage image = CDiagramRenderer(*view()).image();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("diagram.png"));
+    QVERIFY(CPngWriter::write(image, path));
+    const QImage read(path);
+    QCOMPARE(read.size(), image.size());
+    QCOMPARE(read.convertToFormat(image.format()), image);
+    QVERIFY(!CPngWriter::write(image, dir.filePath(QStringLiteral("none/diagram.png"))));
 }
 
 void CViewTest::altClickWiresFromASource_data()

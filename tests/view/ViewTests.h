@@ -33,6 +33,7 @@ private slots:
     void cleanup() { tearDown(); }
     void bindingShowsTheProgramAndItsWires();
     void captureDrawsTheWiresWithoutTheClientEdge();
+    void pngOfTheCaptureHoldsItsPixels();
     void altClickWiresFromASource_data();
     void altClickWiresFromASource();
     void altClickWithoutSourceDisconnects();
@@ -125,6 +126,8 @@ private slots:
     void picturesOfEveryFormat();
     void refusals_data();
     void refusals();
+    void pngKeepsEveryPixel_data();
+    void pngKeepsEveryPixel();
 };
 
 // Upload, Download All and Download Application of the running editor against quillon-sim.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QImage;
+
+// Writes a picture as a PNG file quickly: 8-bit RGB (RGBA when the picture has an alpha
+// channel), rows unfiltered, zlib's fastest level, with the picture's resolution (pHYs). For a
+// diagram of plain areas this is about the size of Qt's own PNG output in a tenth of the time,
+// since Qt leaves libpng to try every row filter on every row. The pixels are the picture's.
+class CPngWriter
+{
+public:
+    // The file's bytes; empty for a null picture.
+    static QByteArray encode(const QImage& image);
+    // Writes the file, replacing any old one; false when it cannot be encoded or written.
+    static bool write(const QImage& image, const QString& path);
+};
