@@ -100,8 +100,8 @@ bool CDocumentManager::doFileSave()
 bool CDocumentManager::doSaveAs()
 {
     QString start = hasFile(m_document.pathName()) ? m_document.pathName() : QString();
-    QString path = CUserPrompts::current().saveFileName(
-        m_window, QString(), start, QStringLiteral("Quillon Files (*.ap);;All Files (*)"));
+    QString path =
+        CUserPrompts::current().saveFileName(m_window, QString(), start, programFilter());
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -149,4 +149,9 @@ QString CDocumentManager::displayName(const QString& path)
 {
     const QString relative = QDir::current().relativeFilePath(path);
     return relative.startsWith(QLatin1String("..")) ? QDir::toNativeSeparators(path) : relative;
+}
+
+QString CDocumentManager::programFilter()
+{
+    return QStringLiteral("Quillon Files (*.ap);;All Files (*)");
 }

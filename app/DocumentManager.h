@@ -49,6 +49,8 @@ public:
     void addRecentFile(const QString& path);
     // The file name the recent-file menu shows: relative to the current folder when inside it.
     static QString displayName(const QString& path);
+    // The file dialogs' filter of program files.
+    static QString programFilter();
 
 signals:
     void recentFilesChanged();

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "CompareCommands.h"
 #include "DocumentManager.h"
 #include "MenuBuilder.h"
 #include "QuillonDoc.h"
@@ -18,6 +19,7 @@
 #include "model/DescriptionFile.h"
 #include "model/ProgramChange.h"
 #include "panels/ChoiceDialog.h"
+#include "panels/CompareDialog.h"
 #include "panels/UserPrompts.h"
 #include "panels/WaitCursor.h"
 #include "resources/ResourceIds.h"
@@ -50,6 +52,8 @@ CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
       m_transfer(std::make_unique<CProgramTransfer>(m_connection.get(), configuration, context)),
       m_stepping(std::make_unique<CSteppingControl>(m_transfer->commandReferences(),
                                                     document.program().access())),
+      m_compare(std::make_unique<CCompareCommands>(library, prompts, document, configuration,
+                                                   context, this)),
       m_document(&document)
 {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -76,6 +80,7 @@ bool CMainFrame::build(QString* errorText)
         return false;
     setCentralWidget(m_view);
     m_view->setPolling(&m_polling);
+    m_compare->setView(m_view);
 
     m_statusPanel = new CStatusPanel(m_library, this);
     if (!m_statusPanel->build(errorText))
@@ -194,6 +199,8 @@ void CMainFrame::routeCommands()
         if (m_view)
             m_view->printing().copyDiagramAsBitmap();
     });
+    m_handlers.insert(FileCompare, [this] { m_compare->compareWithFile(); });
+    m_handlers.insert(DriveCompare, [this] { m_compare->compareWithDrive(); });
     m_handlers.insert(EditUndo, [this] { m_document->history().undo(); });
     m_handlers.insert(EditRedo, [this] { m_document->history().redo(); });
     m_handlers.insert(DriveTrend, [this] {
@@ -301,6 +308,8 @@ void CMainFrame::updateCommands()
         enable(DriveOnline, !documentOnline);
         enable(DriveOffline, documentOnline);
         enable(DriveDeleteProgram, hasTarget);
+        enable(FileCompare, m_compare->canCompareWithFile());
+        enable(DriveCompare, m_compare->canCompareWithDrive());
         m_document->history().updateActions(action(EditUndo), action(EditRedo));
     }
     for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents,

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CApControl;
+class CCompareCommands;
 class CSteppingControl;
 class CConfiguration;
 class CConnection;
@@ -45,6 +46,7 @@ public:
         FileOpen = 57601,
         FileSave = 57603,
         FileSaveAs = 57604,
+        FileCompare = 32794,
         FilePrintSetup = 57606,
         FilePrint = 32783,
         FilePrintPreview = 57609,
@@ -68,6 +70,7 @@ public:
         DriveUnprotect = 32787,
         DriveDeleteProgram = 32788,
         DriveTrend = 32793,
+        DriveCompare = 32795,
         HelpAbout = 57664,
         HelpContents = 32772,
     };
@@ -133,6 +136,8 @@ public:
     // The trend window (made at its first use) and a signal added to it from the parameter
     // list's or a block's context menu ("Add to Trend").
     CTrendWindow* trendWindow();
+    // Compare with File and Compare with Drive, with the dialog of the last comparison.
+    CCompareCommands& compare() const { return *m_compare; }
     void addToTrend(const QString& signalText);
 
     // CConnectionFrame
@@ -182,6 +187,7 @@ private:
     std::unique_ptr<CConnection> m_connection;
     std::unique_ptr<CProgramTransfer> m_transfer;
     std::unique_ptr<CSteppingControl> m_stepping; // with the AP control commands
+    std::unique_ptr<CCompareCommands> m_compare;
     CMenuBuilder* m_menuBuilder = nullptr;
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;

@@ -344,8 +344,8 @@ void CQuillonApp::fileOpen()
 {
     if (!m_frame)
         return;
-    const QString path = CUserPrompts::current().openFileName(
-        m_frame.get(), QString(), QString(), QStringLiteral("Quillon Files (*.ap);;All Files (*)"));
+    const QString path = CUserPrompts::current().openFileName(m_frame.get(), QString(), QString(),
+                                                              CDocumentManager::programFilter());
     if (!path.isEmpty())
         openFile(path);
 }

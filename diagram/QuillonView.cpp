@@ -34,6 +34,9 @@
 
 namespace {
 
+constexpr int kMarkGap = 3;   // pixels between a block control and its outline
+constexpr int kMarkWidth = 3; // the outline's pen
+
 bool validBlock(int n)
 {
     return n >= 1 && n <= apmodel::kBlockCount;
@@ -91,8 +94,10 @@ bool CQuillonView::build(QString* errorText)
     // draws its own wires over it.
     form->setPainter([this](QPainter* painter) {
         const QLabel* cover = label(CoverId);
-        if (!cover || cover->isHidden())
+        if (!cover || cover->isHidden()) {
             drawRoutes(painter, wires(false));
+            drawMarks(painter);
+        }
     });
     m_builder = std::move(builder);
     m_form = form;
@@ -232,6 +237,7 @@ void CQuillonView::forgetParameters()
         m_list->forget();
     m_pickSource = nullptr;
     m_valueDisplay.clear();
+    m_marked.reset();
 }
 
 CBlockCtrl* CQuillonView::blockControl(int n) const
@@ -270,6 +276,13 @@ int CQuillonView::stepBlock()
 }
 
 bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
+{
+    // What a comparison found no longer describes the program shown.
+    m_marked.reset();
+    return refreshDiagram(change);
+}
+
+bool CQuillonView::refreshDiagram(const CProgramChange& change)
 {
     m_program.decode(rootGroup(m_boundTarget), m_description);
     const CPinStates pins = pinStates(m_program, m_pick);
@@ -344,7 +357,7 @@ bool CQuillonView::refreshOnline()
 {
     m_list->refreshValues();
     // The looks follow the step mark: the blocks are shown again with the program as it is.
-    const bool ok = refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks));
+    const bool ok = refreshDiagram(CProgramChange::of(CProgramChange::Blocks));
     if (!ok)
         showErrorsOf(this);
     return ok;
@@ -408,6 +421,38 @@ WireRoutes CQuillonView::wires(bool forPrint) const
     }
     const int edge = forPrint ? 0 : ClientEdge;
     return routeWires(blocks, edge, edge);
+}
+
+void CQuillonView::markBlocks(const std::bitset<16>& blocks)
+{
+    m_marked = blocks;
+    redraw();
+}
+
+QColor CQuillonView::markColour()
+{
+    // Unlike the blue, red, yellow and magenta of the block pictures.
+    return QColor(0, 170, 0);
+}
+
+QRect CQuillonView::markRect(int n) const
+{
+    const CBlockCtrl* block = blockControl(n);
+    return block ? block->geometry().adjusted(-kMarkGap, -kMarkGap, kMarkGap, kMarkGap) : QRect();
+}
+
+void CQuillonView::drawMarks(QPainter* painter) const
+{
+    if (m_marked.none())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(markColour(), kMarkWidth));
+    painter->setBrush(Qt::NoBrush);
+    for (int n = 1; n <= apmodel::kBlockCount; ++n)
+        if (m_marked.test(size_t(n - 1)))
+            painter->drawRect(markRect(n));
+    painter->restore();
 }
 
 void CQuillonView::drawRoutes(QPainter* painter, const WireRoutes& routes)

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,9 +31,11 @@ class CPolling;
 class CProgramDocument;
 class CResourceLibrary;
 class CTarget;
+class QColor;
 class QLabel;
 class QMouseEvent;
 class QPainter;
+class QRect;
 class QTreeWidget;
 
 // The single view of the document: a scrolling form laid out by form template 101. It holds
@@ -135,6 +138,15 @@ public:
     bool registerCategory(QObject* receiver, const std::vector<CParameter*>& parameters,
                           int category) override;
 
+    // The blocks that differ from a compared program (bit n − 1 for block n), outlined in the
+    // diagram until the next edit, refresh or binding (refreshAfterEdit) or target change; the
+    // polling's refresh of the shown values keeps them.
+    void markBlocks(const std::bitset<16>& blocks);
+    std::bitset<16> markedBlocks() const { return m_marked; }
+    // The outline's colour and where it is drawn around block n's control (form coordinates).
+    static QColor markColour();
+    QRect markRect(int n) const;
+
     // For every block, its flag in the value display map is set when a value label is shown.
     void restoreValueDisplayFlags();
     // Offline: no block shows a live value any more.
@@ -159,6 +171,9 @@ protected:
 private:
     // The polling's refresh: the list's values, every block's look, the time level's value.
     bool refreshOnline();
+    // refreshAfterEdit without ending the outlines.
+    bool refreshDiagram(const CProgramChange& change);
+    void drawMarks(QPainter* painter) const;
     // Esc released: the pick back to idle without connecting.
     void resetPick();
     void firstUpdate();
@@ -192,5 +207,6 @@ private:
     CConstantsCtrl* m_constants = nullptr;
     CDataStorageCtrl* m_dataStorage = nullptr;
     CHeaderDataCtrl* m_header = nullptr;
+    std::bitset<16> m_marked;
     bool m_shown = false;
 };

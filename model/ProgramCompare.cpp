@@ -14,19 +14,22 @@
 namespace {
 
 using Section = CProgramDifference::Section;
+using Aspect = CProgramDifference::Aspect;
 
 const QString kAbsent = QStringLiteral("-");
 
 class CDifferenceList
 {
 public:
-    void add(Section section, int block, int registerNumber, const QString& where,
-             const QString& before, const QString& after)
+    void add(Section section, Aspect aspect, int index, int block, int registerNumber,
+             const QString& where, const QString& before, const QString& after)
     {
         if (before == after)
             return;
         CProgramDifference d;
         d.section = section;
+        d.aspect = aspect;
+        d.index = index;
         d.block = block;
         d.registerText = apmodel::displayTextOfRegister(registerNumber);
         d.where = where;
@@ -83,7 +86,7 @@ void compareBlock(const CDecodedBlock& a, const CDecodedBlock& b, bool all, CDif
 {
     const int n = a.n;
     const QList<int> registers = apmodel::blockRegisters(n);
-    list->add(Section::Program, n, registers[apmodel::RoleType],
+    list->add(Section::Program, Aspect::BlockType, 0, n, registers[apmodel::RoleType],
               blockWhere(n, QStringLiteral("type")), a.present ? a.typeName : kAbsent,
               b.present ? b.typeName : kAbsent);
     quint16 explained = 0;
@@ -99,25 +102,26 @@ void compareBlock(const CDecodedBlock& a, const CDecodedBlock& b, bool all, CDif
             before += QStringLiteral(" (%1)").arg(ia.value);
             after += QStringLiteral(" (%1)").arg(ib.value);
         }
-        list->add(Section::Program, n, registers[k],
+        list->add(Section::Program, Aspect::BlockInput, k, n, registers[k],
                   blockWhere(n, QStringLiteral("input %1").arg(k)), before, after);
     }
     const auto attributeText = [](int attribute) {
         return QStringLiteral("0x%1").arg(attribute & 0xFFFF, 4, 16, QLatin1Char('0'));
     };
     if ((a.attribute & ~explained) != (b.attribute & ~explained))
-        list->add(Section::Program, n, registers[apmodel::RoleAttribute],
+        list->add(Section::Program, Aspect::BlockAttribute, 0, n, registers[apmodel::RoleAttribute],
                   blockWhere(n, QStringLiteral("attribute")), attributeText(a.attribute),
                   attributeText(b.attribute));
-    list->add(Section::Program, n, registers[apmodel::RoleOutputSignal],
+    list->add(Section::Program, Aspect::BlockOutputDestination, 0, n,
+              registers[apmodel::RoleOutputSignal],
               blockWhere(n, QStringLiteral("output destination")), signalText(a.outputSignal),
               signalText(b.outputSignal));
     if (a.users >= 0 && b.users >= 0)
-        list->add(Section::Program, n, registers[apmodel::RoleOutput],
+        list->add(Section::Program, Aspect::BlockOutputUsers, 0, n, registers[apmodel::RoleOutput],
                   blockWhere(n, QStringLiteral("output users")), QString::number(a.users),
                   QString::number(b.users));
     if (all)
-        list->add(Section::Program, n, registers[apmodel::RoleOutput],
+        list->add(Section::Program, Aspect::BlockOutput, 0, n, registers[apmodel::RoleOutput],
                   blockWhere(n, QStringLiteral("output")), a.outputText, b.outputText);
 }
 
@@ -126,13 +130,13 @@ QString valueText(const CDecodedValue& v)
     return v.present ? v.valueText : kAbsent;
 }
 
-void compareValues(Section section, const QList<CDecodedValue>& a, const QList<CDecodedValue>& b,
-                   const QString& what, CDifferenceList* list)
+void compareValues(Section section, Aspect aspect, const QList<CDecodedValue>& a,
+                   const QList<CDecodedValue>& b, const QString& what, CDifferenceList* list)
 {
     for (int i = 0; i < a.size() && i < b.size(); ++i) {
         const int reg = a[i].registerText.toInt();
         list->add(
-            section, 0, reg,
+            section, aspect, i + 1, 0, reg,
             QStringLiteral("%1 %2 %3").arg(apmodel::displayTextOfRegister(reg), what).arg(i + 1),
             valueText(a[i]), valueText(b[i]));
     }
@@ -200,7 +204,7 @@ void compareOthers(CParameterGroup* first, CParameterGroup* second, bool all, CD
             continue;
         if (!all && ((pa && pa->IsReadOnly()) || (pb && pb->IsReadOnly())))
             continue;
-        list->add(Section::Other, 0, p->GetRegister(),
+        list->add(Section::Other, Aspect::Parameter, 0, 0, p->GetRegister(),
                   p->GetNumberText() + QLatin1Char(' ') + p->GetName(), shownValue(pa),
                   shownValue(pb));
     }
@@ -272,18 +276,19 @@ QList<CProgramDifference> compareParameterSets(CParameterGroup* first, CParamete
         return kAbsent;
     };
     const QString timeLevel = QString::number(apmodel::kTimeLevelRegister);
-    list.add(Section::Program, 0, apmodel::kTimeLevelRegister,
+    list.add(Section::Program, Aspect::TimeLevel, 0, 0, apmodel::kTimeLevelRegister,
              apmodel::displayTextOfRegister(apmodel::kTimeLevelRegister) +
                  QStringLiteral(" Time level"),
              control(a, timeLevel), control(b, timeLevel));
-    compareValues(Section::Constants, a.constants, b.constants, QStringLiteral("Constant"), &list);
-    compareValues(Section::DataStorage, a.dataStorage, b.dataStorage,
+    compareValues(Section::Constants, Aspect::Constant, a.constants, b.constants,
+                  QStringLiteral("Constant"), &list);
+    compareValues(Section::DataStorage, Aspect::DataStorageRow, a.dataStorage, b.dataStorage,
                   QStringLiteral("Data storage"), &list);
     // Only the editor keeps a header: a drive's set has none to compare.
     const QStringList headers = apmodel::headerRegisters();
     const bool bothHeaders = !a.header.isEmpty() && !b.header.isEmpty();
     for (int field = 0; bothHeaders && field < headers.size(); ++field)
-        list.add(Section::Header, 0, headers[field].toInt(),
+        list.add(Section::Header, Aspect::HeaderField, field, 0, headers[field].toInt(),
                  apmodel::displayTextOfRegister(headers[field].toInt()) + QLatin1Char(' ') +
                      apmodel::headerFieldName(field),
                  headerText(a, headers[field]), headerText(b, headers[field]));

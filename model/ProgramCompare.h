@@ -21,7 +21,28 @@ struct CProgramDifference
         Other        // every other parameter, by group and index
     };
 
+    // What the difference is about, so that a list in another language can name it: a block's
+    // type, input (index 1 … 3), attribute, output destination, output users or output value,
+    // the time level, a constant or data storage row (index 1 … 10, 1 … 12), a header field
+    // (index 0 … 10, as apmodel::headerFieldName) or any other parameter.
+    enum Aspect
+    {
+        Parameter,
+        BlockType,
+        BlockInput,
+        BlockAttribute,
+        BlockOutputDestination,
+        BlockOutputUsers,
+        BlockOutput,
+        TimeLevel,
+        Constant,
+        DataStorageRow,
+        HeaderField
+    };
+
     Section section = Other;
+    Aspect aspect = Parameter;
+    int index = 0;        // the input, row or header field the aspect names, else 0
     int block = 0;        // the block it concerns (1 … 16), 0 for none
     QString registerText; // "84.05", "12.05": the parameter shown, its display form
     QString where;        // "Block 3 input 2", "12.05 Speed ramp"

@@ -188,6 +188,34 @@ constexpr int TrendRecording = 21671;
 constexpr int TrendPaused = 21672;
 constexpr int TrendColumns = 21673;
 
+// Compare with File and Compare with Drive: the file dialog, the compare dialog, its section
+// headings, the names of what differs (REPLACE the block, REPLACE_PARAM the input or row) and
+// the refusals.
+constexpr int CompareFileCaption = 21700;
+constexpr int CompareTitle = 21701;
+constexpr int CompareEqual = 21702;
+constexpr int CompareOneDifference = 21703;
+constexpr int CompareDifferences = 21704;
+constexpr int CompareWhere = 21705;
+constexpr int CompareHeading = 21706;
+constexpr int CompareClose = 21708;
+constexpr int CompareHelp = 21709;
+constexpr int CompareSectionProgram = 21710;
+constexpr int CompareSectionConstants = 21711;
+constexpr int CompareSectionDataStorage = 21712;
+constexpr int CompareSectionHeader = 21713;
+constexpr int CompareSectionOther = 21714;
+constexpr int CompareFailed = 21716;
+constexpr int CompareOtherDrive = 21717;
+constexpr int CompareBlockType = 21720;
+constexpr int CompareBlockInput = 21721;
+constexpr int CompareBlockAttribute = 21722;
+constexpr int CompareBlockDestination = 21723;
+constexpr int CompareBlockUsers = 21724;
+constexpr int CompareBlockOutput = 21725;
+constexpr int CompareConstant = 21726;
+constexpr int CompareDataStorage = 21727;
+
 // The framework's standard strings that the program uses by name.
 constexpr int ApplicationTitle = 57344;
 constexpr int Ready = 57345;
@@ -206,8 +234,9 @@ inline constexpr int kRequiredStrings[] = {
     21546, 21547, 21548, 21549, 21590, 21600, 21601, 21602, 21603, 21604, 21605, 21606, 21607,
     21608, 21609, 21610, 21611, 21612, 21613, 21650, 21651, 21652, 21653, 21654, 21655, 21656,
     21657, 21658, 21659, 21660, 21661, 21662, 21663, 21664, 21665, 21666, 21667, 21668, 21669,
-    21670, 21671, 21672, 21673, 57344, 57345, 57600, 57601, 57602, 57603, 57604, 57605, 57606,
-    57607, 57608,
+    21670, 21671, 21672, 21673, 21700, 21701, 21702, 21703, 21704, 21705, 21706, 21708, 21709,
+    21710, 21711, 21712, 21713, 21714, 21716, 21717, 21720, 21721, 21722, 21723, 21724, 21725,
+    21726, 21727, 57344, 57345, 57600, 57601, 57602, 57603, 57604, 57605, 57606, 57607, 57608,
     57609, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623, 57624, 57625, 57626, 57627,
     57628, 57629, 57630, 57631, 57632, 57633, 57634, 57635, 57636, 57637, 57638, 57639, 57640,
     57641, 57642, 57643, 57644, 57653, 57664, 57665, 57680, 57681, 59136, 59137, 59138, 59139,

@@ -39,7 +39,8 @@ const char* const kTopics[] = {"index.html",
                                "datastorage.htm",
                                "headerblockdata.htm",
                                "timelevel.htm",
-                               "Drive_SetBreakpoint.htm"};
+                               "Drive_SetBreakpoint.htm",
+                               "compare.htm"};
 
 // Elements that have no end tag in HTML 4.
 const QSet<QString> kVoidElements = {"meta",  "link", "br",   "hr",   "img",

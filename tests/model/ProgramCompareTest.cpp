@@ -50,6 +50,7 @@ QStringList differences(const std::function<void(CTarget*)>& change, bool all,
 TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
 {
     using Section = CProgramDifference::Section;
+    using Aspect = CProgramDifference::Aspect;
     struct Case
     {
         const char* what;
@@ -58,6 +59,8 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
         QStringList texts;
         Section section;
         int block;
+        Aspect aspect; // of the first difference, with its index
+        int index;
     };
     const Case cases[] = {
         {"block type",
@@ -65,12 +68,16 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
          false,
          {"Block 2 type: NOTUSED → SUB"},
          Section::Program,
-         2},
+         2,
+         Aspect::BlockType,
+         0},
         {"input pointer",
          [](CTarget* t) { put(t, 8405, 1205); },
          false,
          {"Block 1 input 1: 12.01 → 12.05"},
          Section::Program,
+         1,
+         Aspect::BlockInput,
          1},
         {"input constant",
          [](CTarget* t) {
@@ -80,13 +87,17 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
          false,
          {"Block 1 input 1: 12.01 → C1201"},
          Section::Program,
+         1,
+         Aspect::BlockInput,
          1},
         {"input inverted",
          [](CTarget* t) { put(t, 8406, -1203); },
          false,
          {"Block 1 input 2: 12.03 → -12.03"},
          Section::Program,
-         1},
+         1,
+         Aspect::BlockInput,
+         2},
         {"input bit of a bit block",
          [](CTarget* t) {
              put(t, 8410, 8); // block 2 AND 13.01.2 → 13.01.5
@@ -96,43 +107,57 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
          false,
          {"Block 2 type: NOTUSED → AND", "Block 2 input 1: none → 13.01.5"},
          Section::Program,
-         2},
+         2,
+         Aspect::BlockType,
+         0},
         {"attribute bit outside the inputs",
          [](CTarget* t) { put(t, 8408, 0x8000); },
          false,
          {"Block 1 attribute: 0x0000 → 0x8000"},
          Section::Program,
-         1},
+         1,
+         Aspect::BlockAttribute,
+         0},
         {"output destination",
          [](CTarget* t) { put(t, 8601, 1201); },
          false,
          {"Block 1 output destination: none → 12.01"},
          Section::Program,
-         1},
+         1,
+         Aspect::BlockOutputDestination,
+         0},
         {"output users",
          [](CTarget* t) { put(t, 1202, 8409); },
          false,
          {"Block 1 output users: 0 → 1", "12.02 Speed reference source: 1201 → 8409"},
          Section::Program,
-         1},
+         1,
+         Aspect::BlockOutputUsers,
+         0},
         {"time level",
          [](CTarget* t) { put(t, 8304, 2); },
          false,
          {"83.04 Time level: 2 ms → 10 ms"},
          Section::Program,
+         0,
+         Aspect::TimeLevel,
          0},
         {"constant",
          [](CTarget* t) { put(t, 8503, -20); },
          false,
          {"85.03 Constant 3: 0 → -20"},
          Section::Constants,
-         0},
+         0,
+         Aspect::Constant,
+         3},
         {"data storage pointer",
          [](CTarget* t) { put(t, 1912, 1201); },
          false,
          {"19.12 Data storage 12: 0 → 1201"},
          Section::DataStorage,
-         0},
+         0,
+         Aspect::DataStorageRow,
+         12},
         {"header field",
          [](CTarget* t) {
              headerblock::setText(parameterOf(t, 60002), QStringLiteral("Line 7\\nPress"));
@@ -140,25 +165,33 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
          false,
          {QStringLiteral("600.02 ") + apmodel::headerFieldName(1) + ": (empty) → Line 7 / Press"},
          Section::Header,
-         0},
+         0,
+         Aspect::HeaderField,
+         1},
         {"other parameter in its unit with its decimals",
          [](CTarget* t) { put(t, 1203, 125); },
          false,
          {"12.03 Torque reference: 0.0 % → 12.5 %"},
          Section::Other,
+         0,
+         Aspect::Parameter,
          0},
         {"measured value only with all",
          [](CTarget* t) { put(t, 1101, 1450); },
          true,
          {"11.01 Motor speed: 0 rpm → 1450 rpm"},
          Section::Other,
+         0,
+         Aspect::Parameter,
          0},
         {"block output only with all",
          [](CTarget* t) { put(t, 8409, 7); },
          true,
          {"Block 1 output: 0 → 7"},
          Section::Program,
-         1},
+         1,
+         Aspect::BlockOutput,
+         0},
     };
     for (const Case& c : cases) {
         QList<CProgramDifference> list;
@@ -167,6 +200,8 @@ TEST(ProgramCompare, EachKindOfDifferenceIsNamedOnce)
             continue;
         EXPECT_EQ(list.first().section, c.section) << c.what;
         EXPECT_EQ(list.first().block, c.block) << c.what;
+        EXPECT_EQ(list.first().aspect, c.aspect) << c.what;
+        EXPECT_EQ(list.first().index, c.index) << c.what;
     }
 }
 

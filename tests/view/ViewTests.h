@@ -146,3 +146,21 @@ private slots:
     void uploadWhileOfflineReadsTheDrive();
     void onlinePictures();
 };
+
+// Compare with File and Compare with Drive in the running editor: the dialog's groups and rows
+// in both languages, the outlined blocks until the next edit, equal programs, the refusals, and
+// the drive compared over TCP with quillon-sim holding a changed program.
+class CCompareTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void differencesAreGroupedAndTheirBlocksOutlined_data();
+    void differencesAreGroupedAndTheirBlocksOutlined();
+    void equalProgramsOutlineNothing();
+    void refusals_data();
+    void refusals();
+    void driveIsComparedWithTheOpenFile();
+};

@@ -11,5 +11,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CUndoTest>();
     QtTestMain::add<CExportTest>();
     QtTestMain::add<CTransferTest>();
+    QtTestMain::add<CCompareTest>();
     return runEditorTests(argc, argv);
 }

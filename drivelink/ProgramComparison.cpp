@@ -1,0 +1,113 @@
+#include "ProgramComparison.h"
+
+#include "Connection.h"
+#include "LinkContext.h"
+#include "OfflineTarget.h"
+#include "ProgramDocument.h"
+#include "TargetUpload.h"
+
+#include "model/Configuration.h"
+#include "resources/ResourceIds.h"
+
+#include "zdrbo32/DriveInfo.h"
+#include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Target.h"
+#include "zdrbo32/TargetDirector.h"
+
+#include <QFileInfo>
+
+CProgramComparison::CProgramComparison(CProgramDocument& document, CConfiguration* configuration,
+                                       const CLinkContext& context)
+    : m_document(document), m_configuration(configuration), m_context(context)
+{}
+
+QString CProgramComparison::workingDirectory() const
+{
+    return m_configuration ? m_configuration->GetWorkingDirectory() : QString();
+}
+
+bool CProgramComparison::fail(const QString& otherName, const QString& reason)
+{
+    // A library that stored the reason itself gives way to the one text that names both.
+    QStringList errors = CErrorStorage::GetErrorArray();
+    if (!errors.isEmpty() && errors.last() == reason) {
+        errors.removeLast();
+        CErrorStorage::ClearErrorArray();
+        for (const QString& error : std::as_const(errors))
+            CErrorStorage::AddError(error);
+    }
+    QString headline = m_context.text(ResourceId::CompareFailed,
+                                      "The open program cannot be compared with REPLACE.");
+    headline.replace(QLatin1String("REPLACE"), otherName);
+    CErrorStorage::AddError(reason.isEmpty() ? headline : headline + QLatin1Char('\n') + reason);
+    return false;
+}
+
+bool CProgramComparison::upload(CTarget* target, const QString& otherName)
+{
+    CUserInteraction& user = m_context.interaction();
+    user.showWait(m_context.text(ResourceId::UploadingParameters, "Uploading parameters..."));
+    QString error;
+    const bool ok = uploadTarget(
+        target, [&user](const CParameterGroup&, int, int) { user.raiseWait(); }, &error);
+    user.closeWait();
+    return ok || fail(otherName, error);
+}
+
+bool CProgramComparison::withFile(const QString& path, Result* result)
+{
+    const QString name = QFileInfo(path).fileName();
+    QString error;
+    const std::unique_ptr<CTarget> other = openOfflineTarget(path, workingDirectory(), &error);
+    if (!other)
+        return fail(name, error);
+    return compare(*other, name, result);
+}
+
+bool CProgramComparison::withDrive(Result* result)
+{
+    const QString driveWord = m_context.text(ResourceId::Drive, "Drive");
+    if (!m_configuration)
+        return fail(driveWord, m_context.text(ResourceId::NoDriveFound,
+                                              "Could not complete requested operation because "
+                                              "no Drives found."));
+    CUserInteraction& user = m_context.interaction();
+    user.showWait(m_context.text(ResourceId::Scanning, "Scanning with current settings"));
+    QString error;
+    std::unique_ptr<CTarget> drive = CTargetDirector::ConnectDrive(
+        workingDirectory(), m_configuration->GetActiveBusSettings(), &error);
+    user.closeWait();
+    if (!drive)
+        return fail(driveWord, error);
+    const QString name = drive->GetTitle();
+    if (!CConnection::isSupportedDrive(drive.get()))
+        return fail(name, m_context.text(ResourceId::DriveNotSupported,
+                                         "The drive found is not supported."));
+    // Only the document's program is compared: the drive is read, never written.
+    if (!upload(drive.get(), name))
+        return false;
+    return compare(*drive, name, result);
+}
+
+bool CProgramComparison::compare(CTarget& other, const QString& otherName, Result* result)
+{
+    CTarget* own = m_document.target();
+    if (!own)
+        return fail(otherName, QString());
+    if (!CConnection::isSameDrive(own, &other)) {
+        QString reason = m_context.text(ResourceId::CompareOtherDrive,
+                                        "REPLACE_VALUE holds the program of another drive "
+                                        "(REPLACE_PARAM). Only programs of the same drive can "
+                                        "be compared.");
+        reason.replace(QLatin1String("REPLACE_VALUE"), otherName)
+            .replace(QLatin1String("REPLACE_PARAM"), other.GetTitle());
+        return fail(otherName, reason);
+    }
+    // Online, the document's tree holds the drive's values only for the groups read so far.
+    if (m_document.isOnline() && !upload(own, otherName))
+        return false;
+    result->otherName = otherName;
+    result->differences = compareParameterSets(own->GetRootGroup(), other.GetRootGroup(),
+                                               m_context.descriptionFile());
+    return true;
+}
