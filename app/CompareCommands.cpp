@@ -30,22 +30,27 @@ bool CCompareCommands::canCompareWithFile() const
 
 bool CCompareCommands::canCompareWithDrive() const
 {
-    return m_document.target() && !m_document.onlineFlag() && m_configuration;
+    return m_document.target() && m_configuration;
+}
+
+QString CCompareCommands::chooseFile() const
+{
+    const QString own = m_document.pathName().trimmed();
+    return m_prompts.openFileName(m_window, m_library.string(ResourceId::CompareFileCaption),
+                                  own.isEmpty() ? QString() : QFileInfo(own).absolutePath(),
+                                  CDocumentManager::programFilter());
 }
 
 void CCompareCommands::compareWithFile()
 {
-    if (!canCompareWithFile())
-        return;
-    const QString directory = QFileInfo(m_document.pathName().trimmed()).absolutePath();
-    const QString path =
-        m_prompts.openFileName(m_window, m_library.string(ResourceId::CompareFileCaption),
-                               m_document.pathName().trimmed().isEmpty() ? QString() : directory,
-                               CDocumentManager::programFilter());
-    if (path.isEmpty())
-        return;
+    if (canCompareWithFile())
+        compareWith(chooseFile());
+}
+
+void CCompareCommands::compareWith(const QString& path)
+{
     CProgramComparison::Result result;
-    if (m_comparison.withFile(path, &result))
+    if (!path.isEmpty() && m_comparison.withFile(path, &result))
         present(result);
 }
 
@@ -53,6 +58,12 @@ void CCompareCommands::compareWithDrive()
 {
     if (!canCompareWithDrive())
         return;
+    if (m_document.onlineFlag()) {
+        // The drive is the document: the file it was opened from is the other program.
+        const QString own = m_document.pathName().trimmed();
+        compareWith(QFileInfo(own).isFile() ? own : chooseFile());
+        return;
+    }
     CProgramComparison::Result result;
     if (m_comparison.withDrive(&result))
         present(result);

@@ -15,9 +15,12 @@ class CUserPrompts;
 class QWidget;
 
 // File > Compare with File and Drive > Compare with Drive: the open program compared with a
-// program file the user picks, or with the drive on the configured bus; the differences in the
-// compare dialog and the blocks that differ outlined in the view. A failure leaves its reason
-// in CErrorStorage, which the frame shows at the command's end. Everything given outlives it.
+// program file the user picks; and the drive compared with the program file, whichever of the
+// two is not the document: offline the drive on the configured bus is read, online (the drive
+// is the document) the document's own file, or one the user picks when it has none. The
+// differences show in the compare dialog and the blocks that differ are outlined in the view.
+// A failure leaves its reason in CErrorStorage, which the frame shows at the command's end.
+// Everything given outlives it.
 class CCompareCommands
 {
 public:
@@ -28,8 +31,8 @@ public:
     // The view whose blocks are outlined (set once the frame has built it).
     void setView(CQuillonView* view) { m_view = view; }
 
-    // Whether each command can run now: a program is open; the drive is compared with an
-    // offline program only (online, the program is the drive's) and needs a bus configuration.
+    // Whether each command can run now: a program is open; the drive needs a bus
+    // configuration.
     bool canCompareWithFile() const;
     bool canCompareWithDrive() const;
 
@@ -40,6 +43,9 @@ public:
     CCompareDialog* dialog() const { return m_dialog; }
 
 private:
+    // The file the user picks, starting in the document file's folder; empty when cancelled.
+    QString chooseFile() const;
+    void compareWith(const QString& path);
     // The dialog with the result, and the outlines of the blocks that differ.
     void present(const CProgramComparison::Result& result);
 

@@ -8,10 +8,14 @@
 #include "panels/CompareDialog.h"
 #include "resources/ResourceIds.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -66,13 +70,51 @@ CMainFrame* frame()
     return CQuillonApp::instance()->mainFrame();
 }
 
-// The command as the menu sends it.
+// The key after "&" in a menu text.
+Qt::Key mnemonic(const QString& menuText)
+{
+    const int at = menuText.indexOf(QLatin1Char('&'));
+    return at < 0 ? Qt::Key_unknown : Qt::Key(QKeySequence(menuText.mid(at + 1, 1))[0].key());
+}
+
+// The menu that holds the command opened with its Alt key, as the user does; null when the
+// command is in no menu of the menu bar.
+QMenu* openMenuOf(int commandId)
+{
+    // The menu bar's Alt keys reach only the active window.
+    frame()->show();
+    frame()->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame()))
+        return nullptr;
+    QAction* item = frame()->action(commandId);
+    for (QAction* top : frame()->menuBar()->actions()) {
+        if (!top->menu() || !top->menu()->actions().contains(item))
+            continue;
+        QTest::keyClick(frame(), mnemonic(top->text()), Qt::AltModifier);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return nullptr;
+}
+
+// Whether the command's menu item can be chosen, as its menu shows it when opened.
+bool offered(int commandId)
+{
+    QMenu* menu = openMenuOf(commandId);
+    const bool enabled = menu && frame()->action(commandId)->isEnabled();
+    if (menu)
+        menu->close();
+    return enabled;
+}
+
+// The command chosen with the mnemonics of its menu and item.
 void choose(int commandId)
 {
-    frame()->updateCommands();
-    QAction* action = frame()->action(commandId);
-    QVERIFY(action && action->isEnabled());
-    action->trigger();
+    QMenu* menu = openMenuOf(commandId);
+    QVERIFY(menu);
+    QAction* item = frame()->action(commandId);
+    QVERIFY(item->isEnabled());
+    QTest::keyClick(menu, mnemonic(item->text()));
+    QVERIFY(!menu->isVisible());
 }
 
 CCompareDialog* dialog()
@@ -131,7 +173,8 @@ void CCompareTest::differencesAreGroupedAndTheirBlocksOutlined_data()
 }
 
 // brake-release against a copy whose block 2 is TOF instead of TON, whose 85.02 is 7 instead
-// of 5 and whose header has another date.
+// of 5 and whose header has another date; its pass code and command parameter differ as well,
+// which no row shows.
 void CCompareTest::differencesAreGroupedAndTheirBlocksOutlined()
 {
     QFETCH(QString, language);
@@ -141,8 +184,9 @@ void CCompareTest::differencesAreGroupedAndTheirBlocksOutlined()
     QVERIFY(start(settings));
     const QString open = fixture().copySample();
     QVERIFY(app().openFile(open));
-    const QString other = changedCopy(open, QStringLiteral("hoist2-backup.ap"),
-                                      {{84, 10, "13"}, {85, 2, "7"}, {600, 4, "2026-12-01"}});
+    const QString other = changedCopy(
+        open, QStringLiteral("hoist2-backup.ap"),
+        {{83, 2, "1"}, {83, 5, "4711"}, {84, 10, "13"}, {85, 2, "7"}, {600, 4, "2026-12-01"}});
     QVERIFY(!other.isEmpty());
     frame()->show();
     frame()->resize(CMainFrame::MaximumWidth, CMainFrame::MaximumHeight);
@@ -204,6 +248,9 @@ void CCompareTest::differencesAreGroupedAndTheirBlocksOutlined()
 void CCompareTest::equalProgramsOutlineNothing()
 {
     QVERIFY(start({}));
+    // Nothing to compare before a program is open.
+    QVERIFY(!offered(CMainFrame::FileCompare));
+    QVERIFY(!offered(CMainFrame::DriveCompare));
     const QString open = fixture().copySample();
     QVERIFY(app().openFile(open));
     prompts().answerFile(changedCopy(open, QStringLiteral("same.ap"), {}));
@@ -272,12 +319,13 @@ void CCompareTest::refusals()
     QVERIFY(!app().document()->IsModified());
 }
 
-// The drive holds brake-release with block 3 as OR and 85.01 = 31; the editor has the file open.
+// The drive holds brake-release with block 3 as OR, 85.01 = 31 and a pass code; the editor has
+// the file open.
 void CCompareTest::driveIsComparedWithTheOpenFile()
 {
     const QString open = fixture().copySample();
-    const QString driveProgram =
-        changedCopy(open, QStringLiteral("drive.ap"), {{84, 16, "9"}, {85, 1, "31"}});
+    const QString driveProgram = changedCopy(open, QStringLiteral("drive.ap"),
+                                             {{83, 5, "4711"}, {84, 16, "9"}, {85, 1, "31"}});
     CSimProcess sim;
     QString error;
     QVERIFY2(sim.startTcp({"--program", driveProgram}, &error), qPrintable(error));
@@ -285,6 +333,7 @@ void CCompareTest::driveIsComparedWithTheOpenFile()
     settings.device = sim.device();
     QVERIFY(start(settings));
     QVERIFY(app().openFile(open));
+    prompts().clear();
     choose(CMainFrame::DriveCompare);
     QVERIFY2(prompts().shownErrorLists().isEmpty(),
              qPrintable(prompts().shownErrorLists().value(0).join('\n')));
@@ -293,17 +342,31 @@ void CCompareTest::driveIsComparedWithTheOpenFile()
     QCOMPARE(rows(list), (QStringList{"Program: Block 3 type = AND → OR",
                                       "Constants: 85.01 Constant 1 = 30 → 31"}));
     QCOMPARE(list->headerItem()->text(1), QStringLiteral("brake-release.ap"));
-    QVERIFY(list->headerItem()->text(2).startsWith(QStringLiteral("Taldor")));
+    const QString driveTitle = list->headerItem()->text(2);
+    QVERIFY2(driveTitle.startsWith(QStringLiteral("Taldor")), qPrintable(driveTitle));
     QCOMPARE(view()->markedBlocks(), std::bitset<16>(0b100));
     // The document is still the offline file, unchanged.
     QCOMPARE(app().document()->onlineFlag(), 0);
     QVERIFY(!app().document()->IsModified());
     QCOMPARE(valueOf(8416), 8);
     QCOMPARE(valueOf(8501), 30);
-    // Online the document is the drive: only Compare with File is offered.
-    app().document()->setOnlineFlag(1);
-    frame()->updateCommands();
-    QVERIFY(!frame()->action(CMainFrame::DriveCompare)->isEnabled());
-    QVERIFY(frame()->action(CMainFrame::FileCompare)->isEnabled());
-    app().document()->setOnlineFlag(0);
+
+    // Online the drive is the document, shown afresh without outlines; Compare with Drive
+    // reads the file it was opened from, without asking for one.
+    prompts().answer(CUserPrompts::Answer::No); // no upload of the offline program first
+    choose(CMainFrame::DriveOnline);
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    QVERIFY(view()->markedBlocks().none());
+    QCOMPARE(valueOf(8416), 9);
+    prompts().clear();
+    choose(CMainFrame::DriveCompare);
+    QVERIFY2(prompts().shownErrorLists().isEmpty(),
+             qPrintable(prompts().shownErrorLists().value(0).join('\n')));
+    QVERIFY(prompts().texts(Kind::OpenFile).isEmpty());
+    QCOMPARE(rows(list), (QStringList{"Program: Block 3 type = OR → AND",
+                                      "Constants: 85.01 Constant 1 = 31 → 30"}));
+    QCOMPARE(list->headerItem()->text(1), driveTitle);
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("brake-release.ap"));
+    QCOMPARE(view()->markedBlocks(), std::bitset<16>(0b100));
+    QVERIFY(outlined(3));
 }

@@ -147,9 +147,10 @@ private slots:
     void onlinePictures();
 };
 
-// Compare with File and Compare with Drive in the running editor: the dialog's groups and rows
-// in both languages, the outlined blocks until the next edit, equal programs, the refusals, and
-// the drive compared over TCP with quillon-sim holding a changed program.
+// Compare with File and Compare with Drive chosen from the menus in the running editor: the
+// dialog's groups and rows in both languages, the outlined blocks until the next edit, equal
+// programs, the commands offered only with a program open, the refusals, and quillon-sim over
+// TCP holding a changed program compared with the open file offline and online.
 class CCompareTest : public CEditorSession
 {
     Q_OBJECT
