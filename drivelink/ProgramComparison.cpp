@@ -109,5 +109,9 @@ bool CProgramComparison::compare(CTarget& other, const QString& otherName, Resul
     result->otherName = otherName;
     result->differences = compareParameterSets(own->GetRootGroup(), other.GetRootGroup(),
                                                m_context.descriptionFile());
+    // A drive keeps no header: the one an online document shows is the editor's own.
+    if (m_document.isOnline())
+        result->differences.removeIf(
+            [](const CProgramDifference& d) { return d.section == CProgramDifference::Header; });
     return true;
 }

@@ -16,7 +16,8 @@ class CTarget;
 // configured bus. The other program is read into a target of its own, which goes when the
 // comparison ends, so the document keeps its values, flags and history. An online document is
 // read from its drive first, so that the drive's values are compared and not the defaults of
-// groups never uploaded. User-interface thread only; the wait window shows while it reads.
+// groups never uploaded, and without the header, which a drive never holds. User-interface
+// thread only; the wait window shows while it reads.
 class CProgramComparison
 {
 public:

@@ -190,4 +190,6 @@ void CCompareDialog::showComparison(const QString& firstName, const QString& sec
         m_list->resizeColumnToContents(column);
         m_list->setColumnWidth(column, m_list->columnWidth(column) + kColumnGap);
     }
+    // Close has the focus: the list's focus frame would otherwise sit on the first heading.
+    m_close->setFocus(Qt::OtherFocusReason);
 }

@@ -352,7 +352,8 @@ void CCompareTest::driveIsComparedWithTheOpenFile()
     QCOMPARE(valueOf(8501), 30);
 
     // Online the drive is the document, shown afresh without outlines; Compare with Drive
-    // reads the file it was opened from, without asking for one.
+    // reads the file it was opened from, without asking for one. The drive keeps no header,
+    // so the file's is not listed against the empty one the editor shows online.
     prompts().answer(CUserPrompts::Answer::No); // no upload of the offline program first
     choose(CMainFrame::DriveOnline);
     QCOMPARE(app().document()->onlineFlag(), 1);
