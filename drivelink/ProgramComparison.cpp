@@ -66,7 +66,7 @@ bool CProgramComparison::withFile(const QString& path, Result* result)
 
 bool CProgramComparison::withDrive(Result* result)
 {
-    const QString driveWord = m_context.text(ResourceId::Drive, "Drive");
+    const QString driveWord = m_context.text(ResourceId::CompareTheDrive, "the drive");
     if (!m_configuration)
         return fail(driveWord, m_context.text(ResourceId::NoDriveFound,
                                               "Could not complete requested operation because "

@@ -104,6 +104,8 @@ CCompareDialog::CCompareDialog(const CResourceLibrary& library, QWidget* parent)
     layout->addWidget(m_heading);
     layout->addWidget(m_summary);
     layout->addWidget(m_list, 1);
+    // Without differences the list is hidden: the two lines stay at the top.
+    layout->addStretch(0);
     layout->addLayout(buttons);
 }
 

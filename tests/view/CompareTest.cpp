@@ -258,6 +258,7 @@ void CCompareTest::equalProgramsOutlineNothing()
     QVERIFY(dialog() && dialog()->isVisible());
     QCOMPARE(dialog()->summaryLabel()->text(), text(ResourceId::CompareEqual));
     QVERIFY(dialog()->list()->isHidden());
+    saveShot(dialog(), QStringLiteral("compare-equal-en.png"));
     QVERIFY(view()->markedBlocks().none());
 
     // Cancelled in the file dialog: nothing is compared, nothing refused.
@@ -278,7 +279,7 @@ void CCompareTest::refusals_data()
     QTest::newRow("another drive's program") << "mirelt"
                                              << "fan-control.ap"
                                              << "fan-control.ap";
-    QTest::newRow("no drive answers") << "no drive" << text(ResourceId::Drive) << "";
+    QTest::newRow("no drive answers") << "no drive" << text(ResourceId::CompareTheDrive) << "";
 }
 
 void CCompareTest::refusals()
