@@ -5,7 +5,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 namespace {
+
+// Rows a band holds at least: below that a thread costs more than it saves.
+constexpr int kLeastBandRows = 64;
+constexpr unsigned kMostBands = 4;
 
 void appendUint32(QByteArray* bytes, quint32 value)
 {
@@ -24,30 +32,84 @@ void appendChunk(QByteArray* bytes, const char* type, const QByteArray& data)
     appendUint32(bytes, quint32(crc32(0, typed, uInt(bytes->size() - start))));
 }
 
-// The rows, each after its filter byte 0 (none), deflated at zlib's fastest level.
-QByteArray deflatedRows(const QImage& pixels, int rowBytes)
+// A band of rows, each after its filter byte 0 (none), deflated without a header at zlib's
+// fastest level; a band that is not the last ends on a byte boundary (a sync flush), so that
+// the bands joined in order are one deflate stream.
+struct Band
+{
+    int first = 0;
+    int end = 0;
+    bool last = false;
+    QByteArray deflated;
+    uLong adler = 1;
+    bool ok = false;
+};
+
+void deflateBand(const QImage& pixels, int rowBytes, Band* band)
 {
     z_stream stream{};
-    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
-        return QByteArray();
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(pixels.height()) * (rowBytes + 1))),
-                   Qt::Uninitialized);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        return;
+    const uLong raw = uLong(band->end - band->first) * uLong(rowBytes + 1);
+    // The bound covers the data; a sync flush adds an empty block of five bytes.
+    band->deflated.resize(qsizetype(deflateBound(&stream, raw) + 16));
+    stream.next_out = reinterpret_cast<Bytef*>(band->deflated.data());
+    stream.avail_out = uInt(band->deflated.size());
     Bytef filter = 0;
     bool ok = true;
-    for (int y = 0; y < pixels.height() && ok; ++y) {
+    for (int y = band->first; y < band->end && ok; ++y) {
+        const auto* row = pixels.constScanLine(y);
+        band->adler = adler32(adler32(band->adler, &filter, 1), row, uInt(rowBytes));
         stream.next_in = &filter;
         stream.avail_in = 1;
         ok = deflate(&stream, Z_NO_FLUSH) == Z_OK;
-        stream.next_in = const_cast<Bytef*>(pixels.constScanLine(y));
+        stream.next_in = const_cast<Bytef*>(row);
         stream.avail_in = uInt(rowBytes);
         ok = ok && deflate(&stream, Z_NO_FLUSH) == Z_OK;
     }
-    ok = ok && deflate(&stream, Z_FINISH) == Z_STREAM_END;
-    out.truncate(qsizetype(stream.total_out));
+    if (band->last)
+        ok = ok && deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    else
+        ok = ok && deflate(&stream, Z_SYNC_FLUSH) == Z_OK && stream.avail_out > 0;
+    band->deflated.truncate(qsizetype(stream.total_out));
     deflateEnd(&stream);
-    return ok ? out : QByteArray();
+    band->ok = ok;
+}
+
+// The zlib stream of the rows: its header, the bands deflated side by side, the Adler-32 of
+// all rows. A diagram's picture is millions of bytes, and one core deflates it in about the
+// time the rest of the export takes.
+QByteArray deflatedRows(const QImage& pixels, int rowBytes)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int count = int(std::clamp(unsigned(pixels.height() / kLeastBandRows), 1u,
+                                     std::min(cores, kMostBands)));
+    std::vector<Band> bands(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        bands[size_t(i)].first = pixels.height() * i / count;
+        bands[size_t(i)].end = pixels.height() * (i + 1) / count;
+        bands[size_t(i)].last = i == count - 1;
+    }
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < bands.size(); ++i)
+        helpers.emplace_back(deflateBand, std::cref(pixels), rowBytes, &bands[i]);
+    deflateBand(pixels, rowBytes, &bands.front());
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    // 0x78 0x01: deflate with a 32 KB window, fastest; a multiple of 31 as the format asks.
+    QByteArray out("\x78\x01", 2);
+    uLong adler = 1;
+    for (const Band& band : bands) {
+        if (!band.ok)
+            return QByteArray();
+        out.append(band.deflated);
+        const auto length = z_off_t(band.end - band.first) * (rowBytes + 1);
+        adler = adler32_combine(adler, band.adler, length);
+    }
+    appendUint32(&out, quint32(adler));
+    return out;
 }
 
 } // namespace

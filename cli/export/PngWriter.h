@@ -6,9 +6,10 @@
 class QImage;
 
 // Writes a picture as a PNG file quickly: 8-bit RGB (RGBA when the picture has an alpha
-// channel), rows unfiltered, zlib's fastest level, with the picture's resolution (pHYs). For a
-// diagram of plain areas this is about the size of Qt's own PNG output in a tenth of the time,
-// since Qt leaves libpng to try every row filter on every row. The pixels are the picture's.
+// channel), rows unfiltered, zlib's fastest level, bands of rows deflated side by side on up to
+// four cores, with the picture's resolution (pHYs). For a diagram of plain areas this is about
+// the size of Qt's own PNG output in a tenth of the time, since Qt leaves libpng to try every
+// row filter on every row. The pixels are the picture's.
 class CPngWriter
 {
 public:

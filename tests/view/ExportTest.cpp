@@ -127,6 +127,10 @@ void CExportTest::pngKeepsEveryPixel_data()
     QTest::newRow("colour table") << drawing(QImage::Format_Indexed8, {13, 5}) << false;
     QTest::newRow("grey") << drawing(QImage::Format_Grayscale8, {7, 3}) << false;
     QTest::newRow("one pixel") << drawing(QImage::Format_RGB32, {1, 1}) << false;
+    // Tall enough to be deflated in several bands, joined into one stream.
+    QTest::newRow("bands of rows") << drawing(QImage::Format_RGB32, {33, 517}) << false;
+    QTest::newRow("bands, see-through")
+        << drawing(QImage::Format_ARGB32_Premultiplied, {19, 300}) << true;
 }
 
 // What QImage reads back from the file is the picture, pixel for pixel (a see-through picture
