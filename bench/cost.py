@@ -10,7 +10,8 @@
   memory     resident memory of the editor online against the bare window (VmRSS)
   binding    CPU of binding the whole program, online and offline (bench-binding)
   sim2ms     quillon-sim running the sample at the 2 ms time level: CPU share of a core
-  rtu        paced RTU upload at 115200 and 9600 baud against the wire-time formula
+  rtu        paced RTU upload at 115200 and 9600 baud against the wire-time formula of every
+             exchange it makes (the reads and the bus scan's identification)
   export     quillon-cli export to PNG against the start-up of the program that draws it
 
 Usage: bench/cost.py [--build BUILD] [--runs N] [--seconds S] [--only NAME,...]
@@ -108,6 +109,7 @@ class Paths:
         self.editor = os.path.join(self.bin, "TaldorQuillon")
         self.sample = os.path.join(self.bin, "samples", "brake-release.ap")
         self.plain = os.path.join(self.bench, "bench-plain-upload")
+        self.qtcore = os.path.join(self.bench, "bench-qtcore-start")
         self.bare = os.path.join(self.bench, "bench-bare-window")
         self.watcher = os.path.join(self.bench, "bench-first-window")
         self.binding = os.path.join(self.bench, "bench-binding")
@@ -146,12 +148,13 @@ def measure_upload(paths, runs, tmp):
         cli = [paths.cli, "upload"] + device + [os.path.join(memory, "upload.ap")]
         cli_disk = [paths.cli, "upload"] + device + [os.path.join(tmp, "upload.ap")]
         plain = [paths.plain, "127.0.0.1", str(port), "1"] + ranges
-        cli_times, disk_times, plain_times, start_times = [], [], [], []
+        cli_times, disk_times, plain_times, start_times, qt_times = [], [], [], [], []
         for _ in range(runs):
             cli_times.append(timed(cli))
             plain_times.append(timed(plain))
             disk_times.append(timed(cli_disk))
             start_times.append(timed([paths.cli, "--version"]))
+            qt_times.append(timed([paths.qtcore]))
     finally:
         sim.stop()
         if memory != tmp:
@@ -165,6 +168,9 @@ def measure_upload(paths, runs, tmp):
                  "%.2f x" % (d / p), "", ""])
     ROWS.append(["  quillon-cli --version alone", "%.1f ms" % s, "start-up of the program",
                  "%.2f x" % (s / p), "", ""])
+    q = median(qt_times) * 1000
+    ROWS.append(["  a program that only starts QtCore", "%.1f ms" % q, "bench-qtcore-start",
+                 "%.2f x" % (q / p), "", ""])
 
 
 def measure_idle_and_memory(paths, seconds, tmp, bare_kb):
@@ -272,12 +278,14 @@ def measure_sim(paths, seconds, tmp):
 
 
 def measure_rtu(paths, runs, tmp):
+    """The formula is the wire time of every exchange an upload makes: the fewest range reads
+    and the bus scan's identification, each frame as long as the simulator counted it, with
+    two frame gaps an exchange. The plain libmodbus client makes the same exchanges on the
+    same line, alternated, and shows what the pseudo-terminal pair and the simulator add."""
     registers = bus_upload.database_registers(os.path.join(paths.bin, "taldor.drivedb"))
-    ranges = bus_upload.fewest_ranges(registers)
-    characters = len(ranges) * bus_upload.RTU_FRAME + 2 * len(registers)
+    ranges = ["%d:%d" % r for r in bus_upload.fewest_ranges(registers)]
     for baud, goal in ((115200, 1.1), (9600, 1.05)):
-        formula = bus_upload.wire_seconds(characters, 2 * len(ranges), baud)
-        times = []
+        times, plain_times = [], []
         pty = bus_upload.PtyPair(tmp)
         sim = None
         try:
@@ -287,14 +295,21 @@ def measure_rtu(paths, runs, tmp):
                 times.append(timed([paths.cli, "upload", "--device", pty.bus, "--baud",
                                     str(baud), "--node-range", "1-1", "--timeout", "2000",
                                     "--retries", "0", os.path.join(tmp, "rtu.ap")]))
+                plain_times.append(timed([paths.plain, "--rtu", pty.bus, str(baud), "1"]
+                                         + ranges))
         finally:
-            if sim:
-                sim.stop()
+            stats = sim.stop() if sim else {}
             pty.stop()
-        t = median(times)
+        frames, characters, _ = bus_upload.traffic(stats)
+        uploads = len(times) + len(plain_times)
+        exchanges = frames / uploads
+        formula = bus_upload.wire_seconds(characters / uploads, 2 * exchanges, baud)
+        t, p = median(times), median(plain_times)
         row("paced RTU upload, %d baud" % baud, "%.1f ms" % (t * 1000),
-            "formula %.1f ms" % (formula * 1000), "%.3f x" % (t / formula), "<= %.2f x" % goal,
-            t / formula <= goal)
+            "formula %.1f ms (%g exchanges)" % (formula * 1000, exchanges),
+            "%.3f x" % (t / formula), "<= %.2f x" % goal, t / formula <= goal)
+        ROWS.append(["  plain client, same exchanges", "%.1f ms" % (p * 1000),
+                     "the same formula", "%.3f x" % (p / formula), "", ""])
 
 
 def measure_export(paths, runs, tmp):

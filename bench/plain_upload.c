@@ -1,32 +1,52 @@
-/* The plain Modbus TCP client of the benchmarks: connects, reads each range given as
- * FIRST:COUNT with one read-holding-registers request, prints the number of registers read and
- * exits. Only libmodbus is used, so it shows what the bus work alone costs a process.
+/* The plain Modbus client of the benchmarks: connects, reads each range given as FIRST:COUNT
+ * with one read-holding-registers request, prints the number of registers read and exits.
+ * Only libmodbus is used, so it shows what the bus work alone costs a process.
  *
- * Usage: bench-plain-upload HOST PORT NODE FIRST:COUNT... */
+ * Usage: bench-plain-upload HOST PORT NODE FIRST:COUNT...           (Modbus TCP)
+ *        bench-plain-upload --rtu DEVICE BAUD NODE FIRST:COUNT...   (RTU, 8 data bits, no
+ *        parity, 2 stop bits; first the report-server-id exchange of a bus scan, as an upload
+ *        makes it) */
 
 #include <modbus.h>
 
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 int main(int argc, char** argv)
 {
-    if (argc < 5) {
-        fprintf(stderr, "usage: %s HOST PORT NODE FIRST:COUNT...\n", argv[0]);
+    const int rtu = argc > 1 && strcmp(argv[1], "--rtu") == 0;
+    const int first_range = rtu ? 5 : 4;
+    if (argc < first_range + 1) {
+        fprintf(stderr,
+                "usage: %s HOST PORT NODE FIRST:COUNT...\n"
+                "       %s --rtu DEVICE BAUD NODE FIRST:COUNT...\n",
+                argv[0], argv[0]);
         return 2;
     }
-    modbus_t* bus = modbus_new_tcp(argv[1], atoi(argv[2]));
-    if (!bus || modbus_set_slave(bus, atoi(argv[3])) != 0 || modbus_connect(bus) != 0) {
-        fprintf(stderr, "%s: no connection to %s:%s\n", argv[0], argv[1], argv[2]);
+    const char* where = argv[rtu ? 2 : 1];
+    modbus_t* bus =
+        rtu ? modbus_new_rtu(where, atoi(argv[3]), 'N', 8, 2) : modbus_new_tcp(where, atoi(argv[2]));
+    if (!bus || modbus_set_slave(bus, atoi(argv[first_range - 1])) != 0 ||
+        modbus_connect(bus) != 0) {
+        fprintf(stderr, "%s: no connection to %s\n", argv[0], where);
         if (bus)
             modbus_free(bus);
         return 1;
     }
+    modbus_set_response_timeout(bus, 2, 0);
+    int failed = 0;
+    if (rtu) {
+        uint8_t identity[MODBUS_MAX_PDU_LENGTH];
+        if (modbus_report_slave_id(bus, sizeof identity, identity) < 0) {
+            fprintf(stderr, "%s: report server id failed: %s\n", argv[0], modbus_strerror(errno));
+            failed = 1;
+        }
+    }
     uint16_t values[MODBUS_MAX_READ_REGISTERS];
     long total = 0;
-    int failed = 0;
-    for (int i = 4; i < argc && !failed; ++i) {
+    for (int i = first_range; i < argc && !failed; ++i) {
         int first = 0;
         int count = 0;
         if (sscanf(argv[i], "%d:%d", &first, &count) != 2 || count < 1 ||
