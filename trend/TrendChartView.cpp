@@ -18,11 +18,13 @@ constexpr double kLongestRangeS = 600;
 } // namespace
 
 CTrendChartView::CTrendChartView(QWidget* parent)
-    : QChartView(parent), m_timeAxis(new QValueAxis), m_valueAxis(new QValueAxis),
+    // The view owns the chart and the chart its series and axes. The chart goes to the base:
+    // without one it makes a default chart, which a later setChart would leave behind.
+    : QChartView(new QChart, parent), m_timeAxis(new QValueAxis), m_valueAxis(new QValueAxis),
       m_laneAxis(new QValueAxis),
       m_cursorLine(new QLineSeries), m_cursor(std::numeric_limits<double>::quiet_NaN())
 {
-    QChart* chart = new QChart;
+    QChart* chart = this->chart();
     chart->legend()->hide();
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
@@ -36,7 +38,6 @@ CTrendChartView::CTrendChartView(QWidget* parent)
     m_cursorLine->attachAxis(m_timeAxis);
     m_cursorLine->attachAxis(m_valueAxis);
     m_cursorLine->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-    setChart(chart); // the view owns the chart, the chart its series and axes
     setRenderHint(QPainter::Antialiasing, false);
     setMouseTracking(false);
     applyRange();
