@@ -472,11 +472,18 @@ TEST_F(CliTest, SavedProgramIsSyncedBeforeAndAfterTheRename)
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         GTEST_SKIP() << "strace is not installed";
     ASSERT_EQ(cli({"new", "--family", "taldor", "p.ap"}).exitCode, 0);
+    CChildProcess::Options options;
+    options.workingDirectory = m_dir.path();
+    // The leak check of a sanitizer build cannot run under ptrace; the other runs do it.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    options.environment = QStringList{QStringLiteral("ASAN_OPTIONS=%1%2detect_leaks=0")
+                                          .arg(QString::fromLocal8Bit(sanitizer),
+                                               sanitizer.isEmpty() ? "" : ":")};
     const CProgramRun strace = runProgram(
         QStringLiteral("strace"),
         {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o", path("trace"),
          QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), "set", "p.ap", "85.01", "7"},
-        m_dir.path());
+        options);
     ASSERT_EQ(strace.exitCode, 0) << strace.describe();
     const QStringList lines = QString::fromUtf8(bytes("trace")).split('\n');
     int rename = -1;
