@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+#include <atomic>
+
 // One drive parameter (or a pseudo-parameter of the editor's own header group 600): a 16-bit
 // word with its description. Values are held as the unsigned word; S16 parameters show and
 // range-check it as signed. Ranges (GetMinValue, GetMaxValue) are in raw units; decimals only
@@ -102,8 +104,10 @@ private:
     const CValueListEntry* entryOf(quint16 word) const;
 
     int m_register = 0;
-    quint16 m_value = 0;
-    quint16 m_actual = 0;
+    // Atomic: the polling worker stores the words it reads while the user-interface thread shows
+    // and edits them.
+    std::atomic<quint16> m_value{0};
+    std::atomic<quint16> m_actual{0};
     int m_typeCode = 1;
     int m_dataType = 8;
     double m_minimum = 0;

@@ -19,11 +19,13 @@ CParameterSet::~CParameterSet() = default;
 
 QString CParameterSet::GetLastError(int kind) const
 {
+    const std::lock_guard<std::mutex> lock(m_errorMutex);
     return kind == 1 ? m_lastReadError : m_lastError;
 }
 
 void CParameterSet::SetLastError(const QString& text, bool reading)
 {
+    const std::lock_guard<std::mutex> lock(m_errorMutex);
     m_lastError = text;
     if (reading)
         m_lastReadError = text;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <mutex>
 #include <vector>
 
 class CParameter;
@@ -70,6 +71,8 @@ private:
     QString m_index;
     QString m_name;
     CTarget* m_target = nullptr;
+    // The polling worker sets read errors while the user-interface thread shows them.
+    mutable std::mutex m_errorMutex;
     QString m_lastError;
     QString m_lastReadError;
 };

@@ -104,6 +104,37 @@ TEST_F(ParameterTree, ChildrenAreMadeOnceWhenTwoThreadsAsk)
     }
 }
 
+// The polling worker stores what it read (or why it could not) while the user-interface thread
+// shows the same parameter: the value stays one of the words written, the error one whole text.
+TEST_F(ParameterTree, APolledParameterCanBeShownWhileTheWorkerStoresItsReads)
+{
+    CParameter* p = find("8409");
+    ASSERT_NE(p, nullptr);
+    const QString texts[] = {QStringLiteral("the drive did not answer"),
+                             QStringLiteral("an answer failed its check")};
+    const quint16 before = p->GetValue();
+    constexpr int kRounds = 20000;
+    std::thread polling([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            p->setDriveValue(quint16(i % 2 ? 1000 : 2000));
+            p->SetLastError(texts[i % 2], true);
+        }
+    });
+    bool whole = true;
+    for (int i = 0; i < kRounds; ++i) {
+        const quint16 value = p->GetValue();
+        const QString error = p->GetLastError(1);
+        whole = whole && (value == before || value == 1000 || value == 2000) &&
+                (error.isEmpty() || error == texts[0] || error == texts[1]);
+        p->GetStringValue();
+    }
+    polling.join();
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(p->GetValue(), 1000);
+    EXPECT_EQ(p->GetActualValue(), 1000);
+    EXPECT_EQ(p->GetLastError(1), texts[1]);
+}
+
 TEST_F(ParameterTree, FindChildByRegister)
 {
     struct Case
