@@ -14,6 +14,7 @@
 #include "resources/ResourceLibrary.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -74,11 +75,15 @@ int valueLabelId(int pin)
 // losing letters; a text that fits keeps the label's 12-pixel cell.
 void fitToWidth(CDiagramLabel* label)
 {
+    // Measured before it is set: the label changes its font at most once.
+    const auto wider = [label](int height) {
+        const QFont font = CDiagramLabel::fontOfHeight(height).resolve(label->font());
+        return QFontMetrics(font).horizontalAdvance(label->text()) > label->width();
+    };
     int height = CDiagramLabel::kDefaultFontHeight;
+    while (height > kSmallestFontHeight && wider(height))
+        --height;
     label->setFontHeight(height);
-    while (height > kSmallestFontHeight &&
-           label->fontMetrics().horizontalAdvance(label->text()) > label->width())
-        label->setFontHeight(--height);
 }
 
 int bitmapOf(CPinImage image)
@@ -208,11 +213,18 @@ void CBlockCtrl::showNormalLabels(bool shown)
 bool CBlockCtrl::show(const CDecodedBlock& block, const CBlockPins& pins, CBlockMark mark)
 {
     m_block = block;
+    m_mark = mark;
     showLook(mark);
     showTexts();
     const bool values = showValues(block);
     showPins(pins);
     return block.present && values;
+}
+
+bool CBlockCtrl::shows(const CDecodedBlock& block, const CBlockPins& pins, CBlockMark mark) const
+{
+    return m_look != Look::Unbound && m_valuesShown && mark == m_mark && pins == m_pins &&
+           block == m_block;
 }
 
 void CBlockCtrl::showLook(CBlockMark mark)
@@ -314,6 +326,8 @@ bool CBlockCtrl::showValues(const CDecodedBlock& block)
     bool ok = true;
     for (int pin = 1; pin <= OutputPin; ++pin)
         ok = showValue(pin) && ok;
+    m_valuesFound = ok;
+    m_valuesShown = true;
     return ok;
 }
 
@@ -325,6 +339,7 @@ bool CBlockCtrl::isValueShown(int pin) const
 
 void CBlockCtrl::clearValues()
 {
+    m_valuesShown = false;
     for (int pin = 1; pin <= OutputPin; ++pin) {
         if (CDiagramLabel* value = label(valueLabelId(pin))) {
             value->setText(QString());
@@ -385,6 +400,7 @@ void CBlockCtrl::setPin(int pin, int bitmapId)
 
 void CBlockCtrl::showPins(const CBlockPins& pins)
 {
+    m_pins = pins;
     for (int k = 1; k <= apmodel::kInputCount; ++k)
         setPin(k, bitmapOf(pins.inputs[k - 1]));
     setPin(OutputPin, bitmapOf(pins.output));
@@ -405,8 +421,7 @@ void CBlockCtrl::endPick()
 
 bool CBlockCtrl::validate(CBlockAction action)
 {
-    if (confirmBlockOperation(this, m_context.library, m_context.access(), m_target,
-                              int(action)))
+    if (confirmBlockOperation(this, m_context.library, m_context.access(), m_target, int(action)))
         return true;
     endPick();
     // A refusal because 83.01 could not be read leaves the bus's reason in the error storage.

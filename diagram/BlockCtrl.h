@@ -77,6 +77,11 @@ public:
     // block's parameters is missing or an input's value could not be found.
     bool show(const CDecodedBlock& block, const CBlockPins& pins,
               CBlockMark mark = CBlockMark::None);
+    // Whether show() with these would leave everything as it is (a refresh that found no
+    // change then repaints nothing).
+    bool shows(const CDecodedBlock& block, const CBlockPins& pins, CBlockMark mark) const;
+    // What the last show() answered.
+    bool shownComplete() const { return m_block.present && m_valuesFound; }
     // The online value texts alone (the polling's refresh); false as for show().
     bool showValues(const CDecodedBlock& block);
     void showPins(const CBlockPins& pins);
@@ -148,6 +153,10 @@ private:
     QHash<int, CDiagramLabel*> m_labels;
     QHash<int, QImage> m_bitmaps;
     std::array<int, 5> m_pinImages{};
+    CBlockPins m_pins;                    // the last pins shown
+    CBlockMark m_mark = CBlockMark::None; // the mark of the last show()
+    bool m_valuesFound = false;           // what the last showValues() answered
+    bool m_valuesShown = false;           // the value texts are m_block's (not cleared since)
     std::array<std::array<bool, ModifierCount>, 5> m_pressed{};
     Look m_look = Look::Unbound;
 };

@@ -129,17 +129,24 @@ void CParameterListPanel::refreshCaption()
 
 void CParameterListPanel::refreshValues()
 {
+    // Only a value that changed is set: an unchanged row or label is not drawn again.
     if (m_list) {
+        const CParameterAccess access = accessOf(m_document);
         for (int i = 0; i < int(m_parameters.size()) && i < m_list->topLevelItemCount(); ++i) {
             const CParameter* parameter = m_parameters.at(size_t(i));
-            m_list->topLevelItem(i)->setText(
-                1, accessOf(m_document)
-                       .valueText(parameter, QString::number(parameter->GetRegister())));
+            const QString text =
+                access.valueText(parameter, QString::number(parameter->GetRegister()));
+            QTreeWidgetItem* row = m_list->topLevelItem(i);
+            if (row->text(1) != text)
+                row->setText(1, text);
         }
     }
-    if (m_value)
-        m_value->setText(m_timeLevel ? QStringLiteral("= ") + m_timeLevel->GetStringValue()
-                                     : QString());
+    if (m_value) {
+        const QString text =
+            m_timeLevel ? QStringLiteral("= ") + m_timeLevel->GetStringValue() : QString();
+        if (m_value->text() != text)
+            m_value->setText(text);
+    }
 }
 
 void CParameterListPanel::collectPolled(std::vector<CParameter*>* list) const

@@ -282,7 +282,7 @@ bool CQuillonView::refreshAfterEdit(const CProgramChange& change)
     return refreshDiagram(change);
 }
 
-bool CQuillonView::refreshDiagram(const CProgramChange& change)
+bool CQuillonView::showBlocks(const CProgramChange& change, bool* changed)
 {
     m_program.decode(rootGroup(m_boundTarget), m_description);
     const CPinStates pins = pinStates(m_program, m_pick);
@@ -291,13 +291,24 @@ bool CQuillonView::refreshDiagram(const CProgramChange& change)
     bool ok = true;
     for (int n = 1; n <= apmodel::kBlockCount; ++n) {
         CBlockCtrl* block = m_blocks[n - 1];
-        if (change.touchesBlock(n))
-            ok = block->show(m_program.blocks[n - 1], pins[n - 1],
-                             blockMark(m_program, n, online, step)) &&
-                 ok;
-        else
+        const CDecodedBlock& decoded = m_program.blocks[n - 1];
+        const CBlockMark mark = blockMark(m_program, n, online, step);
+        if (!change.touchesBlock(n)) {
             block->showPins(pins[n - 1]);
+        } else if (changed && block->shows(decoded, pins[n - 1], mark)) {
+            ok = block->shownComplete() && ok;
+        } else {
+            ok = block->show(decoded, pins[n - 1], mark) && ok;
+            if (changed)
+                *changed = true;
+        }
     }
+    return ok;
+}
+
+bool CQuillonView::refreshDiagram(const CProgramChange& change)
+{
+    bool ok = showBlocks(change, nullptr);
     if (change.touches(CProgramChange::Outputs))
         for (int n = 1; n <= apmodel::kBlockCount; ++n) {
             ok = m_outputs[n - 1]->showValueText() && ok;
@@ -356,8 +367,12 @@ bool CQuillonView::registerCategory(QObject* receiver, const std::vector<CParame
 bool CQuillonView::refreshOnline()
 {
     m_list->refreshValues();
-    // The looks follow the step mark: the blocks are shown again with the program as it is.
-    const bool ok = refreshDiagram(CProgramChange::of(CProgramChange::Blocks));
+    // The looks follow the step mark: the blocks that changed are shown again with the program
+    // as it is, and the diagram is drawn again only when one did.
+    bool changed = false;
+    const bool ok = showBlocks(CProgramChange::of(CProgramChange::Blocks), &changed);
+    if (changed)
+        redraw();
     if (!ok)
         showErrorsOf(this);
     return ok;

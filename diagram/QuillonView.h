@@ -173,6 +173,10 @@ private:
     bool refreshOnline();
     // refreshAfterEdit without ending the outlines.
     bool refreshDiagram(const CProgramChange& change);
+    // Decodes the program and shows the blocks the change touches (the pins of the others).
+    // With changed given, a block that would show just what it shows is left alone and
+    // *changed is set when any was shown again. False when a block was incomplete.
+    bool showBlocks(const CProgramChange& change, bool* changed);
     void drawMarks(QPainter* painter) const;
     // Esc released: the pick back to idle without connecting.
     void resetPick();

@@ -86,6 +86,22 @@ void countOutputUsers(CParameterGroup* root, const CDescriptionFile* description
 
 } // namespace
 
+bool CDecodedInput::operator==(const CDecodedInput& o) const
+{
+    return k == o.k && present == o.present && value == o.value && constant == o.constant &&
+           bit == o.bit && wordInput == o.wordInput && inUse == o.inUse &&
+           sourceBlock == o.sourceBlock && text == o.text && valueText == o.valueText &&
+           valueFound == o.valueFound;
+}
+
+bool CDecodedBlock::operator==(const CDecodedBlock& o) const
+{
+    return n == o.n && present == o.present && type == o.type && typeName == o.typeName &&
+           inUse == o.inUse && attribute == o.attribute && output == o.output &&
+           outputSignal == o.outputSignal && outputText == o.outputText && users == o.users &&
+           inputs == o.inputs;
+}
+
 bool blockInputOfRegister(int registerNumber, int* block, int* input)
 {
     const int offset = registerNumber - apmodel::kTypeRegister;

@@ -26,6 +26,9 @@ struct CDecodedInput
     // parameter pointed to is missing.
     QString valueText;
     bool valueFound = false;
+
+    bool operator==(const CDecodedInput& other) const;
+    bool operator!=(const CDecodedInput& other) const { return !(*this == other); }
 };
 
 struct CDecodedBlock
@@ -44,6 +47,9 @@ struct CDecodedBlock
     // registers is missing. Only the whole program's decode counts them.
     int users = -1;
     QList<CDecodedInput> inputs;
+
+    bool operator==(const CDecodedBlock& other) const;
+    bool operator!=(const CDecodedBlock& other) const { return !(*this == other); }
 };
 
 // Block b and input k (1 … 3) of a block input register (8405 → 1, 1); false otherwise.

@@ -20,8 +20,9 @@ CDiagramLabel::CDiagramLabel(QWidget* parent) : QLabel(parent)
     setBackgroundRole(QPalette::Window);
     setForegroundRole(QPalette::WindowText);
     setMouseTracking(false);
-    setNormal();
-    setFontHeight(m_fontHeight);
+    applyColours();
+    m_heightFont = fontOfHeight(m_fontHeight);
+    setFont(m_heightFont);
 }
 
 void CDiagramLabel::createFrom(const DialogControl& control, const QPoint& offset)
@@ -44,15 +45,20 @@ void CDiagramLabel::setHitRect(int left, int top, int right, int bottom)
 
 void CDiagramLabel::setNormal()
 {
-    m_colourMode = Normal;
-    m_brush = QBrush(Qt::white);
-    applyColours();
+    setColourMode(Normal);
 }
 
 void CDiagramLabel::setInverted()
 {
-    m_colourMode = Inverted;
-    m_brush = QBrush(Qt::black);
+    setColourMode(Inverted);
+}
+
+void CDiagramLabel::setColourMode(int mode)
+{
+    // A label already in the mode is left alone: the polling sets the looks again and again.
+    if (mode == m_colourMode)
+        return;
+    m_colourMode = mode;
     applyColours();
 }
 
@@ -63,6 +69,7 @@ QColor CDiagramLabel::textColour() const
 
 void CDiagramLabel::applyColours()
 {
+    m_brush = QBrush(m_colourMode == Inverted ? Qt::black : Qt::white);
     QPalette colours = palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         colours.setColor(group, QPalette::WindowText, textColour());
@@ -76,7 +83,16 @@ void CDiagramLabel::applyColours()
 
 void CDiagramLabel::setFontHeight(int h)
 {
+    // The height it has already (fitted again on each refresh) costs no measuring.
+    if (h == m_fontHeight && font() == m_heightFont)
+        return;
     m_fontHeight = h;
+    m_heightFont = fontOfHeight(h);
+    setFont(m_heightFont);
+}
+
+QFont CDiagramLabel::fontOfHeight(int h)
+{
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Normal);
@@ -91,11 +107,15 @@ void CDiagramLabel::setFontHeight(int h)
         --pixels;
         font.setPixelSize(pixels);
     }
-    setFont(font);
+    return font;
 }
 
 void CDiagramLabel::setPicture(const QImage& image)
 {
+    // The same picture again (a refresh) neither converts nor repaints.
+    if (hasScaledContents() && !pixmap().isNull() && image.cacheKey() == m_pictureKey)
+        return;
+    m_pictureKey = image.cacheKey();
     setScaledContents(true);
     setPixmap(QPixmap::fromImage(image));
 }

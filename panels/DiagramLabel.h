@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QFont>
 #include <QLabel>
 #include <QRect>
 
@@ -76,6 +77,8 @@ public:
     // the platform's font mapper fits a positive cell height; normal weight, Swiss family.
     void setFontHeight(int h);
     int fontHeight() const { return m_fontHeight; }
+    // That font, without setting it (to measure a text before choosing a height).
+    static QFont fontOfHeight(int h);
 
     // A picture stretched to the label's size.
     void setPicture(const QImage& image);
@@ -93,6 +96,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setColourMode(int mode);
     void applyColours();
 
     int m_role = PlainText;
@@ -100,5 +104,7 @@ private:
     int m_colourMode = Normal;
     QBrush m_brush;
     int m_fontHeight = kDefaultFontHeight;
+    QFont m_heightFont; ///< the font setFontHeight chose
     bool m_elideRight = false;
+    qint64 m_pictureKey = 0; ///< the image the pixmap was made of
 };

@@ -21,6 +21,21 @@ template <typename Hash> QVector<int> sortedKeys(const Hash& hash)
     return keys;
 }
 
+// The format a raster pixmap keeps as it is: a picture converted once shares its pixels with
+// every pixmap made of it, where the decoded ARGB32 would be copied for each.
+QImage displayReady(QImage image)
+{
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return image;
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
 } // namespace
 
 CResourceLibrary::CResourceLibrary() = default;
@@ -202,7 +217,8 @@ QStringList CResourceLibrary::verify() const
     }
     for (int id : ResourceId::kRequiredBitmaps) {
         const QString file = m_contents.bitmapFiles.value(id);
-        if (file.isEmpty() || readImage(file).isNull())
+        // Through the cache: the diagram shows these, so checking them decodes them once.
+        if (file.isEmpty() || bitmap(id).isNull())
             lacking << QStringLiteral("bitmap %1").arg(id);
     }
     for (int id : ResourceId::kRequiredIcons) {
@@ -229,5 +245,6 @@ QImage CResourceLibrary::readImage(const QString& file) const
 {
     if (!isLoaded())
         return {};
-    return QImage(m_root + QLatin1Char('/') + file);
+    QImage image(m_root + QLatin1Char('/') + file);
+    return image.isNull() ? image : displayReady(std::move(image));
 }

@@ -45,7 +45,9 @@ public:
     QVector<MenuItem> menu(int id) const;
     QVector<Accelerator> accelerators(int id) const;
     DialogTemplate dialogTemplate(int id) const;
-    QImage bitmap(int id) const; ///< null when missing or not decodable
+    // Null when missing or not decodable; opaque pictures come as RGB32, others premultiplied,
+    // the forms a pixmap takes without a copy.
+    QImage bitmap(int id) const;
     QIcon icon(int id) const;    ///< every size of the icon; needs a QGuiApplication
     QVector<QImage> iconImages(int id) const;
 

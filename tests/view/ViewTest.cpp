@@ -10,6 +10,7 @@
 #include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
 #include "cli/export/PngWriter.h"
+#include "model/ApModel.h"
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
 #include "panels/DiagramLabel.h"
@@ -28,6 +29,27 @@
 #include <QTreeWidget>
 
 namespace {
+
+// Counts the paint events of the widgets it watches.
+class CPaintCounter : public QObject
+{
+public:
+    int count = 0;
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The polling's notification to the view, handled with everything it asks to be drawn.
+void refreshView()
+{
+    QCoreApplication::postEvent(view(), new QEvent(QEvent::Type(CBlockCtrl::RefreshEvent)));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
 using Kind = CScriptedPrompts::Kind;
 using Answer = CUserPrompts::Answer;
@@ -371,4 +393,35 @@ void CViewTest::shownValuesArePolledOnlineAndClearedOffline()
     QVERIFY(!block->isValueShown(CBlockCtrl::OutputPin));
     QVERIFY(block->label(CBlockCtrl::OutputValueId)->text().isEmpty());
     QVERIFY(!view()->valueDisplay().valueDisplay(1));
+}
+
+// The polling's refresh draws nothing when no value changed, and a changed value once.
+void CViewTest::aRefreshRepaintsOnlyWhatChanged()
+{
+    QVERIFY(start({}));
+    QVERIFY(app().openFile(fixture().copySample()));
+    app().mainFrame()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app().mainFrame()));
+    CBlockCtrl* block = view()->blockControl(1);
+    QTest::mouseClick(block, Qt::LeftButton, Qt::ShiftModifier,
+                      centre(block->label(CBlockCtrl::OutputPinId)));
+    QVERIFY(block->isValueShown(CBlockCtrl::OutputPin));
+    CDiagramLabel* value = block->label(CBlockCtrl::OutputValueId);
+    CPaintCounter paints;
+    paints.watch(view()->form());
+    paints.watch(value);
+    paints.watch(block->label(CBlockCtrl::BodyId));
+    refreshView();
+
+    paints.count = 0;
+    refreshView();
+    QCOMPARE(paints.count, 0);
+
+    CParameter* output = parameterOf(apmodel::blockRegisters(1).value(apmodel::RoleOutput));
+    QVERIFY(output);
+    const int changed = output->GetSignedValue() == 1234 ? 4321 : 1234;
+    QVERIFY(output->SetValue(changed, false));
+    refreshView();
+    QCOMPARE(value->text(), QStringLiteral(" %1").arg(changed));
+    QVERIFY(paints.count > 0);
 }

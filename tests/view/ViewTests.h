@@ -44,6 +44,7 @@ private slots:
     void onlinePickIsRefusedOutsideEditMode();
     void fileOpenAsksBeforeReleasingTheDiagram();
     void shownValuesArePolledOnlineAndClearedOffline();
+    void aRefreshRepaintsOnlyWhatChanged();
 };
 
 // The editing dialogs opened by their Ctrl gestures in the running editor, offline on the sample
