@@ -76,14 +76,15 @@ int valueLabelId(int pin)
 void fitToWidth(CDiagramLabel* label)
 {
     // Measured before it is set: the label changes its font at most once.
-    const auto wider = [label](int height) {
-        const QFont font = CDiagramLabel::fontOfHeight(height).resolve(label->font());
-        return QFontMetrics(font).horizontalAdvance(label->text()) > label->width();
-    };
     int height = CDiagramLabel::kDefaultFontHeight;
-    while (height > kSmallestFontHeight && wider(height))
-        --height;
-    label->setFontHeight(height);
+    QFont font = CDiagramLabel::fontOfHeight(height);
+    const auto wider = [label](const QFont& candidate) {
+        return QFontMetrics(candidate.resolve(label->font())).horizontalAdvance(label->text()) >
+               label->width();
+    };
+    while (height > kSmallestFontHeight && wider(font))
+        font = CDiagramLabel::fontOfHeight(--height);
+    label->setFontHeight(height, font);
 }
 
 int bitmapOf(CPinImage image)
@@ -106,9 +107,7 @@ CBlockCtrl::CBlockCtrl(const CDiagramContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("CBlockCtrl"));
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    CDiagramLabel::giveNormalLook(this);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     resize(DialogUnits::toPixels(QSize(85, 54)));
@@ -127,6 +126,7 @@ void CBlockCtrl::buildLabels()
     resize(DialogUnits::toPixels(layout.size));
     const DialogControl* origin = layout.control(OriginId);
     const int originTop = origin ? DialogUnits::toPixels(origin->rect).top() : 0;
+    const QFont smaller = CDiagramLabel::fontOfHeight(CDiagramLabel::kDefaultFontHeight - 1);
     for (const DialogControl& control : layout.controls) {
         auto* label = new CDiagramLabel(this);
         const int role = roleOf(control.id);
@@ -144,7 +144,7 @@ void CBlockCtrl::buildLabels()
         // Numbers in the narrow labels (pointer texts such as "-84.09.5", the type and output
         // numbers, five-digit values) take the next smaller cell to fit their label's width.
         if (role == CDiagramLabel::PlainText || role == CDiagramLabel::OnlineValue)
-            label->setFontHeight(CDiagramLabel::kDefaultFontHeight - 1);
+            label->setFontHeight(CDiagramLabel::kDefaultFontHeight - 1, smaller);
         if (role == CDiagramLabel::OnlineValue)
             rect.adjust(-1, 0, 1, 0);
         if (control.id == InputLineIds[2] || control.id == OutputLineId)

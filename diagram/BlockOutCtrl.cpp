@@ -24,9 +24,7 @@ CBlockOutCtrl::CBlockOutCtrl(const CDiagramContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("CBlockOutCtrl"));
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    CDiagramLabel::giveNormalLook(this);
     setMouseTracking(true);
     resize(DialogUnits::toPixels(QSize(99, 19)));
     buildLabels();

@@ -8,6 +8,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace {
+
+// Set on an owner that holds the labels' default font (giveNormalLook).
+constexpr char kNormalLookProperty[] = "diagramLabelLook";
+
+} // namespace
+
 CDiagramLabel::CDiagramLabel(QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("CDiagramLabel"));
@@ -21,8 +28,13 @@ CDiagramLabel::CDiagramLabel(QWidget* parent) : QLabel(parent)
     setForegroundRole(QPalette::WindowText);
     setMouseTracking(false);
     applyColours();
-    m_heightFont = fontOfHeight(m_fontHeight);
-    setFont(m_heightFont);
+    const QWidget* owner = parentWidget();
+    if (owner && owner->property(kNormalLookProperty).toBool()) {
+        m_heightFont = owner->font();
+    } else {
+        m_heightFont = fontOfHeight(m_fontHeight);
+        setFont(m_heightFont);
+    }
 }
 
 void CDiagramLabel::createFrom(const DialogControl& control, const QPoint& offset)
@@ -67,15 +79,43 @@ QColor CDiagramLabel::textColour() const
     return m_colourMode == Inverted ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+void CDiagramLabel::giveNormalLook(QWidget* owner)
+{
+    QPalette colours = owner->palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Window, Qt::white);
+    owner->setPalette(colours);
+    owner->setFont(fontOfHeight(kDefaultFontHeight));
+    owner->setProperty(kNormalLookProperty, true);
+}
+
+bool CDiagramLabel::showsColours(const QPalette& colours) const
+{
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (colours.color(group, QPalette::WindowText) != textColour() ||
+            colours.brush(group, QPalette::Window) != m_brush)
+            return false;
+    }
+    return true;
+}
+
 void CDiagramLabel::applyColours()
 {
     m_brush = QBrush(m_colourMode == Inverted ? Qt::black : Qt::white);
-    QPalette colours = palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setColor(group, QPalette::WindowText, textColour());
-        colours.setBrush(group, QPalette::Window, m_brush);
+    const QWidget* owner = parentWidget();
+    if (owner && showsColours(owner->palette())) {
+        // The owner's colours are the mode's: the label takes them, with no palette of its own.
+        if (testAttribute(Qt::WA_SetPalette))
+            setPalette(QPalette());
+    } else {
+        QPalette colours = palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            colours.setColor(group, QPalette::WindowText, textColour());
+            colours.setBrush(group, QPalette::Window, m_brush);
+        }
+        setPalette(colours);
     }
-    setPalette(colours);
     // The owner relies on the new look being on screen before it goes on (stepping marks).
     if (isVisible())
         repaint();
@@ -83,12 +123,23 @@ void CDiagramLabel::applyColours()
 
 void CDiagramLabel::setFontHeight(int h)
 {
-    // The height it has already (fitted again on each refresh) costs no measuring.
-    if (h == m_fontHeight && font() == m_heightFont)
+    if (!hasFontHeight(h))
+        setFontHeight(h, fontOfHeight(h));
+}
+
+void CDiagramLabel::setFontHeight(int h, const QFont& font)
+{
+    if (hasFontHeight(h))
         return;
     m_fontHeight = h;
-    m_heightFont = fontOfHeight(h);
+    m_heightFont = font;
     setFont(m_heightFont);
+}
+
+bool CDiagramLabel::hasFontHeight(int h) const
+{
+    // The height it has already (fitted again on each refresh) costs no measuring.
+    return h == m_fontHeight && font() == m_heightFont;
 }
 
 QFont CDiagramLabel::fontOfHeight(int h)

@@ -72,10 +72,16 @@ public:
     QColor textColour() const;
     // The brush the background is filled with: white in mode 0, black in mode 1.
     const QBrush& backgroundBrush() const { return m_brush; }
+    // Gives an owner the colours of mode 0 and the default font: labels made on it afterwards
+    // take them from it instead of holding a palette and a font each (the diagram has
+    // hundreds of labels).
+    static void giveNormalLook(QWidget* owner);
 
     // "Arial" (Liberation Sans here) whose line, ascent plus descent, is at most h pixels, as
     // the platform's font mapper fits a positive cell height; normal weight, Swiss family.
     void setFontHeight(int h);
+    // The same with fontOfHeight(h) computed already (an owner setting many labels at once).
+    void setFontHeight(int h, const QFont& font);
     int fontHeight() const { return m_fontHeight; }
     // That font, without setting it (to measure a text before choosing a height).
     static QFont fontOfHeight(int h);
@@ -98,6 +104,9 @@ protected:
 private:
     void setColourMode(int mode);
     void applyColours();
+    // Whether the palette has the mode's text colour and background in every group.
+    bool showsColours(const QPalette& colours) const;
+    bool hasFontHeight(int h) const;
 
     int m_role = PlainText;
     QRect m_hitRect{0, 0, 0, 0};

@@ -26,6 +26,7 @@ CLabelPanel::CLabelPanel(const CPanelContext& context, const QString& className,
 {
     setObjectName(className);
     setAttribute(Qt::WA_StyledBackground, false);
+    CDiagramLabel::giveNormalLook(this);
     setMouseTracking(true);
 }
 

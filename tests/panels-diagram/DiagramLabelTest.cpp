@@ -88,6 +88,36 @@ private slots:
                  qPrintable(QString::number(white)));
     }
 
+    // Labels on an owner given the normal look take its colours and font, and still switch
+    // to white on black and back, and to another height, on their own.
+    void labelsTakeTheNormalLookOfTheirOwner()
+    {
+        QWidget owner;
+        owner.setBackgroundRole(QPalette::Base);
+        CDiagramLabel::giveNormalLook(&owner);
+        owner.resize(60, 40);
+        auto* first = new CDiagramLabel(&owner);
+        auto* second = new CDiagramLabel(&owner);
+        first->setGeometry(0, 0, 60, 20);
+        second->setGeometry(0, 20, 60, 20);
+        CDiagramLabel alone;
+        QCOMPARE(first->font(), alone.font());
+        QCOMPARE(first->fontHeight(), CDiagramLabel::kDefaultFontHeight);
+        QCOMPARE(pixelAt(&owner, {55, 17}), QColor(Qt::white));
+
+        first->setInverted();
+        QCOMPARE(pixelAt(&owner, {55, 17}), QColor(Qt::black));
+        QCOMPARE(pixelAt(&owner, {55, 37}), QColor(Qt::white));
+        first->setNormal();
+        QCOMPARE(pixelAt(&owner, {55, 17}), QColor(Qt::white));
+
+        second->setFontHeight(8);
+        QCOMPARE(second->font(), CDiagramLabel::fontOfHeight(8));
+        QCOMPARE(first->font(), alone.font());
+        second->setFontHeight(CDiagramLabel::kDefaultFontHeight);
+        QCOMPARE(second->font().pixelSize(), alone.font().pixelSize());
+    }
+
     void fontHeightFitsTheCell_data()
     {
         QTest::addColumn<int>("height");
