@@ -38,7 +38,7 @@ QString CCompareCommands::chooseFile() const
     const QString own = m_document.pathName().trimmed();
     return m_prompts.openFileName(m_window, m_library.string(ResourceId::CompareFileCaption),
                                   own.isEmpty() ? QString() : QFileInfo(own).absolutePath(),
-                                  CDocumentManager::programFilter());
+                                  CDocumentManager::programFilter(m_library));
 }
 
 void CCompareCommands::compareWithFile()

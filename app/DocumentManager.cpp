@@ -101,7 +101,7 @@ bool CDocumentManager::doSaveAs()
 {
     QString start = hasFile(m_document.pathName()) ? m_document.pathName() : QString();
     QString path =
-        CUserPrompts::current().saveFileName(m_window, QString(), start, programFilter());
+        CUserPrompts::current().saveFileName(m_window, QString(), start, programFilter(m_library));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -151,7 +151,9 @@ QString CDocumentManager::displayName(const QString& path)
     return relative.startsWith(QLatin1String("..")) ? QDir::toNativeSeparators(path) : relative;
 }
 
-QString CDocumentManager::programFilter()
+QString CDocumentManager::programFilter(const CResourceLibrary& library)
 {
-    return QStringLiteral("Quillon Files (*.ap);;All Files (*)");
+    // The document template's fourth line is its filter: "Quillon Files (*.ap)".
+    const QString programs = library.string(ResourceId::DocumentTemplate).section('\n', 3, 3);
+    return programs + QLatin1String(";;") + library.string(ResourceId::AllFilesFilter);
 }

@@ -49,8 +49,9 @@ public:
     void addRecentFile(const QString& path);
     // The file name the recent-file menu shows: relative to the current folder when inside it.
     static QString displayName(const QString& path);
-    // The file dialogs' filter of program files.
-    static QString programFilter();
+    // The file dialogs' filter of program files in the bundle's language: programs, then all
+    // files.
+    static QString programFilter(const CResourceLibrary& library);
 
 signals:
     void recentFilesChanged();

@@ -29,8 +29,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
-#include <QTranslator>
 #include <QScreen>
+#include <QTranslator>
 
 namespace {
 constexpr int kDefaultInterval = 3000;
@@ -344,8 +344,8 @@ void CQuillonApp::fileOpen()
 {
     if (!m_frame)
         return;
-    const QString path = CUserPrompts::current().openFileName(m_frame.get(), QString(), QString(),
-                                                              CDocumentManager::programFilter());
+    const QString path = CUserPrompts::current().openFileName(
+        m_frame.get(), QString(), QString(), CDocumentManager::programFilter(m_library));
     if (!path.isEmpty())
         openFile(path);
 }

@@ -71,7 +71,8 @@ void CStartUpTest::offlineStartOffersFileOpen()
     QVERIFY(start(settings));
     QCOMPARE(prompts().prompts().size(), 1);
     QCOMPARE(prompts().prompts().first().kind, Kind::OpenFile);
-    QVERIFY(prompts().prompts().first().detail.contains(QStringLiteral("*.ap")));
+    QVERIFY(prompts().prompts().first().detail.endsWith(
+        QStringLiteral("\nQuillon Files (*.ap);;All Files (*)")));
     QVERIFY(!app().document()->target());
     QCOMPARE(app().document()->title(), QStringLiteral("Drive N/A"));
     QCOMPARE(app().mainFrame()->windowTitle(), QStringLiteral("Drive N/A - Quillon for DC Drives"));
@@ -135,6 +136,12 @@ void CStartUpTest::languageAndVariant()
     QCOMPARE(QFileInfo(app().descriptionPath()).fileName(), descriptionFile);
     QCOMPARE(app().descriptionFile().GetLanguageIndex(), index);
     QCOMPARE(QFileInfo(app().helpFile()).fileName(), help);
+    for (const CScriptedPrompts::Prompt& prompt : prompts().prompts())
+        if (prompt.kind == Kind::OpenFile)
+            QVERIFY2(prompt.detail.endsWith(
+                         index == 1 ? QStringLiteral("Quillon-Dateien (*.ap);;Alle Dateien (*)")
+                                    : QStringLiteral("Quillon Files (*.ap);;All Files (*)")),
+                     qPrintable(prompt.detail));
     // Qt's own buttons speak the language too, and an English start after a German one is
     // English again.
     QMessageBox box(QMessageBox::Question, QString(), QString(),

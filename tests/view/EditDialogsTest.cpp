@@ -692,10 +692,10 @@ void CEditDialogsTest::constantsPanelEditsTheDocument()
     CSimProcess sim;
     if (online) {
         QString error;
-        QVERIFY2(sim.startTcp({"--program",
-                               QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                              &error),
-                 qPrintable(error));
+        QVERIFY2(
+            sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                         &error),
+            qPrintable(error));
         CAppFixture::Settings settings;
         settings.device = sim.device();
         settings.startOnline = 1;
@@ -742,7 +742,7 @@ void CEditDialogsTest::headerShowsItsCaptions_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("firstCaption");
     const QList<QPair<QString, QString>> languages = {{"zdreng.dll", "Based on"},
-                                                       {"ZDRGER.DLL", "Basiert auf"}};
+                                                      {"ZDRGER.DLL", "Basiert auf"}};
     for (const auto& [language, caption] : languages)
         for (const char* route : {"online", "open", "online then offline", "open then new"})
             QTest::addRow("%s, %s", qPrintable(language), route)

@@ -157,9 +157,10 @@ void CUndoTest::onlineDisablesUndoAndRedo()
 {
     CSimProcess sim;
     QString error;
-    QVERIFY2(sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                          &error),
-             qPrintable(error));
+    QVERIFY2(
+        sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                     &error),
+        qPrintable(error));
     CAppFixture::Settings settings;
     settings.device = sim.device();
     QVERIFY(start(settings));
