@@ -51,7 +51,7 @@ QString inputText(const CDecodedInput& in)
     if (!in.text.isEmpty())
         return in.text;
     if (!in.constant && in.value == 0)
-        return QStringLiteral("none");
+        return unconnectedText();
     return (in.constant ? QStringLiteral("C") : QString()) + QString::number(in.value);
 }
 
@@ -72,7 +72,7 @@ quint16 inputAttributeBits(int k)
 QString signalText(int signal)
 {
     if (signal == 0)
-        return QStringLiteral("none");
+        return unconnectedText();
     return (signal < 0 ? QStringLiteral("-") : QString()) +
            apmodel::displayTextOfRegister(signal < 0 ? -signal : signal);
 }
@@ -221,6 +221,11 @@ bool CProgramDifference::operator==(const CProgramDifference& other) const
 {
     return section == other.section && block == other.block && registerText == other.registerText &&
            where == other.where && before == other.before && after == other.after;
+}
+
+QString unconnectedText()
+{
+    return QStringLiteral("none");
 }
 
 QString sectionName(CProgramDifference::Section section)

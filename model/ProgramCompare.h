@@ -54,6 +54,10 @@ struct CProgramDifference
     bool operator==(const CProgramDifference& other) const;
 };
 
+// The value of a block input or output destination that is connected to nothing ("none"), as
+// the comparison writes it; a list in another language shows its own word instead.
+QString unconnectedText();
+
 // The section's name as the lists show it ("Program", "Constants", "Data storage", "Header",
 // "Other parameters") and its key in JSON ("program" … "other").
 QString sectionName(CProgramDifference::Section section);

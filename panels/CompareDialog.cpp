@@ -63,6 +63,20 @@ int blockString(Aspect aspect)
     return 0;
 }
 
+// A value as the list shows it: an input or output destination connected to nothing in the
+// user's language (also before the raw word that tells two such inputs apart), every other
+// value as the comparison wrote it.
+QString shownValue(const CResourceLibrary& library, const CProgramDifference& d,
+                   const QString& value)
+{
+    if (d.aspect != Aspect::BlockInput && d.aspect != Aspect::BlockOutputDestination)
+        return value;
+    const QString none = unconnectedText();
+    if (value != none && !value.startsWith(none + QLatin1String(" (")))
+        return value;
+    return text(library, ResourceId::CompareUnconnected, none) + value.mid(none.size());
+}
+
 } // namespace
 
 CCompareDialog::CCompareDialog(const CResourceLibrary& library, QWidget* parent)
@@ -182,7 +196,9 @@ void CCompareDialog::showComparison(const QString& firstName, const QString& sec
             font.setBold(true);
             group->setFont(0, font);
         }
-        auto* row = new QTreeWidgetItem(group, {whereText(m_library, d), d.before, d.after});
+        auto* row =
+            new QTreeWidgetItem(group, {whereText(m_library, d), shownValue(m_library, d, d.before),
+                                        shownValue(m_library, d, d.after)});
         row->setToolTip(0, d.text());
     }
     m_list->expandAll();

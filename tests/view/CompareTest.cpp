@@ -241,6 +241,19 @@ void CCompareTest::differencesAreGroupedAndTheirBlocksOutlined()
     QVERIFY(view()->markedBlocks().none());
     QVERIFY(!outlined(2));
 
+    // Compared again, the input now connected to nothing is named in the bundle's language.
+    prompts().answerFile(other);
+    choose(CMainFrame::FileCompare);
+    const QString input = text(ResourceId::CompareSectionProgram) + ": " +
+                          text(ResourceId::CompareBlockInput)
+                              .replace(QLatin1String("REPLACE_PARAM"), QStringLiteral("1"))
+                              .replace(QLatin1String("REPLACE"), QStringLiteral("2")) +
+                          " = ";
+    const QStringList inputRows = rows(list).filter(input);
+    QCOMPARE(inputRows.size(), 1);
+    QVERIFY2(inputRows.first().startsWith(input + text(ResourceId::CompareUnconnected) + " → "),
+             qPrintable(inputRows.first()));
+
     QTest::mouseClick(dialog()->closeButton(), Qt::LeftButton);
     QVERIFY(!dialog()->isVisible());
 }
