@@ -31,6 +31,7 @@ const CTextPair kTexts[] = {
     {"The drive database has no status word", "Die Antriebsdatenbank hat kein Zustandswort"},
     {"No bus settings were given for the scan",
      "Für die Suche wurden keine Buseinstellungen angegeben"},
+    {"%1 (node %2)", "%1 (Knoten %2)"},
 };
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) == COnlineMessages::TextCount,
               "one text pair for every message");

@@ -17,9 +17,10 @@ public:
         NoDatabase,      // %1 family
         NoScan,
         ParameterError, // %1 register text (84.05), %2 reason
-        NotTaken, // %1 register text, %2 value written, %3 value read back
+        NotTaken,       // %1 register text, %2 value written, %3 value read back
         NoStatusWord,
         NoSettings,
+        DriveTitle, // %1 drive name, %2 node
         TextCount
     };
 

@@ -37,7 +37,8 @@ COnlineTarget::~COnlineTarget()
 
 QString COnlineTarget::GetTitle() const
 {
-    return QStringLiteral("%1 (node %2)").arg(GetDriveInfo()->GetName()).arg(node());
+    return COnlineMessages::text(COnlineMessages::DriveTitle)
+        .arg(GetDriveInfo()->GetName(), QString::number(node()));
 }
 
 bool COnlineTarget::IsLinked() const

@@ -53,6 +53,10 @@ TEST_F(SimTcpTest, ScanFindsEachFamilyAndConstructBuildsItsTree)
         EXPECT_EQ(info->GetType(), 2);
         EXPECT_EQ(info->GetModelCode(), c.modelCode);
         EXPECT_EQ(m_target->GetTitle(), info->GetName() + " (node 3)");
+        // The title follows the library's language, as the window and the dialogs show it.
+        CTarget::SetResourceHandle(QStringLiteral("zdrger.dll"));
+        EXPECT_EQ(m_target->GetTitle(), info->GetName() + " (Knoten 3)");
+        CTarget::SetResourceHandle(QStringLiteral("zdreng.dll"));
         ASSERT_NE(m_target->GetDatabase(), nullptr);
         EXPECT_EQ(m_target->GetDatabase()->modelCode, c.modelCode);
         ASSERT_NE(m_target->GetRootGroup()->GetChildren(), nullptr);
