@@ -87,6 +87,12 @@ void CProgramHistory::markSaved()
     m_stack.setClean();
 }
 
+void CProgramHistory::markUnsaved()
+{
+    recordPending();
+    m_stack.resetClean();
+}
+
 void CProgramHistory::scheduleRecord()
 {
     if (m_applying || m_document.isOnline() || m_recordPending)

@@ -37,6 +37,9 @@ public:
     void clear();
     // The state just saved is the one undo returns to without the modified flag.
     void markSaved();
+    // The program as it is now is not what its file holds (a copy restored after a crash):
+    // no undo step leads back to an unmodified program.
+    void markUnsaved();
     // Records the pending edit at once (normally done when the event loop is back).
     void recordPending();
 

@@ -215,6 +215,8 @@ bool CQuillonApp::offerRecovery(const QString& folder)
     m_document->setPathName(note.originalPath);
     m_document->setTitle(note.title.isEmpty() ? m_document->noDriveTitle() : note.title);
     m_document->SetModifiedFlag(true);
+    // Undoing an edit made after the restore leaves the program restored, still unsaved.
+    m_document->history().markUnsaved();
     return true;
 }
 

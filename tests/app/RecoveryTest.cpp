@@ -185,6 +185,18 @@ void CRecoveryTest::killedEditorsEditIsOffered()
     QCOMPARE(contents(path), original);
     QVERIFY(QFile::exists(copy.notePath())); // still kept against the next crash
 
+    // An edit undone brings back the restored program, which is still not in its file.
+    CParameter* other = CParameterGroup::FindChildByRegister(document->target()->GetRootGroup(),
+                                                             QStringLiteral("8502"));
+    const quint16 otherValue = other->GetValue();
+    QVERIFY(document->program().access().setValueText(other, QStringLiteral("77"), false));
+    document->history().undo();
+    QCOMPARE(other->GetValue(), otherValue);
+    QCOMPARE(edited(document)->GetValue(), quint16(1234));
+    QVERIFY(document->IsModified());
+    QVERIFY(!document->history().canUndo());
+    QVERIFY(QFile::exists(copy.notePath()));
+
     app().mainFrame()->runCommand(CMainFrame::FileSave);
     QVERIFY(!document->IsModified());
     QVERIFY(!QFile::exists(copy.programPath()));
