@@ -13,8 +13,11 @@ packages=(
   # Qt's own dialogs and buttons (file, print, message box) in German
   qt6-translations-l10n
   help2man desktop-file-utils appstream shared-mime-info
+  # asking the desktop which file type a program file is (xdg-mime reads the MIME database
+  # through mimetype)
+  xdg-utils libfile-mimeinfo-perl
   # trying the running editor by hand under Xvfb: window manager, input, clipboard, pictures
-  openbox xdotool xclip x11-apps netpbm poppler-utils
+  openbox xdotool xclip x11-apps netpbm poppler-utils imagemagick
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
