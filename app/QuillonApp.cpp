@@ -95,7 +95,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     const QString languageFile = m_settings->GetLanguageFile();
     CTarget::SetResourceHandle(languageFile);
     CCommunicationFacade::SetResourceHandle(languageFile);
-    installEmbeddedDrive();
+    installEmbeddedDrive(variantFamily());
 
     // The working directory and the variant's description file.
     m_workingDirectory = m_settings->GetWorkingDirectory();

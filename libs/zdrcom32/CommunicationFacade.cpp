@@ -58,7 +58,11 @@ CBusSettings CCommunicationFacade::GetBusSettings()
 void CCommunicationFacade::SetEmbeddedDriveStarter(EmbeddedDriveStarter starter)
 {
     std::lock_guard<std::mutex> lock(state().mutex);
+    // A new starter may start another drive: it is asked again at the next use.
     state().starter = std::move(starter);
+    state().starterCalled = false;
+    state().simPort = -1;
+    state().simError.clear();
 }
 
 int CCommunicationFacade::embeddedDrivePort(QString* error)

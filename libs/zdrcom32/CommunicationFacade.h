@@ -27,8 +27,8 @@ public:
     // The settings of the open port, or those of the last port opened (defaults before).
     static CBusSettings GetBusSettings();
 
-    // Installs the starter for the device "sim". It is called at most once per process, the
-    // first time a "sim" port is opened; its TCP port is kept for later openings.
+    // Installs the starter for the device "sim". It is called once for each installation, the
+    // first time a "sim" port is opened after it; its TCP port is kept for later openings.
     static void SetEmbeddedDriveStarter(EmbeddedDriveStarter starter);
 
     // The shared port for the settings, opened and flushed. An open port on the same link is

@@ -16,6 +16,8 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
     void withoutConfigurationGoesOnlineToTheEmbeddedDrive();
+    void eachVariantGoesOnlineToADriveOfItsFamily_data();
+    void eachVariantGoesOnlineToADriveOfItsFamily();
     void offlineStartOffersFileOpen();
     void languageAndVariant_data();
     void languageAndVariant();

@@ -64,6 +64,36 @@ void CStartUpTest::withoutConfigurationGoesOnlineToTheEmbeddedDrive()
     QVERIFY(prompts().shownErrorLists().isEmpty());
 }
 
+void CStartUpTest::eachVariantGoesOnlineToADriveOfItsFamily_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("driveName");
+    QTest::newRow("Taldor") << "TaldorQuillon"
+                            << "Taldor TD400";
+    QTest::newRow("Mirelt") << "MireltQuillon"
+                            << "Mirelt MX600";
+    QTest::newRow("Taldor after Mirelt") << "TaldorQuillon"
+                                         << "Taldor TD400";
+}
+
+void CStartUpTest::eachVariantGoesOnlineToADriveOfItsFamily()
+{
+    // The embedded drive is of the variant's family: every parameter that the variant's
+    // description file shows is there, so going online reports no error.
+    QFETCH(QString, program);
+    QFETCH(QString, driveName);
+    CAppFixture::Settings settings;
+    settings.startOnline = 1;
+    QVERIFY(start(settings, program));
+    CQuillonDoc* document = app().document();
+    QVERIFY(document->target());
+    QCOMPARE(document->onlineFlag(), 1);
+    QVERIFY2(document->title().startsWith(driveName), qPrintable(document->title()));
+    QVERIFY(app().mainFrame()->view()->parameterList()->topLevelItemCount() > 0);
+    QVERIFY2(prompts().shownErrorLists().isEmpty(),
+             qPrintable(prompts().shownErrorLists().value(0).join(QLatin1Char('\n'))));
+}
+
 void CStartUpTest::offlineStartOffersFileOpen()
 {
     CAppFixture::Settings settings;

@@ -37,27 +37,42 @@ TEST(Samples, RunWithoutFaultInTheirDrive)
     }
 }
 
-// The device "sim" of the bus library reaches the drive running inside this process.
+// The device "sim" of the bus library reaches the drive running inside this process: a drive
+// of the family asked for, running that family's sample; asking for the other family replaces
+// it.
 TEST(EmbeddedDrive, AnswersThroughTheBusLibrary)
 {
+    struct Case
+    {
+        const char* family;
+        const char* driveName;
+    };
+    const Case cases[] = {{"Taldor", "Taldor TD400"}, {"Mirelt", "Mirelt MX600"},
+                          {"Taldor", "Taldor TD400"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        installEmbeddedDrive(QString::fromLatin1(c.family));
+        CBusSettings settings;
+        settings.SetDevice(QStringLiteral("sim"));
+        settings.SetTimeOut(300);
+        settings.SetRetries(0);
+        QString error;
+        std::shared_ptr<CModbusPort> port = CCommunicationFacade::OpenPort(settings, &error);
+        ASSERT_TRUE(port) << error.toStdString();
+        QByteArray identification;
+        CBusError busError;
+        ASSERT_TRUE(port->reportServerId(1, &identification, &busError));
+        EXPECT_TRUE(identification.endsWith(c.driveName)) << identification.toStdString();
+        EXPECT_EQ(quint8(identification[1]), 0xFF) << "the sample program runs";
+        quint16 status = 0;
+        ASSERT_TRUE(port->readRegisters(1, 8401, 1, &status, &busError));
+        EXPECT_EQ(status & 1, 1);
+        EXPECT_EQ(status & 8, 0) << "no fault";
+        EXPECT_FALSE(port->readRegisters(2, 8401, 1, &status, &busError)) << "node 1 only";
+        port.reset();
+        CCommunicationFacade::DeInit();
+    }
     installEmbeddedDrive();
-    CBusSettings settings;
-    settings.SetDevice(QStringLiteral("sim"));
-    settings.SetTimeOut(300);
-    settings.SetRetries(0);
-    QString error;
-    std::shared_ptr<CModbusPort> port = CCommunicationFacade::OpenPort(settings, &error);
-    ASSERT_TRUE(port) << error.toStdString();
-    QByteArray identification;
-    CBusError busError;
-    ASSERT_TRUE(port->reportServerId(1, &identification, &busError));
-    EXPECT_TRUE(identification.endsWith("Taldor TD400"));
-    EXPECT_EQ(quint8(identification[1]), 0xFF) << "the sample program runs";
-    quint16 status = 0;
-    ASSERT_TRUE(port->readRegisters(1, 8401, 1, &status, &busError));
-    EXPECT_EQ(status & 1, 1);
-    EXPECT_FALSE(port->readRegisters(2, 8401, 1, &status, &busError)) << "node 1 only";
-    CCommunicationFacade::DeInit();
 }
 
 namespace {

@@ -163,7 +163,7 @@ TEST(ModbusPortTest, ClosedPortFailsAtOnceAndDoesNotCountAsLoss)
 }
 
 // The facade keeps process-wide state, so its whole life is one test in a fixed order.
-TEST(CommunicationFacadeTest, SimStarterOnceSharedPortAndDeInit)
+TEST(CommunicationFacadeTest, SimStarterOncePerInstallSharedPortAndDeInit)
 {
     CBusSettings sim;
     sim.SetDevice("sim");
@@ -176,10 +176,11 @@ TEST(CommunicationFacadeTest, SimStarterOnceSharedPortAndDeInit)
 
     CSilentListener listener;
     int starts = 0;
-    CCommunicationFacade::SetEmbeddedDriveStarter([&](QString*) {
+    const auto starter = [&](QString*) {
         ++starts;
         return listener.port();
-    });
+    };
+    CCommunicationFacade::SetEmbeddedDriveStarter(starter);
     std::shared_ptr<CModbusPort> first = CCommunicationFacade::OpenPort(sim, &error);
     ASSERT_NE(first, nullptr) << error.toStdString();
     EXPECT_TRUE(CCommunicationFacade::IsPortOpened());
@@ -210,6 +211,11 @@ TEST(CommunicationFacadeTest, SimStarterOnceSharedPortAndDeInit)
     EXPECT_NE(fourth, third);
     EXPECT_FALSE(third->isOpen());
     EXPECT_EQ(starts, 1);
+
+    // A starter installed again (for another drive) is asked again at the next use.
+    CCommunicationFacade::SetEmbeddedDriveStarter(starter);
+    ASSERT_NE(CCommunicationFacade::OpenPort(sim, &error), nullptr) << error.toStdString();
+    EXPECT_EQ(starts, 2);
     CCommunicationFacade::DeInit();
 }
 
