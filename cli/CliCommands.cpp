@@ -130,9 +130,9 @@ QString cliHelpText()
         out << "  " << synopsisLine(command) << '\n' << wrapped(command.summary, 6);
     out << "\nBus options (BUS):\n"
         << "  " << CBusOptions::synopsis() << '\n'
-        << "  Each option given replaces that setting of the configuration beside the program\n"
-        << "  (section ActiveBusSettings of czdr2.ini); --device sim is the simulated drive\n"
-        << "  inside quillon-cli.\n"
+        << "      Each option given replaces that setting of the configuration beside the\n"
+        << "      program (section ActiveBusSettings of czdr2.ini); --device sim is the\n"
+        << "      simulated drive inside quillon-cli.\n"
         << "\nExit codes:\n"
         << "  0  success\n"
         << "  1  the drive or link failed (no answer, lost link)\n"

@@ -3,6 +3,7 @@
 #include "zdrcom32/BusSettings.h"
 
 #include <QCommandLineParser>
+#include <QPair>
 #include <QTextStream>
 
 #include <algorithm>
@@ -77,23 +78,29 @@ QString CSimOptions::helpText()
 {
     QString text;
     QTextStream out(&text);
-    out << "Usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE\n"
-           "       [--baud N] [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap]\n"
-           "       [--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]\n"
+    // One usage line: the manual page takes it as its synopsis, and a continued one would spill
+    // into the description there. The options' grouping is in usage() and the texts below.
+    out << "Usage: quillon-sim [OPTION]...\n"
            "The simulated drive: a Modbus server that runs the AP program of a drive\n"
-           "family's database. Standard input takes the drive's panel commands\n"
-           "\"set REGISTER VALUE\" and \"get REGISTER\".\n\nOptions:\n";
-    const auto row = [&out](const QString& left, const QString& description) {
-        out << "  " << left.leftJustified(22) << ' ' << description << '\n';
-    };
-    row(QStringLiteral("-h, --help"), QStringLiteral("Shows this help."));
-    row(QStringLiteral("-v, --version"), QStringLiteral("Shows the version."));
+           "family's database, over Modbus TCP or, with --rtu, over a serial line.\n"
+           "Standard input takes the drive's panel commands \"set REGISTER VALUE\" and\n"
+           "\"get REGISTER\".\n\nOptions:\n";
+    QList<QPair<QString, QString>> rows{
+        {QStringLiteral("-h, --help"), QStringLiteral("Shows this help.")},
+        {QStringLiteral("-v, --version"), QStringLiteral("Shows the version.")}};
     for (const COptionText& option : kOptions) {
         QString left = QStringLiteral("--") + QLatin1String(option.name);
         if (*option.valueName)
             left += QLatin1Char(' ') + QLatin1String(option.valueName);
-        row(left, QString::fromUtf8(option.description));
+        rows.append({left, QString::fromUtf8(option.description)});
     }
+    // At least two spaces between an option and its text, which is where the manual page
+    // tells them apart.
+    qsizetype width = 0;
+    for (const auto& row : rows)
+        width = std::max(width, row.first.size());
+    for (const auto& row : rows)
+        out << "  " << row.first.leftJustified(width + 2) << row.second << '\n';
     out << "\nExit codes:\n"
         << "  0  stopped by SIGTERM or SIGINT\n"
         << "  1  the link failed: the port or device cannot be opened, the drive\n"

@@ -34,6 +34,14 @@ for page in quillon-cli quillon-sim TaldorQuillon MireltQuillon; do
   expect_file "share/man/man1/$page.1"
 done
 grep -q "FILE.ap" "$prefix/share/man/man1/TaldorQuillon.1" || fail "TaldorQuillon(1) lacks its usage"
+# The pages read as pages: the synopsis is the whole usage, nothing of it spills into the
+# description, and an option stands apart from its text.
+for page in quillon-cli quillon-sim TaldorQuillon; do
+  first=$(sed -n '/^\.SH DESCRIPTION/{n;p;q}' "$prefix/share/man/man1/$page.1")
+  case $first in .IP* | "["* | " "*) fail "$page(1): its usage spills into the description" ;; esac
+done
+grep -qx '\\fB\\-\\-family\\fR taldor|mirelt' "$prefix/share/man/man1/quillon-sim.1" ||
+  fail "quillon-sim(1): --family runs into its text"
 for program in TaldorQuillon quillon-cli quillon-sim; do
   "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || fail "$program --version"
 done
@@ -60,5 +68,15 @@ if command -v update-mime-database > /dev/null; then
   grep -q "application/x-quillon-ap:\*\.ap" "$prefix/share/mime/globs2" ||
     fail "the MIME type has no *.ap pattern"
   grep -aq "quillon-ap" "$prefix/share/mime/magic" || fail "the MIME type has no first-line rule"
+  # What a file manager asks: a program file is one by its extension, and by its first line
+  # without it; a text file named .ap is one by its name alone.
+  if command -v xdg-mime > /dev/null && command -v mimetype > /dev/null; then
+    cp "$sample" no-extension
+    printf 'notes\n' > notes.ap
+    for f in "$sample" no-extension notes.ap; do
+      type=$(XDG_DATA_HOME=$prefix/share XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$f")
+      [ "$type" = application/x-quillon-ap ] || fail "xdg-mime takes $f for $type"
+    done
+  fi
 fi
 echo "installed tree in order"
