@@ -16,8 +16,9 @@ packages=(
   # asking the desktop which file type a program file is (xdg-mime reads the MIME database
   # through mimetype)
   xdg-utils libfile-mimeinfo-perl
-  # trying the running editor by hand under Xvfb: window manager, input, clipboard, pictures
-  openbox xdotool xclip x11-apps netpbm poppler-utils imagemagick
+  # trying the running editor by hand under Xvfb: window manager, input, clipboard, window
+  # lists and pictures (scripts/screenshot.sh)
+  openbox xdotool xclip x11-apps x11-utils netpbm poppler-utils imagemagick
 )
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
