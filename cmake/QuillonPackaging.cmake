@@ -15,12 +15,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# qt6-qpa-plugins holds the platform plug-ins a window needs; the Liberation fonts stand in
-# for the Arial that the diagram asks for by name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), \
-libqt6printsupport6 (>= 6.4), libqt6svg6 (>= 6.4), qt6-qpa-plugins, libmodbus5, \
-fonts-liberation2")
+# The libraries the programs link (Qt Charts for the trend window among them, Qt SVG for
+# quillon-export) are found by dpkg-shlibdeps, so the list follows the code.
+# Named here is what is loaded at run time instead: the platform plug-ins a window needs
+# (qt6-qpa-plugins) and the Liberation fonts that stand in for the Arial the diagram asks for
+# by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS 
     "shared-mime-info, desktop-file-utils, qt6-translations-l10n")
 include(CPack)
