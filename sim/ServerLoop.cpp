@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -47,6 +48,9 @@ int CServerLoop::run()
 {
     using Clock = std::chrono::steady_clock;
     std::vector<pollfd> descriptors;
+    // The kernel may let a timed wait run up to its slack (50 µs by default) past the deadline
+    // to group wake-ups; a paced answer would go out that much late on every exchange.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const Clock::time_point start = Clock::now(); // the drives' clocks start with the loop
     for (const auto& entry : m_drives)
         entry.second->advanceTo(start);
