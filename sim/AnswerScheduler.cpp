@@ -39,13 +39,18 @@ CAnswerScheduler::Plan CAnswerScheduler::plan(Clock::time_point received, int re
     }
     ++m_answers;
     plan.corrupt = m_corruptEvery > 0 && m_answers % m_corruptEvery == 0;
-    // The paced line carries one exchange after the other; a delay comes on top of it and
-    // delayed answers overlap, but never overtake each other.
+    // The paced line carries one exchange after the other: the request, the gap before the
+    // answer, the answer, and then the silence every frame is followed by. The answer goes out
+    // when its last character would arrive; the silence after it keeps the line busy, so a
+    // request that comes within it starts when the silence ends, as on a line where the master
+    // may not send sooner. Whatever the master spends before its next request is thus covered
+    // by that silence up to its length, as on a real line, and costs time only beyond it. A
+    // delay comes on top of it and delayed answers overlap, but never overtake each other.
     Clock::time_point ready = received;
     if (m_pace) {
         ready = std::max(received, m_lineFree) +
-                wireTime(requestCharacters + answerCharacters, m_baud) + 2 * frameGap(m_baud);
-        m_lineFree = ready;
+                wireTime(requestCharacters + answerCharacters, m_baud) + frameGap(m_baud);
+        m_lineFree = ready + frameGap(m_baud);
     }
     plan.sendAt = std::max(ready + m_delay, m_lastSend);
     m_lastSend = plan.sendAt;

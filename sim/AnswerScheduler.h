@@ -8,7 +8,9 @@ struct CSimOptions;
 // the fault injection of the command line (--drop-after, --delay-ms, --corrupt-every) and the
 // pacing of --pace, which holds each exchange for its wire time at the configured baud rate
 // (11 bits a character, a 3.5-character gap after the request and after the answer), because a
-// pseudo-terminal or a socket moves bytes at once. Answers never overtake each other.
+// pseudo-terminal or a socket moves bytes at once: the answer goes out when its last character
+// would arrive, and the gap after it keeps the line silent before the next request. Answers
+// never overtake each other.
 class CAnswerScheduler
 {
 public:
@@ -42,6 +44,6 @@ private:
     long long m_requests = 0;
     long long m_answers = 0;
     bool m_dropped = false;
-    Clock::time_point m_lineFree; // when the paced line has carried the last exchange
+    Clock::time_point m_lineFree; // when the silence after the last paced answer ends
     Clock::time_point m_lastSend; // answers go out in order
 };

@@ -20,14 +20,22 @@ TEST(AnswerScheduler, PaceHoldsEachExchangeForItsWireTimeInOrder)
     options.pace = true;
     options.baud = 9600;
     CAnswerScheduler scheduler(options);
+    const auto characters = [](double n) { return n * 11 * 1000.0 / 9600; };
     const Clock::time_point t0 = Clock::now();
-    // A read of 96 registers: request 8, answer 5 + 192 characters, two 3.5-character gaps.
+    // A read of 96 registers: request 8, the 3.5-character gap, answer 5 + 192 characters; the
+    // answer goes out when its last character would arrive.
     const CAnswerScheduler::Plan first = scheduler.plan(t0, 8, 197);
-    EXPECT_NEAR(msBetween(t0, first.sendAt), (8 + 197 + 7) * 11 * 1000.0 / 9600, 0.01);
-    // A second request that arrives at once waits for the line.
-    const CAnswerScheduler::Plan second = scheduler.plan(t0, 8, 7);
-    EXPECT_NEAR(msBetween(first.sendAt, second.sendAt), (8 + 7 + 7) * 11 * 1000.0 / 9600, 0.01);
+    EXPECT_NEAR(msBetween(t0, first.sendAt), characters(8 + 3.5 + 197), 0.01);
     EXPECT_TRUE(first.answer && !first.corrupt && !first.dropAfter);
+    // A request that arrives at once, or within the silence after an answer, starts when that
+    // silence ends.
+    const CAnswerScheduler::Plan second = scheduler.plan(t0, 8, 7);
+    EXPECT_NEAR(msBetween(first.sendAt, second.sendAt), characters(3.5 + 8 + 3.5 + 7), 0.01);
+    const CAnswerScheduler::Plan third = scheduler.plan(second.sendAt + milliseconds(1), 8, 7);
+    EXPECT_NEAR(msBetween(second.sendAt, third.sendAt), characters(3.5 + 8 + 3.5 + 7), 0.01);
+    // One that comes after the silence starts when it arrives.
+    const Clock::time_point late = third.sendAt + milliseconds(10);
+    EXPECT_NEAR(msBetween(late, scheduler.plan(late, 8, 7).sendAt), characters(8 + 3.5 + 7), 0.01);
 }
 
 TEST(AnswerScheduler, FaultInjection)
