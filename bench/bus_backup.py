@@ -5,7 +5,7 @@ One quillon-sim serves drives 1 ... 8 on a socat pseudo-terminal pair, pacing ev
 at the baud rate (--pace --baud 115200). `quillon-cli backup` uploads every drive; its time is
 set against the wire time of the requests it needs: for each drive the bus scan's exchanges
 and the fewest range reads of the parameter set (bus_upload.py's formula: requests x 13 + 2 x
-registers characters of 11 bits, two gaps a request), and against the wire time of every frame
+registers characters of 11 bits, a gap between every two frames), and against the wire time of every frame
 the simulator counted. The target is at most 1.15 x the wire time of the requests needed.
 
 Usage: bench/bus_backup.py [--bin BUILD/bin] [--baud 115200] [--drives 8]
@@ -72,9 +72,9 @@ def main():
         if reads == args.drives * fewest else None
     if other_characters is None:
         fail("%d reads, the fewest are %d" % (reads, args.drives * fewest))
-    needed = wire_seconds(read_characters + other_characters, 2 * (args.drives * fewest + others),
+    needed = wire_seconds(read_characters + other_characters, args.drives * fewest + others,
                           args.baud)
-    wire = wire_seconds(wire_bytes, 2 * frames, args.baud)
+    wire = wire_seconds(wire_bytes, frames, args.baud)
     print("Backup of %d drives on one RTU line paced at %d baud: %d registers a drive, "
           "fewest range reads %d a drive" % (args.drives, args.baud, len(registers), fewest))
     print()

@@ -8,8 +8,8 @@ the transactions and bytes each used, against the fewest possible range requests
 
 Run (b): over a socat pseudo-terminal pair with the simulator pacing every exchange at the
 baud rate (--pace --baud 9600), `quillon-cli upload` is timed against the wire-time formula
-(requests x 13 + 2 x registers characters of 11 bits, plus two gaps a request: 3.5 characters
-up to 19200 baud, a fixed 1.75 ms above).
+(requests x 13 + 2 x registers characters of 11 bits, plus a gap between every two frames:
+3.5 characters up to 19200 baud, a fixed 1.75 ms above).
 
 Usage: bench/bus_upload.py [--bin BUILD/bin] [--family taldor|mirelt] [--baud 9600]
 Prints a table; exits 1 when a step fails. Only the Python standard library is used.
@@ -36,12 +36,15 @@ FIXED_GAP_BAUD = 19200    # above it the silence between frames is a fixed 1.75 
 FIXED_GAP_SECONDS = 0.00175
 
 
-def wire_seconds(characters, gaps, baud):
-    """The wire time of `characters` with `gaps` silences between frames: 3.5 characters each
-    up to 19200 baud, a fixed 1.75 ms above."""
+def wire_seconds(characters, exchanges, baud):
+    """The wire time of `exchanges` request-answer pairs of `characters` in all, with a silence
+    between every two frames: 3.5 characters up to 19200 baud, a fixed 1.75 ms above. That is
+    2 x exchanges - 1 silences (the gap before each answer and the one before each next
+    request): the line is quiet before the first request, and the silence after the last answer
+    is no part of the run."""
     character = BITS_A_CHARACTER / baud
     gap = 3.5 * character if baud <= FIXED_GAP_BAUD else FIXED_GAP_SECONDS
-    return characters * character + gaps * gap
+    return characters * character + max(0, 2 * exchanges - 1) * gap
 
 
 def fail(text):
@@ -281,9 +284,9 @@ def main():
     print("writable values that differ between the two readers: %d" % len(differing))
 
     rtu_frames, rtu_bytes, rtu_reads = traffic(rtu_stats)
-    formula = wire_seconds(fewest * RTU_FRAME + 2 * count, 2 * fewest, args.baud)
+    formula = wire_seconds(fewest * RTU_FRAME + 2 * count, fewest, args.baud)
     # The scan's exchange has its own frame sizes; the statistics hold every byte of the run.
-    wire = wire_seconds(rtu_bytes, 2 * rtu_frames, args.baud)
+    wire = wire_seconds(rtu_bytes, rtu_frames, args.baud)
     print()
     print("(b) RTU over a socat pseudo-terminal pair, paced at %d baud" % args.baud)
     table([

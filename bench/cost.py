@@ -280,7 +280,7 @@ def measure_sim(paths, seconds, tmp):
 def measure_rtu(paths, runs, tmp):
     """The formula is the wire time of every exchange an upload makes: the fewest range reads
     and the bus scan's identification, each frame as long as the simulator counted it, with
-    two frame gaps an exchange. The plain libmodbus client makes the same exchanges on the
+    a gap between every two frames (2 x exchanges - 1). The plain libmodbus client makes the same exchanges on the
     same line, alternated, and shows what the pseudo-terminal pair and the simulator add."""
     registers = bus_upload.database_registers(os.path.join(paths.bin, "taldor.drivedb"))
     ranges = ["%d:%d" % r for r in bus_upload.fewest_ranges(registers)]
@@ -303,7 +303,7 @@ def measure_rtu(paths, runs, tmp):
         frames, characters, _ = bus_upload.traffic(stats)
         uploads = len(times) + len(plain_times)
         exchanges = frames / uploads
-        formula = bus_upload.wire_seconds(characters / uploads, 2 * exchanges, baud)
+        formula = bus_upload.wire_seconds(characters / uploads, exchanges, baud)
         t, p = median(times), median(plain_times)
         row("paced RTU upload, %d baud" % baud, "%.1f ms" % (t * 1000),
             "formula %.1f ms (%g exchanges)" % (formula * 1000, exchanges),
