@@ -134,14 +134,12 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         }
     if (!file.isEmpty() ? !m_manager->openDocumentFile(file) : !m_manager->newDocument())
         return false;
-    // The copy of a program left unsaved by a crash, then the keeper of this session's.
-    bool restored = false;
-    if (!options.recoveryFolder.isEmpty() && claimRecovery(options.recoveryFolder)) {
-        restored = offerRecovery(options.recoveryFolder);
-        auto* keeper = new CRecoveryKeeper(*m_document, options.recoveryFolder, m_document.get());
-        if (restored)
-            keeper->writeNow();
-    }
+    // The copy of a program left unsaved by a crash is offered before the window shows. Without
+    // one, taking the lock (a file written through to the disk) waits until the window is up.
+    const QString& recoveryFolder = options.recoveryFolder;
+    CRecoveryFile::CNote found;
+    const bool offerFirst = !recoveryFolder.isEmpty() && CRecoveryFile(recoveryFolder).read(&found);
+    bool restored = offerFirst && startRecovery(recoveryFolder);
 
     // The builder's language and the help folder.
     CDriveBuilder::SetLanguageResourceFile(languageFile.toLower());
@@ -162,12 +160,25 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         m_frame->showMaximized();
         m_frame->update();
     }
+    if (!offerFirst && !recoveryFolder.isEmpty())
+        restored = startRecovery(recoveryFolder);
     const bool online = !restored && m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
     if (CErrorStorage::IsError())
         showErrorList();
     if (!online && !restored)
         fileOpen();
     return true;
+}
+
+bool CQuillonApp::startRecovery(const QString& folder)
+{
+    if (!claimRecovery(folder))
+        return false;
+    const bool restored = offerRecovery(folder);
+    auto* keeper = new CRecoveryKeeper(*m_document, folder, m_document.get());
+    if (restored)
+        keeper->writeNow();
+    return restored;
 }
 
 bool CQuillonApp::claimRecovery(const QString& folder)

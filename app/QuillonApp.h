@@ -92,6 +92,9 @@ private:
     bool loadLanguage(const CStartOptions& options, QString* configurationMessage);
     bool createWindows();
     bool connectAtStartUp();
+    // Claims the folder, offers a copy found there and starts the keeper of this session's copy;
+    // true when a copy was restored.
+    bool startRecovery(const QString& folder);
     // True when this editor may keep the recovery copy in the folder (no other running editor
     // holds it).
     bool claimRecovery(const QString& folder);

@@ -207,7 +207,10 @@ QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* pa
     case ControlKind::ListView: {
         auto* list = new QTreeWidget(parent);
         list->setRootIsDecorated(false);
-        list->setHeaderHidden(!control.hasStyle(QStringLiteral("LVS_REPORT")));
+        // The header is shown with the list; shown explicitly here it would be sized at once,
+        // loading the bold font its sections are measured with long before the list is seen.
+        if (!control.hasStyle(QStringLiteral("LVS_REPORT")))
+            list->setHeaderHidden(true);
         list->setSelectionMode(control.hasStyle(QStringLiteral("LVS_SINGLESEL"))
                                    ? QAbstractItemView::SingleSelection
                                    : QAbstractItemView::ExtendedSelection);
