@@ -17,6 +17,7 @@
 #include "drivelink/ProgramWriteRules.h"
 #include "drivelink/TrendRecorder.h"
 #include "resources/ResourceLibrary.h"
+#include "trend/TrendChartView.h"
 #include "trend/TrendWindow.h"
 
 #include "zdrbo32/ParameterGroup.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    CTrendChart::setFactory(&quillonMakeTrendChart); // linked in, not the editor's plug-in
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -43,13 +43,11 @@ CTrendChartView::CTrendChartView(QWidget* parent)
     applyRange();
 }
 
-QColor CTrendChartView::traceColor(int index)
+void CTrendChartView::setUserMoves(std::function<void()> viewMoved,
+                                   std::function<void(double)> cursorMoved)
 {
-    static const QColor colors[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
-                                    QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
-                                    QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                                    QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
-    return colors[std::abs(index) % 8];
+    connect(this, &CTrendChartView::viewMovedByUser, this, std::move(viewMoved));
+    connect(this, &CTrendChartView::cursorMovedByUser, this, std::move(cursorMoved));
 }
 
 void CTrendChartView::setTimeAxisTitle(const QString& title)
@@ -284,4 +282,9 @@ void CTrendChartView::mouseReleaseEvent(QMouseEvent* event)
         emit cursorMovedByUser(m_cursor);
     }
     event->accept();
+}
+
+CTrendChart* quillonMakeTrendChart(QWidget* parent)
+{
+    return new CTrendChartView(parent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TrendBuffer.h"
+#include "TrendChart.h"
 
 #include <QChartView>
 #include <QColor>
@@ -16,29 +16,28 @@ class QValueAxis;
 // for 10 minutes. The mouse wheel zooms the time axis around the pointer, a drag pans it, a
 // click puts the cursor there; each of them tells the window, which stops following the live
 // end until it is resumed.
-class CTrendChartView : public QChartView
+class CTrendChartView : public QChartView, public CTrendChart
 {
     Q_OBJECT
 
 public:
     explicit CTrendChartView(QWidget* parent = nullptr);
 
-    // The time range shown, in seconds.
-    void setTimeRange(double from, double to);
-    double timeFrom() const { return m_from; }
-    double timeTo() const { return m_to; }
-    void setTimeAxisTitle(const QString& title);
-
-    // Redraws the traces from the buffers (visible[i] false: trace i is not drawn). A trace
-    // whose values in the time range are all 0 or 1 (a bit, a logical block output) is drawn as
-    // a step in a lane of its own against the right axis; the others share the left axis, which
-    // covers their values.
-    void showTraces(const std::vector<CTrendBuffer>& buffers, const std::vector<bool>& visible);
-    // The cursor line at the time (NaN: none).
-    void setCursorTime(double time);
-    double cursorTime() const { return m_cursor; }
-
-    static QColor traceColor(int index);
+    // CTrendChart
+    QWidget* widget() override { return this; }
+    void setTimeRange(double from, double to) override;
+    double timeFrom() const override { return m_from; }
+    double timeTo() const override { return m_to; }
+    void setTimeAxisTitle(const QString& title) override;
+    // A trace whose values in the time range are all 0 or 1 (a bit, a logical block output) is
+    // drawn as a step in a lane of its own against the right axis; the others share the left
+    // axis, which covers their values.
+    void showTraces(const std::vector<CTrendBuffer>& buffers,
+                    const std::vector<bool>& visible) override;
+    void setCursorTime(double time) override;
+    double cursorTime() const override { return m_cursor; }
+    void setUserMoves(std::function<void()> viewMoved,
+                      std::function<void(double)> cursorMoved) override;
 
 signals:
     // The user zoomed or panned: the time range is the user's now.
@@ -73,3 +72,6 @@ private:
     QPointF m_dragStart;
     double m_dragFrom = 0;
 };
+
+// The plug-in's factory (CTrendChart::Factory): a CTrendChartView on the parent.
+extern "C" Q_DECL_EXPORT CTrendChart* quillonMakeTrendChart(QWidget* parent);

@@ -1,6 +1,6 @@
 #include "TrendWindow.h"
 
-#include "TrendChartView.h"
+#include "TrendChart.h"
 
 #include "drivelink/Polling.h"
 #include "model/TrendCsv.h"
@@ -125,12 +125,20 @@ void CTrendWindow::buildWidgets()
     m_list->setHeaderLabels(text(ResourceId::TrendColumns).split(QLatin1Char('\n')));
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->setMinimumWidth(380);
-    m_chart = new CTrendChartView(this);
-    m_chart->setTimeAxisTitle(text(ResourceId::TrendTime));
-    m_chart->setTimeRange(0, m_windowSeconds);
+    QString chartError;
+    m_chart = CTrendChart::make(this, &chartError);
     QSplitter* split = new QSplitter(this);
     split->addWidget(m_list);
-    split->addWidget(m_chart);
+    if (m_chart) {
+        m_chart->setTimeAxisTitle(text(ResourceId::TrendTime));
+        m_chart->setTimeRange(0, m_windowSeconds);
+        split->addWidget(m_chart->widget());
+    } else {
+        // The recording and the list work without the chart; the window says why it is missing.
+        auto* missing = new QLabel(chartError, this);
+        missing->setWordWrap(true);
+        split->addWidget(missing);
+    }
     split->setStretchFactor(1, 1);
     m_status = new QLabel(this);
 
@@ -161,8 +169,8 @@ void CTrendWindow::buildWidgets()
         m_visible[size_t(row)] = item->checkState(ShowColumn) == Qt::Checked;
         update();
     });
-    connect(m_chart, &CTrendChartView::viewMovedByUser, this, [this] { setPaused(true); });
-    connect(m_chart, &CTrendChartView::cursorMovedByUser, this, [this] { showCursorValues(); });
+    if (m_chart)
+        m_chart->setUserMoves([this] { setPaused(true); }, [this](double) { showCursorValues(); });
     connect(csv, &QPushButton::clicked, this, [this] {
         const QString path = CUserPrompts::current().saveFileName(this, text(ResourceId::TrendExportCsv),
                                                                     QStringLiteral("trend.csv"),
@@ -257,8 +265,11 @@ void CTrendWindow::setWindowSeconds(int seconds)
     const int index = m_windowBox->findData(m_windowSeconds);
     if (index >= 0)
         m_windowBox->setCurrentIndex(index);
-    const double end = m_chart->timeTo();
-    m_chart->setTimeRange(std::max(0.0, end - m_windowSeconds), std::max(end, double(m_windowSeconds)));
+    if (m_chart) {
+        const double end = m_chart->timeTo();
+        m_chart->setTimeRange(std::max(0.0, end - m_windowSeconds),
+                              std::max(end, double(m_windowSeconds)));
+    }
     update();
 }
 
@@ -313,15 +324,15 @@ void CTrendWindow::fillList()
         item->setText(RegisterColumn, signal.registerText());
         item->setText(NameColumn, signal.name);
         item->setText(UnitColumn, signal.unit);
-        item->setForeground(RegisterColumn, CTrendChartView::traceColor(i));
-        item->setForeground(NameColumn, CTrendChartView::traceColor(i));
+        item->setForeground(RegisterColumn, CTrendChart::traceColor(i));
+        item->setForeground(NameColumn, CTrendChart::traceColor(i));
     }
     showCursorValues();
 }
 
 void CTrendWindow::showCursorValues()
 {
-    const double at = m_chart->cursorTime();
+    const double at = m_chart ? m_chart->cursorTime() : std::numeric_limits<double>::quiet_NaN();
     const std::vector<CTrendSignal> signalList = m_recorder.signalList();
     const QSignalBlocker blocker(m_list); // the values are no change of the user's
     m_recorder.withBuffers([&](const std::vector<CTrendBuffer>& buffers) {
@@ -378,6 +389,8 @@ void CTrendWindow::update()
             if (!buffer.isEmpty())
                 last = std::max(last, buffer.last().time);
         }
+        if (!m_chart)
+            return;
         if (!m_paused) {
             const double to = std::max(last, double(m_windowSeconds));
             m_chart->setTimeRange(to - m_windowSeconds, to);
@@ -412,7 +425,7 @@ bool CTrendWindow::exportCsv(const QString& path, QString* error) const
 bool CTrendWindow::savePicture(const QString& path, QString* error)
 {
     update();
-    if (!m_chart->grab().save(path, "PNG")) {
+    if (!m_chart || !m_chart->widget()->grab().save(path, "PNG")) {
         *error = text(ResourceId::TrendWriteFailed).arg(path, QString());
         return false;
     }

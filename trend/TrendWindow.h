@@ -10,7 +10,7 @@ class CDescriptionFile;
 class CPolling;
 class CResourceLibrary;
 class CTarget;
-class CTrendChartView;
+class CTrendChart;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,7 +19,7 @@ class QTimer;
 class QTreeWidget;
 
 // The trend window: up to eight drive signals recorded by the polling's trend category and drawn
-// live (CTrendChartView), a list of the signals with their visibility and their value at the
+// live (CTrendChart), a list of the signals with their visibility and their value at the
 // cursor, the interval (20 ms … 1 s) and the time window (10 s … 10 min), pause and resume of
 // the live scrolling (the recording goes on), and the export of the samples as CSV and of the
 // chart as PNG. It records while the document is online; a new target (online again) gets the
@@ -63,7 +63,8 @@ public:
     void update();
 
     const CTrendRecorder& recorder() const { return m_recorder; }
-    CTrendChartView* chartView() const { return m_chart; }
+    // Null when the chart's plug-in could not be loaded (the window then says so).
+    CTrendChart* chartView() const { return m_chart; }
     QTreeWidget* signalList() const { return m_list; }
     QLabel* statusLabel() const { return m_status; }
     QLineEdit* registerEdit() const { return m_registerEdit; }
@@ -95,7 +96,7 @@ private:
     bool m_paused = false;
     QString m_message;
 
-    CTrendChartView* m_chart = nullptr;
+    CTrendChart* m_chart = nullptr;
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_registerEdit = nullptr;
     QPushButton* m_addButton = nullptr;

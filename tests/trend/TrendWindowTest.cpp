@@ -58,6 +58,8 @@ private:
     }
     std::unique_ptr<CTrendWindow> makeWindow(int language)
     {
+        // The chart is linked in here, not loaded as the editor's plug-in.
+        CTrendChart::setFactory(&quillonMakeTrendChart);
         auto window = std::make_unique<CTrendWindow>(
             WidgetTest::bundle(language), m_polling, [this] { return m_target.get(); },
             [] { return true; }, nullptr);
@@ -173,7 +175,8 @@ private slots:
         QCOMPARE(top, 1500.0);
 
         // A click on the chart puts the cursor there; the list reads every trace at that time.
-        CTrendChartView* chart = window->chartView();
+        auto* chart = dynamic_cast<CTrendChartView*>(window->chartView());
+        QVERIFY(chart);
         const QRectF area = chart->chart()->plotArea();
         const QPoint at(int(area.left() + area.width() * 0.15), int(area.center().y()));
         QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, at);
@@ -242,7 +245,8 @@ private slots:
             for (const char* text : {"11.01", "84.09", "84.15", "84.21", "13.01.2"})
                 QVERIFY(window->addSignal(QString::fromLatin1(text)));
             runBrakeSequence();
-            const CTrendChartView* chart = window->chartView();
+            const auto* chart = dynamic_cast<const CTrendChartView*>(window->chartView());
+            QVERIFY(chart);
             const QRectF area = chart->chart()->plotArea();
             QTest::mouseClick(chart->viewport(), Qt::LeftButton, {},
                               QPoint(int(area.left() + area.width() * 0.2), int(area.center().y())));
