@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 
@@ -183,8 +186,43 @@ bool CDiagramLabel::textFits() const
            QFontMetrics(font()).horizontalAdvance(text()) <= contentsRect().width();
 }
 
+void CDiagramLabel::paintPicture()
+{
+    // As QLabel draws a stretched picture, but from a copy scaled to the label's size that every
+    // label showing the same picture at that size shares: QLabel would keep one of its own in
+    // each label, and the diagram shows a few pictures in many labels.
+    QPainter painter(this);
+    drawFrame(&painter);
+    const int edge = margin();
+    const QRect area = contentsRect().adjusted(edge, edge, -edge, -edge);
+    const qreal ratio = devicePixelRatio();
+    const QSize size = area.size() * ratio;
+    const QString key = QStringLiteral("CDiagramLabel %1 %2x%3")
+                            .arg(m_pictureKey)
+                            .arg(size.width())
+                            .arg(size.height());
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = QPixmap::fromImage(
+            pixmap().toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        picture.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, picture);
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    if (!isEnabled())
+        picture = style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
+    style()->drawItemPixmap(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()),
+                            picture);
+}
+
 void CDiagramLabel::paintEvent(QPaintEvent* event)
 {
+    // Only setPicture gives a label its pixmap, so the picture's key names it.
+    if (hasScaledContents() && !pixmap().isNull() && m_pictureKey != 0) {
+        paintPicture();
+        return;
+    }
     if (!m_elideRight || textFits() || !pixmap().isNull()) {
         QLabel::paintEvent(event);
         return;

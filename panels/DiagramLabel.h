@@ -102,6 +102,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The picture stretched to the label, from a scaled copy the labels share.
+    void paintPicture();
     void setColourMode(int mode);
     void applyColours();
     // Whether the palette has the mode's text colour and background in every group.
