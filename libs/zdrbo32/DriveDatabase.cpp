@@ -9,9 +9,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -24,17 +27,19 @@ const QStringList kRoles = {"status-word",     "control-word", "speed",      "sp
 // value is kept, so that reading the database costs little beside the program's start.
 using Fields = std::vector<QByteArrayView>;
 
-QString text(QByteArrayView bytes)
-{
-    return QString::fromUtf8(bytes);
-}
-
 bool isAscii(QByteArrayView bytes)
 {
+    // One pass without an early exit, which the compiler turns into wide steps.
+    unsigned char any = 0;
     for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// ASCII (nearly every field) is Latin-1 as well, which is quicker to turn into text.
+QString text(QByteArrayView bytes)
+{
+    return isAscii(bytes) ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
 }
 
 // "-12" and "-1.5": the plain forms, read straight from the bytes; anything else (a sign "+",
@@ -57,10 +62,35 @@ bool isPlainNumber(QByteArrayView t, bool fraction)
     return i == t.size();
 }
 
+// Up to 15 digits after an optional '-' (nearly every number of a database): summed by hand,
+// which is exact for integers and doubles alike, so the general reading below is skipped.
+bool smallInteger(QByteArrayView t, bool* negative, qint64* magnitude)
+{
+    *negative = t.startsWith('-');
+    const qsizetype first = *negative ? 1 : 0;
+    if (t.size() == first || t.size() - first > 15)
+        return false;
+    qint64 sum = 0;
+    for (qsizetype i = first; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+        sum = sum * 10 + (t[i] - '0');
+    }
+    *magnitude = sum;
+    return true;
+}
+
 template <typename T>
 bool plainValue(QByteArrayView bytes, bool fraction, T* out)
 {
     const QByteArrayView t = bytes.trimmed();
+    bool negative = false;
+    qint64 magnitude = 0;
+    if (smallInteger(t, &negative, &magnitude)) {
+        // -T(0) keeps "-0" a negative zero, as the general reading makes it for a double.
+        *out = negative ? -T(magnitude) : T(magnitude);
+        return true;
+    }
     if (!isPlainNumber(t, fraction))
         return false;
     const auto result = std::from_chars(t.data(), t.data() + t.size(), *out);
@@ -101,7 +131,9 @@ private:
     QVector<CValueListEntry>* m_values = nullptr;
     std::map<QString, QVector<CValueListEntry>> m_lists;
     CGroupSpec* m_group = nullptr;
-    std::map<int, int> m_registerLines;
+    // The line of each parameter index of the current group: a register can only repeat inside
+    // one group, as a group appears once and its parameters follow it.
+    std::array<int, 100> m_indexLines{};
 
 public:
     QString error() const { return m_error; }
@@ -111,17 +143,19 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
 {
     Fields fields;
     const QByteArrayView all(bytes);
+    // A file that is ASCII throughout (as the shipped ones are) needs no line decoded.
+    const bool ascii = isAscii(all);
     qsizetype from = 0;
     int lineCount = 0;
     while (from <= all.size()) {
-        qsizetype end = all.indexOf('\n', from);
-        if (end < 0)
-            end = all.size();
+        const auto* newline =
+            static_cast<const char*>(std::memchr(all.data() + from, '\n', all.size() - from));
+        const qsizetype end = newline ? newline - all.data() : all.size();
         QByteArrayView line = all.sliced(from, end - from);
         from = end + 1;
         m_line = ++lineCount;
         bool blank = false;
-        if (isAscii(line)) {
+        if (ascii || isAscii(line)) {
             if (line.endsWith('\r'))
                 line.chop(1);
             blank = line.trimmed().isEmpty();
@@ -142,10 +176,10 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
         if (blank || line.startsWith('#'))
             continue;
         fields.clear();
-        for (qsizetype at = 0;;) {
-            const qsizetype tab = line.indexOf('\t', at);
-            fields.push_back(line.sliced(at, (tab < 0 ? line.size() : tab) - at));
-            if (tab < 0)
+        for (const char *at = line.data(), *stop = line.data() + line.size();;) {
+            const auto* tab = static_cast<const char*>(std::memchr(at, '\t', stop - at));
+            fields.emplace_back(at, (tab ? tab : stop) - at);
+            if (!tab)
                 break;
             at = tab + 1;
         }
@@ -286,6 +320,7 @@ bool CDatabaseReader::group(const Fields& f)
     g.name = text(f[2]).trimmed();
     m_db->groups.push_back(g);
     m_group = &m_db->groups.last();
+    m_indexLines.fill(0);
     m_values = nullptr;
     return true;
 }
@@ -325,12 +360,12 @@ bool CDatabaseReader::param(const Fields& f)
     p.defaultValue = quint16(defaultValue);
     if (!flags(f[10], &p))
         return false;
-    const int reg = p.registerNumber();
-    const auto seen = m_registerLines.emplace(reg, m_line);
-    if (!seen.second)
+    int& seen = m_indexLines[size_t(p.index)];
+    if (seen != 0)
         return fail(QStringLiteral("register %1 is defined twice (first on line %2)")
-                        .arg(reg)
-                        .arg(seen.first->second));
+                        .arg(p.registerNumber())
+                        .arg(seen));
+    seen = m_line;
     m_group->parameters.push_back(std::move(p));
     // Own values may follow unless the parameter takes a shared list.
     CParameterSpec& kept = m_group->parameters.last();
@@ -412,24 +447,26 @@ bool CDriveDatabase::parse(const QByteArray& bytes, const QString& name, QString
         std::sort(
             g.parameters.begin(), g.parameters.end(),
             [](const CParameterSpec& a, const CParameterSpec& b) { return a.index < b.index; });
-    index();
     return true;
-}
-
-void CDriveDatabase::index()
-{
-    m_byRegister.clear();
-    for (int g = 0; g < groups.size(); ++g)
-        for (int p = 0; p < groups[g].parameters.size(); ++p)
-            m_byRegister[groups[g].parameters[p].registerNumber()] = {g, p};
 }
 
 const CParameterSpec* CDriveDatabase::find(int registerNumber) const
 {
-    auto it = m_byRegister.find(registerNumber);
-    if (it == m_byRegister.end())
+    // Groups and their parameters are sorted by index (parse), so both are searched by halves.
+    if (registerNumber <= 0)
         return nullptr;
-    return &groups.at(it->second.first).parameters.at(it->second.second);
+    const int groupIndex = registerNumber / 100;
+    const int index = registerNumber % 100;
+    const auto group = std::lower_bound(
+        groups.cbegin(), groups.cend(), groupIndex,
+        [](const CGroupSpec& g, int wanted) { return g.index < wanted; });
+    if (group == groups.cend() || group->index != groupIndex)
+        return nullptr;
+    const auto parameter = std::lower_bound(
+        group->parameters.cbegin(), group->parameters.cend(), index,
+        [](const CParameterSpec& p, int wanted) { return p.index < wanted; });
+    return parameter == group->parameters.cend() || parameter->index != index ? nullptr
+                                                                              : &*parameter;
 }
 
 const CParameterSpec* CDriveDatabase::findRole(const QString& role) const

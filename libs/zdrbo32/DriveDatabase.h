@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVector>
 
-#include <map>
 
 // One entry of a value list: the drive's number and its text.
 struct CValueListEntry
@@ -74,10 +73,4 @@ public:
     static QString locate(const QString& family, const QString& folder = QString());
     // The known families, in a fixed order.
     static QStringList families();
-
-private:
-    // Register number → (group position, parameter position): positions, not pointers, so
-    // that copies of the database stay sound.
-    std::map<int, std::pair<int, int>> m_byRegister;
-    void index();
 };

@@ -49,3 +49,12 @@ int wtoiNumber(const QString& text)
         return INT_MIN;
     return static_cast<int>(value);
 }
+
+QString indexText(int index)
+{
+    if (index >= 0 && index < 10) {
+        const QChar digits[2] = {QLatin1Char('0'), QLatin1Char(char('0' + index))};
+        return QString(digits, 2);
+    }
+    return QString::number(index);
+}

@@ -16,3 +16,8 @@ int wtoiNumber(const QString& text);
 // The number with exactly `decimals` digits after a '.' (0 … 9; fewer than 0 counts as 0),
 // rounded half away from zero, never in exponent form and never "-0".
 QString dtoa(double value, int decimals);
+
+// A group's or parameter's index in at least two digits ("07", "12", "100"), as the tree and the
+// program files show it. Built directly: QString::arg costs more than the rest of making a
+// parameter, and a drive's tree makes hundreds.
+QString indexText(int index);

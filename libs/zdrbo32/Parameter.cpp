@@ -9,11 +9,6 @@
 
 namespace {
 
-QString indexText(int index)
-{
-    return QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
-}
-
 QString shortNumber(double value)
 {
     return QString::number(value, 'g', 10);

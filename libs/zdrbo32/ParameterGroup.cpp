@@ -1,6 +1,7 @@
 #include "ParameterGroup.h"
 
 #include "DriveDatabase.h"
+#include "NumberText.h"
 #include "Parameter.h"
 #include "Target.h"
 
@@ -19,8 +20,7 @@ CParameterGroup::CParameterGroup(CParameterGroup* parent, const QString& name, c
 CParameterGroup::CParameterGroup(CParameterGroup* parent,
                                  std::shared_ptr<const CDriveDatabase> database,
                                  const CGroupSpec* spec)
-    : CParameterSet(parent, QStringLiteral("%1").arg(spec->index, 2, 10, QLatin1Char('0')),
-                    spec->name),
+    : CParameterSet(parent, indexText(spec->index), spec->name),
       m_initialized(false), m_database(std::move(database)), m_spec(spec)
 {}
 

@@ -4,6 +4,7 @@
 #include "DurableSave.h"
 #include "InputFile.h"
 #include "LibraryMessages.h"
+#include "NumberText.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
 
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -158,7 +160,7 @@ bool CProgramReader::record(const QStringList& f)
             return false;
         if (!m_groups.insert(g.index).second)
             return fail(M::text(M::LineDuplicateGroup).arg(g.index));
-        g.indexText = QStringLiteral("%1").arg(g.index, 2, 10, QLatin1Char('0'));
+        g.indexText = indexText(g.index);
         m_out->groups.push_back(g);
         return true;
     }
@@ -200,7 +202,7 @@ bool CProgramReader::parameter(const QStringList& f, bool described)
         !integer(f[2], "value", 0, 65535, &value))
         return false;
     s.defaultValue = quint16(value);
-    r.indexText = QStringLiteral("%1").arg(s.index, 2, 10, QLatin1Char('0'));
+    r.indexText = indexText(s.index);
     if (described) {
         if (!integer(f[3], "type code", 0, 255, &s.typeCode) ||
             !integer(f[4], "data type", 1, 8, &s.dataType) || !real(f[5], "min", &s.minimum) ||
@@ -259,12 +261,33 @@ void appendRecord(QString* text, std::initializer_list<QStringView> fields)
     *text += QLatin1Char('\n');
 }
 
+// A tree's index as a number: the plain digits it nearly always is are summed by hand, anything
+// else is read as QString reads it.
+int indexNumber(const QString& text, bool* ok)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return text.toInt(ok);
+    int number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return text.toInt(ok);
+        number = number * 10 + (c.unicode() - '0');
+    }
+    *ok = true;
+    return number;
+}
+
+// The registers written so far, one flag each: a group index is at most 655 and a parameter
+// index at most 99, so every register that passes the checks is below 65600.
+using WrittenRegisters = std::vector<bool>;
+constexpr int kRegisterLimit = 656 * 100;
+
 // Writes the records of one group; false with *error for a tree the format cannot hold.
-bool writeGroup(CParameterGroup* group, QString* text, int* count, std::set<int>* registers,
+bool writeGroup(CParameterGroup* group, QString* text, int* count, WrittenRegisters* registers,
                 QString* error)
 {
     bool isNumber = false;
-    const int groupIndex = group->GetIndex().toInt(&isNumber);
+    const int groupIndex = indexNumber(group->GetIndex(), &isNumber);
     if (!isNumber || groupIndex < 1 || groupIndex > 655) {
         *error = M::text(M::SaveBadIndex).arg(group->GetIndex());
         return false;
@@ -276,7 +299,7 @@ bool writeGroup(CParameterGroup* group, QString* text, int* count, std::set<int>
             return false;
         }
         auto* p = static_cast<CParameter*>(child);
-        const int index = p->GetIndex().toInt(&isNumber);
+        const int index = indexNumber(p->GetIndex(), &isNumber);
         if (!isNumber || index < 1 || index > 99) {
             *error = M::text(M::SaveBadIndex).arg(p->GetIndex());
             return false;
@@ -287,10 +310,12 @@ bool writeGroup(CParameterGroup* group, QString* text, int* count, std::set<int>
                          .arg(group->GetIndex(), p->GetIndex());
             return false;
         }
-        if (!registers->insert(p->GetRegister()).second) {
+        std::vector<bool>::reference written = (*registers)[size_t(p->GetRegister())];
+        if (written) {
             *error = M::text(M::SaveDuplicateRegister).arg(p->GetRegister());
             return false;
         }
+        written = true;
         const QChar idx[2] = {QLatin1Char(char('0' + index / 10)),
                               QLatin1Char(char('0' + index % 10))};
         ++*count;
@@ -370,7 +395,7 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
     appendRecord(&text, {u"quillon-ap", u"1"});
     appendRecord(&text, {u"set", escape(root->GetName())});
     int count = 0;
-    std::set<int> registers;
+    WrittenRegisters registers(kRegisterLimit, false);
     for (CParameterSet* child : *root->GetChildren()) {
         if (!child->IsGroup()) {
             *error = M::text(M::ParameterNotInGroup).arg(child->GetName());
