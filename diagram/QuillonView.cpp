@@ -85,6 +85,8 @@ void CQuillonView::setPolling(CPolling* polling)
 bool CQuillonView::build(QString* errorText)
 {
     auto builder = std::make_unique<CDialogBuilder>(m_library);
+    // The parameter list's two columns have fixed widths (CParameterListPanel).
+    builder->setHandSizedLists({ParameterListId});
     auto* form = new CDiagramForm;
     if (!builder->build(FormId, form, errorText)) {
         delete form;

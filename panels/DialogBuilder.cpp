@@ -1,5 +1,7 @@
 #include "panels/DialogBuilder.h"
 
+#include "panels/PlainHeaderView.h"
+
 #include "resources/DialogUnits.h"
 #include "resources/ResourceLibrary.h"
 
@@ -206,6 +208,8 @@ QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* pa
     }
     case ControlKind::ListView: {
         auto* list = new QTreeWidget(parent);
+        if (m_handSizedLists.contains(control.id))
+            list->setHeader(new CPlainHeaderView(list));
         list->setRootIsDecorated(false);
         // The header is shown with the list; shown explicitly here it would be sized at once,
         // loading the bold font its sections are measured with long before the list is seen.

@@ -29,6 +29,10 @@ class CDialogBuilder
 public:
     explicit CDialogBuilder(const CResourceLibrary& library);
 
+    // List views whose sections their owner sizes by hand, never to their contents: their
+    // headers measure in the list's own font (CPlainHeaderView). Before build.
+    void setHandSizedLists(const QVector<int>& controlIds) { m_handSizedLists = controlIds; }
+
     // Builds template id on parent. Fails, creating nothing, when the bundle lacks the
     // template (errorText names it) or a bitmap or icon a control shows.
     bool build(int templateId, QWidget* parent, QString* errorText = nullptr);
@@ -56,4 +60,5 @@ private:
     const CResourceLibrary& m_library;
     DialogTemplate m_template;
     QVector<QWidget*> m_widgets;
+    QVector<int> m_handSizedLists;
 };

@@ -4,10 +4,12 @@
 #include "resources/DialogUnits.h"
 #include "resources/ResourceIds.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -159,6 +161,33 @@ private slots:
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(!builder.control(4711));
         QVERIFY(!builder.control<QPushButton>(1060)); // wrong kind
+    }
+
+    // A hand-sized list (the diagram's parameter list) gets a header that measures in the
+    // list's own font: the same header as Qt's otherwise, as high as Qt's, and narrower only by
+    // the bold it leaves out. Other lists keep Qt's header.
+    void handSizedListsMeasureTheirHeaderInTheirOwnFont()
+    {
+        constexpr int listId = 1221;
+        QWidget plainParent, qtParent;
+        CDialogBuilder plain(WidgetTest::bundle(0));
+        plain.setHandSizedLists({listId});
+        QVERIFY(plain.build(ResourceId::DiagramForm, &plainParent));
+        CDialogBuilder qt(WidgetTest::bundle(0));
+        QVERIFY(qt.build(ResourceId::DiagramForm, &qtParent));
+        auto* mine = plain.control<QTreeWidget>(listId);
+        auto* theirs = qt.control<QTreeWidget>(listId);
+        QVERIFY(mine && theirs);
+        QCOMPARE(QByteArray(mine->header()->metaObject()->className()), "CPlainHeaderView");
+        QCOMPARE(QByteArray(theirs->header()->metaObject()->className()), "QHeaderView");
+        for (QTreeWidget* list : {mine, theirs})
+            list->setHeaderLabels({QStringLiteral("Name of the parameter"), QStringLiteral("Value")});
+        QCOMPARE(mine->header()->sizeHint().height(), theirs->header()->sizeHint().height());
+        QVERIFY(mine->header()->sectionSizeHint(0) < theirs->header()->sectionSizeHint(0));
+        QCOMPARE(mine->header()->sectionsMovable(), theirs->header()->sectionsMovable());
+        QCOMPARE(mine->header()->stretchLastSection(), theirs->header()->stretchLastSection());
+        QCOMPARE(mine->header()->defaultAlignment(), theirs->header()->defaultAlignment());
+        QCOMPARE(mine->header()->font(), theirs->header()->font());
     }
 
     void missingTemplateCreatesNothing()
