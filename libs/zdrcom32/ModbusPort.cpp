@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <poll.h>
 #include <termios.h>
@@ -126,8 +127,16 @@ bool CModbusPort::connectLocked(QString* error)
         m_context = modbus_new_rtu(path.constData(), p.baudRate, p.parity, p.dataBits, p.stopBits);
     } else {
         const QByteArray host = p.host.toLocal8Bit();
-        const QByteArray service = QByteArray::number(p.tcpPort);
-        m_context = modbus_new_tcp_pi(host.constData(), service.constData());
+        // A dotted IPv4 address needs no name look-up: libmodbus's IPv4 context connects to it
+        // straight away, where the protocol-independent one asks the resolver (and the kernel
+        // for the machine's addresses) first. Names and IPv6 addresses take the resolver.
+        in_addr address{};
+        if (inet_pton(AF_INET, host.constData(), &address) == 1) {
+            m_context = modbus_new_tcp(host.constData(), p.tcpPort);
+        } else {
+            const QByteArray service = QByteArray::number(p.tcpPort);
+            m_context = modbus_new_tcp_pi(host.constData(), service.constData());
+        }
     }
     if (!m_context) {
         if (error)
