@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QSaveFile;
@@ -15,5 +16,13 @@ bool commit(QSaveFile& file, QString* error);
 
 // Syncs the folder that holds path, so that a rename in it is on the disk. False with *error.
 bool syncFolderOf(const QString& path, QString* error);
+
+// Writes bytes to path as QSaveFile and commit do, with the same guarantees and rules: a
+// symbolic link is followed to the file it names, an existing file keeps its permissions and a
+// new one gets 0666 less the umask, nothing is left behind on a failure and the old file stays.
+// Made without QSaveFile because QSaveFile names its temporary file from Qt's global random
+// generator, whose first use seeds it from the processor's slow seed instruction: most of the
+// time of a command-line upload's save. False with *error (a text for the user).
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
 
 } // namespace durablesave

@@ -9,7 +9,6 @@
 #include "ParameterGroup.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -406,19 +405,8 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
     }
     appendRecord(&text, {u"end", QString::number(count)});
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = M::text(M::FileWriteFailed).arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        *error = M::text(M::FileWriteFailed).arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
     QString reason;
-    if (!durablesave::commit(file, &reason)) {
+    if (!durablesave::writeFile(path, text.toUtf8(), &reason)) {
         *error = M::text(M::FileWriteFailed).arg(path, reason);
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <cmath>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -298,6 +300,47 @@ TEST(DriveDatabase, ValuesGoToTheirListOrParameter)
     EXPECT_TRUE(db.find(2001)->mixedList);
     EXPECT_TRUE(db.find(1005)->valueList.isEmpty());
     EXPECT_EQ(db.find(1005)->unit, "%");
+}
+
+// Numbers are read by hand in their plain forms and by QString otherwise; both must agree with
+// what the field says, and a register is found only where its group and index are.
+TEST(DriveDatabase, NumbersTextsAndRegistersReadAsWritten)
+{
+    struct Case
+    {
+        const char* minimum;
+        const char* deflt;
+        double low;
+        int word;
+    };
+    const Case cases[] = {
+        {"-0", "7", -0.0, 7},         {"007", "+5", 7, 5},
+        {" -3 ", "-1", -3, 65535},    {"1.25", "0", 1.25, 0},
+        {"+3", "65535", 3, 65535},    {"1e3", "-32768", 1000, 32768},
+        {"-1.5", "00012", -1.5, 12},  {"-1234567890123456", "1", -1234567890123456.0, 1},
+    };
+    QByteArray bytes = "quillon-drive-db\t1\ndrive\tT\t2\t1\t2\t1.0\tT\n"
+                       "group\t20\tZweite Gruppe \xc3\xbc\n";
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        bytes += QByteArray("param\t") + QByteArray::number(i + 1) + "\tP\t\t" + cases[i].minimum +
+                 "\t5000\t0\t4\t1\t" + cases[i].deflt + "\t\n";
+    bytes += "group\t10\tFirst\nparam\t05\tDrehzahl \xc3\xbc\tmin\xe2\x81\xbb\xc2\xb9\t0\t0\t0\t8\t1\t0\t\n";
+    QTemporaryDir dir;
+    CDriveDatabase db;
+    QString error;
+    ASSERT_TRUE(db.load(writeFile(dir, "n.drivedb", bytes), &error)) << error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const CParameterSpec* p = db.find(2001 + i);
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->minimum, cases[i].low) << cases[i].minimum;
+        EXPECT_EQ(std::signbit(p->minimum), std::signbit(cases[i].low)) << cases[i].minimum;
+        EXPECT_EQ(p->defaultValue, cases[i].word) << cases[i].deflt;
+    }
+    EXPECT_EQ(db.findGroup(20)->name, QString::fromUtf8("Zweite Gruppe \xc3\xbc"));
+    EXPECT_EQ(db.find(1005)->name, QString::fromUtf8("Drehzahl \xc3\xbc"));
+    EXPECT_EQ(db.find(1005)->unit, QString::fromUtf8("min\xe2\x81\xbb\xc2\xb9"));
+    for (const int missing : {1001, 1006, 1505, 2009, 0, -1005, 100005})
+        EXPECT_EQ(db.find(missing), nullptr) << missing;
 }
 
 TEST(DriveDatabase, LocateSearchesTheFolderFirst)
