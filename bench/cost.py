@@ -25,6 +25,7 @@ import json
 import os
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -51,11 +52,11 @@ def median(values):
     return statistics.median(values)
 
 
-def timed(command, **kwargs):
+def timed(command, codes=(0,), **kwargs):
     start = time.perf_counter()
     result = subprocess.run(command, capture_output=True, text=True, timeout=120, **kwargs)
     elapsed = time.perf_counter() - start
-    if result.returncode != 0:
+    if result.returncode not in codes:
         fail("%s failed (%d): %s" % (" ".join(command), result.returncode,
                                      (result.stderr or result.stdout).strip()[:400]))
     return elapsed
@@ -115,6 +116,13 @@ class Paths:
         self.binding = os.path.join(self.bench, "bench-binding")
 
 
+def unused_port():
+    """A loopback TCP port that nothing listens on (the system's pick, closed again)."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 def editor_folder(paths, tmp):
     """The editor's folder: a copy of the program beside links to everything else in bin, with
     a configuration that starts online to the embedded drive (bin itself is left alone)."""
@@ -148,13 +156,17 @@ def measure_upload(paths, runs, tmp):
         cli = [paths.cli, "upload"] + device + [os.path.join(memory, "upload.ap")]
         cli_disk = [paths.cli, "upload"] + device + [os.path.join(tmp, "upload.ap")]
         plain = [paths.plain, "127.0.0.1", str(port), "1"] + ranges
+        # The plain client refused at once by a port nobody listens on: its start alone.
+        refused = [paths.plain, "127.0.0.1", str(unused_port()), "1", "1:1"]
         cli_times, disk_times, plain_times, start_times, qt_times = [], [], [], [], []
+        plain_start_times = []
         for _ in range(runs):
             cli_times.append(timed(cli))
             plain_times.append(timed(plain))
             disk_times.append(timed(cli_disk))
             start_times.append(timed([paths.cli, "--version"]))
             qt_times.append(timed([paths.qtcore]))
+            plain_start_times.append(timed(refused, codes=(1,)))
     finally:
         sim.stop()
         if memory != tmp:
@@ -171,6 +183,11 @@ def measure_upload(paths, runs, tmp):
     q = median(qt_times) * 1000
     ROWS.append(["  a program that only starts QtCore", "%.1f ms" % q, "bench-qtcore-start",
                  "%.2f x" % (q / p), "", ""])
+    # The least any QtCore program can take for this upload: its start, then the plain client's
+    # own exchanges (its run less its start), with nothing of its own between them.
+    f = q + p - median(plain_start_times) * 1000
+    ROWS.append(["  QtCore start + the plain client's reads", "%.1f ms" % f,
+                 "floor of a QtCore client", "%.2f x" % (f / p), "", ""])
 
 
 def measure_idle_and_memory(paths, seconds, tmp, bare_kb):

@@ -36,6 +36,15 @@ void CCliContext::warn(const QString& text)
     m_err << "quillon-cli: warning: " << oneLine(text) << Qt::endl;
 }
 
+void CCliContext::progress(const QString& line)
+{
+    m_err << line << '\n';
+    if (m_progressSent.isValid() && m_progressSent.elapsed() < 100)
+        return;
+    m_err.flush();
+    m_progressSent.start();
+}
+
 int CCliContext::usage(const QString& synopsis)
 {
     return fail(QStringLiteral("usage: quillon-cli %1").arg(synopsis));

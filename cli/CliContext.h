@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -33,6 +34,11 @@ public:
     int usage(const QString& synopsis);
     // Prints "quillon-cli: warning: <text>"; the command goes on.
     void warn(const QString& text);
+    // Prints a progress line on stderr. The first goes out at once, later ones at most every
+    // 100 ms: a quick run of lines leaves in one write instead of waking whoever reads stderr for
+    // each (on a pipe that costs more than the upload's own work). What waits goes with the next
+    // line that leaves, any failure's or warning's line, or the end of the program.
+    void progress(const QString& line);
 
     // Removes "--name VALUE" from the arguments; false (and *value untouched) when absent.
     // A trailing "--name" without a value sets *missingValue.
@@ -56,4 +62,5 @@ private:
     QStringList m_arguments;
     QTextStream& m_out;
     QTextStream& m_err;
+    QElapsedTimer m_progressSent;
 };

@@ -131,16 +131,14 @@ int runUpload(CCliContext& context)
         return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();
     const quint64 requestsBefore = requestsSent(session);
-    QTextStream& err = context.err();
     QString error;
     const bool read = uploadTarget(
         target,
-        [&err](const CParameterGroup& group, int position, int count) {
-            err << QStringLiteral("Uploading %1/%2: %3 - %4")
-                       .arg(position)
-                       .arg(count)
-                       .arg(group.GetIndex(), group.GetName())
-                << Qt::endl;
+        [&context](const CParameterGroup& group, int position, int count) {
+            context.progress(QStringLiteral("Uploading %1/%2: %3 - %4")
+                                 .arg(position)
+                                 .arg(count)
+                                 .arg(group.GetIndex(), group.GetName()));
         },
         &error);
     if (!read)
@@ -151,13 +149,13 @@ int runUpload(CCliContext& context)
         return context.fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);
     std::vector<CParameter*> all;
     target->GetRootGroup()->collectParameters(&all, true);
-    err << QStringLiteral("%1 parameters of %2 (node %3) in %4 requests written to %5")
-               .arg(all.size())
-               .arg(target->GetDriveInfo()->GetName())
-               .arg(target->node())
-               .arg(requestsSent(session) - requestsBefore)
-               .arg(path)
-        << Qt::endl;
+    context.err() << QStringLiteral("%1 parameters of %2 (node %3) in %4 requests written to %5")
+                         .arg(all.size())
+                         .arg(target->GetDriveInfo()->GetName())
+                         .arg(target->node())
+                         .arg(requestsSent(session) - requestsBefore)
+                         .arg(path)
+                  << Qt::endl;
     return CCliContext::Success;
 }
 

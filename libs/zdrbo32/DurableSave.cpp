@@ -60,8 +60,7 @@ bool syncData(int fd)
 // bytes (or the clock, should those be short); the caller tries again when the name is taken.
 QByteArray temporaryName(const QByteArray& target)
 {
-    static const char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[6];
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
         timespec now{};
@@ -137,7 +136,9 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
 {
     const QString finalName = finalPath(path);
     const QByteArray target = QFile::encodeName(finalName);
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     const bool exists = ::stat(target.constData(), &existing) == 0;
     // QSaveFile's checks, in its order and with its texts.
     if (exists && ::access(target.constData(), W_OK) != 0) {

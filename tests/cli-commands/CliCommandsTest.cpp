@@ -3,12 +3,14 @@
 #include "cli/CliContext.h"
 #include "cli/ProgramCommands.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,28 @@ TEST_F(CliCommandsTest, ACommandRunsOnItsContext)
     const QJsonObject program = QJsonDocument::fromJson(out.toUtf8()).object();
     EXPECT_TRUE(program.value("name").toString().contains("Mirelt")) << out.toStdString();
     EXPECT_EQ(program.value("blocks").toArray().size(), 16);
+}
+
+// Progress lines leave in bursts: the first at once, quick followers with the next line that
+// leaves (a failure's here) or after 100 ms; none is lost and the order stays.
+TEST_F(CliCommandsTest, ProgressLinesLeaveInBurstsInTheirOrder)
+{
+    QBuffer sink;
+    ASSERT_TRUE(sink.open(QIODevice::WriteOnly));
+    QTextStream errStream(&sink);
+    QString out;
+    QTextStream outStream(&out);
+    CCliContext context(QStringList(), outStream, errStream);
+    context.progress("one");
+    EXPECT_EQ(sink.data(), "one\n");
+    context.progress("two");
+    context.progress("three");
+    EXPECT_EQ(sink.data(), "one\n");
+    context.fail("stop");
+    EXPECT_EQ(sink.data(), "one\ntwo\nthree\nquillon-cli: stop\n");
+    QThread::msleep(120);
+    context.progress("four");
+    EXPECT_TRUE(sink.data().endsWith("stop\nfour\n")) << sink.data().toStdString();
 }
 
 // The embedded drive of the device "sim": upload its program, download it back whole and as the
