@@ -5,6 +5,7 @@
 #include "diagram/DiagramPrinting.h"
 #include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
+#include "diagram/print/PagePrinter.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -54,7 +55,7 @@ void CPrintTest::printedSizeKeepsTheProportions()
 {
     QFETCH(QSizeF, page);
     QFETCH(QSizeF, expected);
-    const QSizeF size = CDiagramPrinting::printedSize(CDiagramRenderer::size(), page);
+    const QSizeF size = CPicturePrinter::printedSize(CDiagramRenderer::size(), page);
     QCOMPARE(size.width(), expected.width());
     QCOMPARE(size.height(), expected.height());
 }
@@ -87,7 +88,7 @@ void CPrintTest::printsOneLandscapePageToPdf()
     printer.setPageSize(pageSize);
     printer.setPageOrientation(QPageLayout::Portrait); // the print makes it landscape
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    const QRectF drawn = printing.printPage(&printer);
+    const QRectF drawn = CPagePrinter::printPage(&printer, printing.printPicture());
 
     const QVector<QSizeF> pages = pdfPages(pdf);
     QCOMPARE(pages.size(), 1);
