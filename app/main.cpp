@@ -3,8 +3,6 @@
 
 #include <QStandardPaths>
 
-#include <malloc.h>
-
 #include <cstdio>
 
 namespace {
@@ -25,9 +23,6 @@ bool answered(const CEditorCommandLine& line, const QString& name)
 
 int main(int argc, char** argv)
 {
-    // The threads (polling, the embedded drive, Qt's own) allocate little: one arena for all of
-    // them, instead of one a thread, each keeping what its thread freed.
-    mallopt(M_ARENA_MAX, 1);
     // --help and --version answer without a window system.
     QStringList raw;
     for (int i = 0; i < argc; ++i)
