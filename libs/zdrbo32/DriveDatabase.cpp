@@ -101,7 +101,9 @@ bool plainValue(QByteArrayView bytes, bool fraction, T* out)
 class CDatabaseReader
 {
 public:
-    CDatabaseReader(const QString& path, CDriveDatabase* database) : m_path(path), m_db(database) {}
+    CDatabaseReader(const QString& path, CDriveDatabase* database, bool identityOnly = false)
+        : m_path(path), m_db(database), m_identityOnly(identityOnly)
+    {}
 
     bool run(const QByteArray& bytes, QString* error);
 
@@ -123,6 +125,7 @@ private:
 
     QString m_path;
     CDriveDatabase* m_db;
+    bool m_identityOnly; // stop after the drive record
     int m_line = 0;
     QString m_error;
     bool m_headerSeen = false;
@@ -187,6 +190,8 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
             *error = m_error;
             return false;
         }
+        if (m_identityOnly && m_driveSeen)
+            return true;
     }
     const QString where = QStringLiteral("%1, line %2: ").arg(m_path).arg(lineCount);
     if (!m_headerSeen) {
@@ -431,6 +436,18 @@ bool CDriveDatabase::load(const QString& path, QString* error)
     return parse(bytes, path, err);
 }
 
+bool CDriveDatabase::parseIdentity(const QByteArray& bytes, const QString& name)
+{
+    *this = CDriveDatabase();
+    QString error;
+    CDatabaseReader reader(name, this, true);
+    if (!reader.run(bytes, &error)) {
+        *this = CDriveDatabase();
+        return false;
+    }
+    return true;
+}
+
 bool CDriveDatabase::parse(const QByteArray& bytes, const QString& name, QString* error)
 {
     *this = CDriveDatabase();
@@ -457,14 +474,14 @@ const CParameterSpec* CDriveDatabase::find(int registerNumber) const
         return nullptr;
     const int groupIndex = registerNumber / 100;
     const int index = registerNumber % 100;
-    const auto group = std::lower_bound(
-        groups.cbegin(), groups.cend(), groupIndex,
-        [](const CGroupSpec& g, int wanted) { return g.index < wanted; });
+    const auto group =
+        std::lower_bound(groups.cbegin(), groups.cend(), groupIndex,
+                         [](const CGroupSpec& g, int wanted) { return g.index < wanted; });
     if (group == groups.cend() || group->index != groupIndex)
         return nullptr;
-    const auto parameter = std::lower_bound(
-        group->parameters.cbegin(), group->parameters.cend(), index,
-        [](const CParameterSpec& p, int wanted) { return p.index < wanted; });
+    const auto parameter =
+        std::lower_bound(group->parameters.cbegin(), group->parameters.cend(), index,
+                         [](const CParameterSpec& p, int wanted) { return p.index < wanted; });
     return parameter == group->parameters.cend() || parameter->index != index ? nullptr
                                                                               : &*parameter;
 }

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVector>
 
-
 // One entry of a value list: the drive's number and its text.
 struct CValueListEntry
 {
@@ -51,6 +50,10 @@ public:
     bool load(const QString& path, QString* error);
     // The same for bytes already in memory; name stands for the file in the messages.
     bool parse(const QByteArray& bytes, const QString& name, QString* error);
+    // Reads the records only as far as the drive record: family, kind, model code and number,
+    // firmware and name as parse reads them, no groups. False when the bytes do not get that far
+    // (parse then tells why). Lets a caller pass over the database of another drive cheaply.
+    bool parseIdentity(const QByteArray& bytes, const QString& name);
 
     QString family; // "Taldor" or "Mirelt"
     int kind = 0;   // 2 = DC drive

@@ -2,6 +2,7 @@
 
 #include "DriveBuilder.h"
 #include "DriveDatabase.h"
+#include "InputFile.h"
 #include "LibraryMessages.h"
 #include "OnlineMessages.h"
 #include "Target.h"
@@ -36,7 +37,26 @@ bool CTargetDirector::Construct()
         return fail(M::text(M::UnknownDriveKind).arg(kind));
 
     // The family: by model code for a drive found on the bus, by model number for a file.
+    // First only the databases whose drive record names the drive are read whole (another
+    // drive's database is read no further than that record); when they give no target, every
+    // database is read whole, in order, which also finds what to report.
     const int wanted = m_scanned ? m_scannedInfo.GetModelCode() : m_builder->modelNumber();
+    bool done = false;
+    const bool built = constructFamily(kind, wanted, true, &done);
+    if (done)
+        return built;
+    return constructFamily(kind, wanted, false, &done);
+}
+
+bool CTargetDirector::sameDrive(const CDriveDatabase& database, int kind, int wanted) const
+{
+    const int have = m_scanned ? database.modelCode : database.modelNumber;
+    return have == wanted && database.kind == kind;
+}
+
+bool CTargetDirector::constructFamily(int kind, int wanted, bool byIdentity, bool* done)
+{
+    using M = CLibraryMessages;
     QString missing;
     QString broken;
     for (const QString& family : CDriveDatabase::families()) {
@@ -45,14 +65,21 @@ bool CTargetDirector::Construct()
             missing = family.toLower() + QStringLiteral(".drivedb");
             continue;
         }
-        auto database = std::make_shared<CDriveDatabase>();
+        QByteArray bytes;
         QString error;
-        if (!database->load(path, &error)) {
+        if (!CInputFile::read(path, &bytes, &error)) {
             broken = error; // reported only when no other family matches
             continue;
         }
-        const int have = m_scanned ? database->modelCode : database->modelNumber;
-        if (have != wanted || database->kind != kind)
+        auto database = std::make_shared<CDriveDatabase>();
+        if (byIdentity && database->parseIdentity(bytes, path) &&
+            !sameDrive(*database, kind, wanted))
+            continue;
+        if (!database->parse(bytes, path, &error)) {
+            broken = error;
+            continue;
+        }
+        if (!sameDrive(*database, kind, wanted))
             continue;
         const CDriveInfo info =
             m_scanned ? m_scannedInfo
@@ -64,12 +91,15 @@ bool CTargetDirector::Construct()
                           .arg(kindLetters(kind))
                           .arg(info.GetModelNumber())
                           .arg(info.GetName());
+        *done = true;
         std::unique_ptr<CTarget> target = makeTarget(database, info, setName);
         if (!target)
             return fail(m_error.isEmpty() ? M::text(M::NotConnected) : m_error);
         m_builder->setTarget(std::move(target));
         return true;
     }
+    if (byIdentity)
+        return false;
     if (!broken.isEmpty())
         return fail(broken);
     if (!missing.isEmpty())

@@ -47,6 +47,11 @@ private:
     std::unique_ptr<CTarget> makeTarget(std::shared_ptr<const CDriveDatabase> database,
                                         const CDriveInfo& info, const QString& setName);
     bool fail(const QString& text);
+    // Construct's search of the families in order; byIdentity passes over a database whose
+    // drive record names another drive without reading it whole, and reports nothing when no
+    // family gives a target. *done when a family matched: its target was built or failed.
+    bool constructFamily(int kind, int wanted, bool byIdentity, bool* done);
+    bool sameDrive(const CDriveDatabase& database, int kind, int wanted) const;
 
     CDriveBuilder* m_builder = nullptr;
     const CBusSettings* m_settings = nullptr;

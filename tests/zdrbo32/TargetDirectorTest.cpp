@@ -66,6 +66,12 @@ TEST(TargetDirector, RefusesWhatItCannotBuild)
 {
     QTemporaryDir broken;
     writeFile(broken, "taldor.drivedb", "quillon-drive-db\t1\nnonsense\n");
+    // Broken after its drive record: passed over by that record alone, the file must still be
+    // the error when no family matches, or when it is the one that matches.
+    QTemporaryDir late;
+    writeFile(late, "taldor.drivedb",
+              "quillon-drive-db\t1\ndrive\tTaldor\t2\t3101\t400\t2.14\tTaldor TD400\nnonsense\n");
+    const QString lateError = late.filePath("taldor.drivedb") + ", line 3: unknown record";
     struct Case
     {
         int kind;
@@ -78,6 +84,8 @@ TEST(TargetDirector, RefusesWhatItCannotBuild)
         {-1, -1, QString(), "Drive kind -1"},
         {2, 42, QString(), "No drive family has the model number 42"},
         {2, 400, broken.path(), broken.filePath("taldor.drivedb") + ", line 2: unknown record"},
+        {2, 42, late.path(), lateError},
+        {2, 400, late.path(), lateError},
     };
     for (const Case& c : cases) {
         CDriveBuilder builder(c.kind, c.model, c.folder, "DC42");
@@ -88,9 +96,11 @@ TEST(TargetDirector, RefusesWhatItCannotBuild)
         EXPECT_FALSE(builder.GetTarget());
     }
     // A broken database of the other family does not stop this one.
-    CDriveBuilder builder(2, 600, broken.path(), "DC600");
-    CTargetDirector director(&builder);
-    EXPECT_TRUE(director.Construct()) << director.GetErrorMessage().toStdString();
+    for (const QString& folder : {broken.path(), late.path()}) {
+        CDriveBuilder builder(2, 600, folder, "DC600");
+        CTargetDirector director(&builder);
+        EXPECT_TRUE(director.Construct()) << director.GetErrorMessage().toStdString();
+    }
 }
 
 TEST(TargetDirector, UsesTheDatabaseOfTheWorkingDirectory)
