@@ -25,9 +25,16 @@ depends_on() { grep -qx "$1" <<< "$depends"; }
 dpkg-deb -x "$deb" "$work/root"
 known=$(ldconfig -p)
 [ "$(readlink "$work/root/usr/bin/MireltQuillon")" = TaldorQuillon ] || fail "MireltQuillon is no link"
-for program in TaldorQuillon quillon-cli quillon-sim quillon-export; do
-  binary=$work/root/usr/bin/$program
-  [ -x "$binary" ] || fail "$program is not in the package"
+plugins=("$work"/root/usr/lib/quillon/*.so)
+for plugin in quillon-print quillon-trendchart; do
+  [ -f "$work/root/usr/lib/quillon/$plugin.so" ] || fail "$plugin.so is not in the package"
+done
+# The editor loads its plug-ins at run time: what they link must be installed with it too.
+for binary in "$work"/root/usr/bin/{TaldorQuillon,quillon-cli,quillon-sim,quillon-export} \
+    "${plugins[@]}"; do
+  program=${binary##*/}
+  [ -f "$binary" ] || fail "$program is not in the package"
+  [[ $binary == *.so ]] || [ -x "$binary" ] || fail "$program is not executable"
   for library in $(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }'); do
     path=$(awk -v l="$library" '$1 == l && /x86-64/ { print $NF; exit }' <<< "$known")
     [ -n "$path" ] || fail "$program links $library, which this machine does not have"
