@@ -4,6 +4,7 @@
 #include "resources/ResourceReader.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QResource>
 
@@ -245,6 +246,11 @@ QImage CResourceLibrary::readImage(const QString& file) const
 {
     if (!isLoaded())
         return {};
-    QImage image(m_root + QLatin1Char('/') + file);
+    // Read as the format its suffix names: left to detect the format, Qt loads every image
+    // plug-in (and libjpeg) to ask each whether it reads the file, before its own PNG reader.
+    const QByteArray format = QFileInfo(file).suffix().toLower().toLatin1();
+    QImageReader reader(m_root + QLatin1Char('/') + file, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    QImage image = reader.read();
     return image.isNull() ? image : displayReady(std::move(image));
 }
