@@ -45,8 +45,49 @@ struct Band
     bool ok = false;
 };
 
-void deflateBand(const QImage& pixels, int rowBytes, Band* band)
+// The picture's rows as the PNG stores them: 8-bit RGB or RGBA. An opaque RGB32 picture (what
+// the diagram is drawn into) is converted a row at a time by the band that deflates it, where
+// QImage would convert the whole picture first, on threads of its pool.
+class PngRows
 {
+public:
+    explicit PngRows(const QImage& image)
+    {
+        m_alpha = image.hasAlphaChannel();
+        m_fromRgb32 = image.format() == QImage::Format_RGB32;
+        m_pixels = m_fromRgb32 ? image
+                               : image.convertToFormat(m_alpha ? QImage::Format_RGBA8888
+                                                               : QImage::Format_RGB888);
+    }
+    bool alpha() const { return m_alpha; }
+    int width() const { return m_pixels.width(); }
+    int height() const { return m_pixels.height(); }
+    int rowBytes() const { return width() * (m_alpha ? 4 : 3); }
+    // Row y, in buffer (rowBytes() long) when it needs converting.
+    const uchar* row(int y, uchar* buffer) const
+    {
+        if (!m_fromRgb32)
+            return m_pixels.constScanLine(y);
+        const auto* in = reinterpret_cast<const QRgb*>(m_pixels.constScanLine(y));
+        uchar* out = buffer;
+        for (int x = 0; x < width(); ++x, out += 3) {
+            out[0] = uchar(qRed(in[x]));
+            out[1] = uchar(qGreen(in[x]));
+            out[2] = uchar(qBlue(in[x]));
+        }
+        return buffer;
+    }
+
+private:
+    QImage m_pixels;
+    bool m_alpha = false;
+    bool m_fromRgb32 = false;
+};
+
+void deflateBand(const PngRows& rows, Band* band)
+{
+    const int rowBytes = rows.rowBytes();
+    std::vector<uchar> buffer(static_cast<size_t>(rowBytes));
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK)
@@ -59,14 +100,16 @@ void deflateBand(const QImage& pixels, int rowBytes, Band* band)
     Bytef filter = 0;
     bool ok = true;
     for (int y = band->first; y < band->end && ok; ++y) {
-        const auto* row = pixels.constScanLine(y);
+        const uchar* row = rows.row(y, buffer.data());
         band->adler = adler32(adler32(band->adler, &filter, 1), row, uInt(rowBytes));
         stream.next_in = &filter;
         stream.avail_in = 1;
         ok = deflate(&stream, Z_NO_FLUSH) == Z_OK;
         stream.next_in = const_cast<Bytef*>(row);
         stream.avail_in = uInt(rowBytes);
-        ok = ok && deflate(&stream, Z_NO_FLUSH) == Z_OK;
+        // All of the row is taken in (the output has room for the whole band), so that its
+        // buffer can hold the next one.
+        ok = ok && deflate(&stream, Z_NO_FLUSH) == Z_OK && stream.avail_in == 0;
     }
     if (band->last)
         ok = ok && deflate(&stream, Z_FINISH) == Z_STREAM_END;
@@ -80,8 +123,9 @@ void deflateBand(const QImage& pixels, int rowBytes, Band* band)
 // The zlib stream of the rows: its header, the bands deflated side by side, the Adler-32 of
 // all rows. A diagram's picture is millions of bytes, and one core deflates it in about the
 // time the rest of the export takes.
-QByteArray deflatedRows(const QImage& pixels, int rowBytes)
+QByteArray deflatedRows(const PngRows& pixels)
 {
+    const int rowBytes = pixels.rowBytes();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int count = int(std::clamp(unsigned(pixels.height() / kLeastBandRows), 1u,
                                      std::min(cores, kMostBands)));
@@ -93,8 +137,8 @@ QByteArray deflatedRows(const QImage& pixels, int rowBytes)
     }
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < bands.size(); ++i)
-        helpers.emplace_back(deflateBand, std::cref(pixels), rowBytes, &bands[i]);
-    deflateBand(pixels, rowBytes, &bands.front());
+        helpers.emplace_back(deflateBand, std::cref(pixels), &bands[i]);
+    deflateBand(pixels, &bands.front());
     for (std::thread& helper : helpers)
         helper.join();
 
@@ -118,11 +162,9 @@ QByteArray CPngWriter::encode(const QImage& image)
 {
     if (image.isNull())
         return QByteArray();
-    const bool alpha = image.hasAlphaChannel();
-    const QImage pixels =
-        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const int channels = alpha ? 4 : 3;
-    const QByteArray rows = deflatedRows(pixels, pixels.width() * channels);
+    const PngRows pixels(image);
+    const bool alpha = pixels.alpha();
+    const QByteArray rows = deflatedRows(pixels);
     if (rows.isEmpty())
         return QByteArray();
 
