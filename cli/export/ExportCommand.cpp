@@ -27,6 +27,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 bool writePdf(const CDiagramRenderer& renderer, const QString& path)
@@ -60,7 +63,7 @@ bool writeSvg(const CDiagramRenderer& renderer, const QString& path)
 
 } // namespace
 
-int runExport(CCliContext& context)
+int runExport(CCliContext& context, AfterExport after)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return context.fail(QStringLiteral("export needs the widget application"));
@@ -136,10 +139,18 @@ int runExport(CCliContext& context)
         written = writeSvg(renderer, output);
     if (!written)
         return context.fail(QStringLiteral("%1: cannot be written").arg(output));
+    // The writers are gone, so the file is closed; what is left is only memory.
+    if (after == AfterExport::EndProcess) {
+        context.out().flush();
+        context.err().flush();
+        std::fflush(nullptr);
+        std::_Exit(CCliContext::Success);
+    }
     return CCliContext::Success;
 }
 
-int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err)
+int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err,
+                     AfterExport after)
 {
     CCliContext context(arguments, out, err);
     // The parser only answers --help and --version; runExport takes the command's options.
@@ -170,5 +181,5 @@ int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream
             reason.chop(1);
         return context.fail(reason + QStringLiteral("; ") + commandUsage(QStringLiteral("export")));
     }
-    return runExport(context);
+    return runExport(context, after);
 }

@@ -48,11 +48,15 @@ void CExportTest::picturesOfEveryFormat()
 
     QFile pdfFile(pdf);
     QVERIFY(pdfFile.open(QIODevice::ReadOnly));
-    QVERIFY(pdfFile.read(5) == "%PDF-");
+    // Whole files: the program ends as soon as they are written, without its teardown.
+    const QByteArray document = pdfFile.readAll();
+    QVERIFY(document.startsWith("%PDF-"));
+    QVERIFY(document.trimmed().endsWith("%%EOF"));
     QFile svgFile(svg);
     QVERIFY(svgFile.open(QIODevice::ReadOnly));
     const QByteArray vector = svgFile.readAll();
     QVERIFY(vector.contains("viewBox=\"0 0 1024 718\""));
+    QVERIFY(vector.trimmed().endsWith("</svg>"));
     // The three wires of the sample are lines of the drawing, not pixels.
     QCOMPARE(vector.count("<polyline"), 3);
 }
