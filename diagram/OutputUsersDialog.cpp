@@ -19,7 +19,8 @@ namespace {
 
 QString libraryText(const CResourceLibrary* library, int id, const char* english)
 {
-    return library && library->hasString(id) ? library->string(id) : QString::fromUtf8(english);
+    const QString fallback = QString::fromUtf8(english);
+    return library ? library->stringOr(id, fallback) : fallback;
 }
 
 } // namespace

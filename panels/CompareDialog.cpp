@@ -19,11 +19,6 @@ constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 320;
 constexpr int kColumnGap = 24; // pixels after the widest text of a column
 
-QString text(const CResourceLibrary& library, int id, const QString& fallback)
-{
-    return library.hasString(id) ? library.string(id) : fallback;
-}
-
 int sectionString(Section section)
 {
     switch (section) {
@@ -74,7 +69,7 @@ QString shownValue(const CResourceLibrary& library, const CProgramDifference& d,
     const QString none = unconnectedText();
     if (value != none && !value.startsWith(none + QLatin1String(" (")))
         return value;
-    return text(library, ResourceId::CompareUnconnected, none) + value.mid(none.size());
+    return library.stringOr(ResourceId::CompareUnconnected, none) + value.mid(none.size());
 }
 
 } // namespace
@@ -83,7 +78,7 @@ CCompareDialog::CCompareDialog(const CResourceLibrary& library, QWidget* parent)
     : CTitledDialog(parent), m_library(library)
 {
     setObjectName(QStringLiteral("CCompareDialog"));
-    setCaption(text(library, ResourceId::CompareTitle, QStringLiteral("Compare Programs")));
+    setCaption(library.stringOr(ResourceId::CompareTitle, QStringLiteral("Compare Programs")));
     setWindowTitle(caption());
     setHelpTopic(QString::fromLatin1(HelpTopic));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -103,9 +98,9 @@ CCompareDialog::CCompareDialog(const CResourceLibrary& library, QWidget* parent)
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
-    m_help = new QPushButton(text(library, ResourceId::CompareHelp, QStringLiteral("Help")), this);
+    m_help = new QPushButton(library.stringOr(ResourceId::CompareHelp, QStringLiteral("Help")), this);
     m_close =
-        new QPushButton(text(library, ResourceId::CompareClose, QStringLiteral("Close")), this);
+        new QPushButton(library.stringOr(ResourceId::CompareClose, QStringLiteral("Close")), this);
     m_close->setDefault(true);
     connect(m_help, &QPushButton::clicked, this, &CTitledDialog::showHelp);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
@@ -127,7 +122,7 @@ CCompareDialog::~CCompareDialog() = default;
 
 QString CCompareDialog::sectionText(const CResourceLibrary& library, Section section)
 {
-    return text(library, sectionString(section), sectionName(section));
+    return library.stringOr(sectionString(section), sectionName(section));
 }
 
 QString CCompareDialog::whereText(const CResourceLibrary& library, const CProgramDifference& d)
@@ -135,24 +130,24 @@ QString CCompareDialog::whereText(const CResourceLibrary& library, const CProgra
     const QString number = d.registerText + QLatin1Char(' ');
     QString named;
     if (const int id = blockString(d.aspect)) {
-        named = text(library, id, QString())
+        named = library.stringOr(id, QString())
                     .replace(QLatin1String("REPLACE_PARAM"), QString::number(d.index))
                     .replace(QLatin1String("REPLACE"), QString::number(d.block));
     } else {
         switch (d.aspect) {
         case Aspect::TimeLevel:
-            named = number + text(library, ResourceId::TimeLevel, QString());
+            named = number + library.stringOr(ResourceId::TimeLevel, QString());
             break;
         case Aspect::Constant:
-            named = number + text(library, ResourceId::CompareConstant, QString())
+            named = number + library.stringOr(ResourceId::CompareConstant, QString())
                                  .replace(QLatin1String("REPLACE"), QString::number(d.index));
             break;
         case Aspect::DataStorageRow:
-            named = number + text(library, ResourceId::CompareDataStorage, QString())
+            named = number + library.stringOr(ResourceId::CompareDataStorage, QString())
                                  .replace(QLatin1String("REPLACE"), QString::number(d.index));
             break;
         case Aspect::HeaderField:
-            named = number + text(library, ResourceId::HeaderBasedOn + d.index, QString());
+            named = number + library.stringOr(ResourceId::HeaderBasedOn + d.index, QString());
             break;
         default:
             break;
@@ -165,24 +160,24 @@ QString CCompareDialog::whereText(const CResourceLibrary& library, const CProgra
 void CCompareDialog::showComparison(const QString& firstName, const QString& secondName,
                                     const QList<CProgramDifference>& differences)
 {
-    QString heading = text(m_library, ResourceId::CompareHeading,
+    QString heading = m_library.stringOr(ResourceId::CompareHeading,
                            QStringLiteral("REPLACE_VALUE compared with REPLACE_PARAM"));
     heading.replace(QLatin1String("REPLACE_VALUE"), firstName)
         .replace(QLatin1String("REPLACE_PARAM"), secondName);
     m_heading->setText(heading);
     if (differences.isEmpty())
         m_summary->setText(
-            text(m_library, ResourceId::CompareEqual, QStringLiteral("The programs are equal.")));
+            m_library.stringOr(ResourceId::CompareEqual, QStringLiteral("The programs are equal.")));
     else if (differences.size() == 1)
         m_summary->setText(
-            text(m_library, ResourceId::CompareOneDifference, QStringLiteral("1 difference")));
+            m_library.stringOr(ResourceId::CompareOneDifference, QStringLiteral("1 difference")));
     else
         m_summary->setText(
-            text(m_library, ResourceId::CompareDifferences, QStringLiteral("REPLACE differences"))
+            m_library.stringOr(ResourceId::CompareDifferences, QStringLiteral("REPLACE differences"))
                 .replace(QLatin1String("REPLACE"), QString::number(differences.size())));
 
     m_list->clear();
-    m_list->setHeaderLabels({text(m_library, ResourceId::CompareWhere, QStringLiteral("Where")),
+    m_list->setHeaderLabels({m_library.stringOr(ResourceId::CompareWhere, QStringLiteral("Where")),
                              firstName, secondName});
     m_list->setVisible(!differences.isEmpty());
     QTreeWidgetItem* group = nullptr;

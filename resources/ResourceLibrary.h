@@ -42,6 +42,11 @@ public:
 
     bool hasString(int id) const { return m_contents.strings.contains(id); }
     QString string(int id) const;
+    // The string, or fallback when the bundle has none of that id (an older bundle).
+    QString stringOr(int id, const QString& fallback) const
+    {
+        return hasString(id) ? string(id) : fallback;
+    }
     QVector<MenuItem> menu(int id) const;
     QVector<Accelerator> accelerators(int id) const;
     DialogTemplate dialogTemplate(int id) const;

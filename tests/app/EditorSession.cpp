@@ -1,6 +1,7 @@
 #include "EditorSession.h"
 
 #include "resources/ResourceLibrary.h"
+#include "support/SimProcess.h"
 
 #include "zdrbo32/ErrorStorage.h"
 
@@ -23,6 +24,21 @@ bool CEditorSession::start(const CAppFixture::Settings& settings, const QString&
 {
     m_fixture->writeConfiguration(settings);
     return app().startUp(m_fixture->options(programName));
+}
+
+bool CEditorSession::startWithDrive(CSimProcess& sim, int startOnline, QString* error)
+{
+    if (!sim.startTcp({QStringLiteral("--program"),
+                       QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
+                      error))
+        return false;
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    settings.startOnline = startOnline;
+    if (start(settings))
+        return true;
+    *error = QStringLiteral("the editor did not start on %1").arg(sim.device());
+    return false;
 }
 
 QString CEditorSession::text(int id) const

@@ -111,6 +111,17 @@ void typeInto(QLineEdit* edit, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// The answer of an input connection dialog that makes the input the constant value.
+std::function<void(QDialog*)> answerConstant(const QString& value)
+{
+    return [value](QDialog* d) {
+        auto* dialog = static_cast<ConnectionDialog*>(d);
+        click(dialog->radio(ConnectionDialog::ConstantId));
+        typeInto(dialog->edit(), value);
+        click(dialog->control<QPushButton>(CTitledDialog::OkId));
+    };
+}
+
 int rowOfRegister(const ConnectionDialog* dialog, int reg)
 {
     for (int row = 0; row < dialog->list()->count(); ++row)
@@ -548,13 +559,7 @@ void CEditDialogsTest::onlineEditsReachTheDrive()
 {
     CSimProcess sim;
     QString error;
-    QVERIFY2(sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                          &error),
-             qPrintable(error));
-    CAppFixture::Settings settings;
-    settings.device = sim.device();
-    settings.startOnline = 1;
-    QVERIFY(start(settings));
+    QVERIFY2(startWithDrive(sim, 1, &error), qPrintable(error));
     QCOMPARE(app().document()->onlineFlag(), 1);
     bool opened = false;
 
@@ -590,12 +595,7 @@ void CEditDialogsTest::onlineEditsReachTheDrive()
 
     // A connection and an output destination are written at once.
     onNextDialog(
-        [](QDialog* d) {
-            auto* dialog = static_cast<ConnectionDialog*>(d);
-            click(dialog->radio(ConnectionDialog::ConstantId));
-            typeInto(dialog->edit(), QStringLiteral("77"));
-            click(dialog->control<QPushButton>(CTitledDialog::OkId));
-        },
+        answerConstant(QStringLiteral("77")),
         &opened);
     ctrlClickInput(2, 1);
     QCOMPARE(driveValue(8411), 77);
@@ -627,13 +627,7 @@ void CEditDialogsTest::refusedOnlineEditsListEachErrorOnce()
 {
     CSimProcess sim;
     QString error;
-    QVERIFY2(sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                          &error),
-             qPrintable(error));
-    CAppFixture::Settings settings;
-    settings.device = sim.device();
-    settings.startOnline = 1;
-    QVERIFY(start(settings));
+    QVERIFY2(startWithDrive(sim, 1, &error), qPrintable(error));
     CParameter* mode = parameterOf(8301);
     QVERIFY(mode->SetValue(2, false) && mode->Write());
     CParameter* code = parameterOf(8305);
@@ -646,12 +640,7 @@ void CEditDialogsTest::refusedOnlineEditsListEachErrorOnce()
 
     bool opened = false;
     onNextDialog(
-        [](QDialog* d) {
-            auto* dialog = static_cast<ConnectionDialog*>(d);
-            click(dialog->radio(ConnectionDialog::ConstantId));
-            typeInto(dialog->edit(), QStringLiteral("77"));
-            click(dialog->control<QPushButton>(CTitledDialog::OkId));
-        },
+        answerConstant(QStringLiteral("77")),
         &opened);
     ctrlClickInput(2, 1);
     const QString other = typeName(2) == QLatin1String("TON") ? "ADD" : "TON";
@@ -692,14 +681,7 @@ void CEditDialogsTest::constantsPanelEditsTheDocument()
     CSimProcess sim;
     if (online) {
         QString error;
-        QVERIFY2(
-            sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                         &error),
-            qPrintable(error));
-        CAppFixture::Settings settings;
-        settings.device = sim.device();
-        settings.startOnline = 1;
-        QVERIFY(start(settings));
+        QVERIFY2(startWithDrive(sim, 1, &error), qPrintable(error));
         QCOMPARE(app().document()->onlineFlag(), 1);
     } else {
         QVERIFY(start({}));

@@ -157,13 +157,7 @@ void CUndoTest::onlineDisablesUndoAndRedo()
 {
     CSimProcess sim;
     QString error;
-    QVERIFY2(
-        sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                     &error),
-        qPrintable(error));
-    CAppFixture::Settings settings;
-    settings.device = sim.device();
-    QVERIFY(start(settings));
+    QVERIFY2(startWithDrive(sim, 0, &error), qPrintable(error));
     QVERIFY(app().openFile(fixture().copySample()));
     QVERIFY(showActive());
     CQuillonDoc& doc = *app().document();

@@ -319,14 +319,7 @@ void CViewTest::onlinePickIsRefusedOutsideEditMode()
 {
     CSimProcess sim;
     QString error;
-    QVERIFY2(
-        sim.startTcp({"--program", QStringLiteral(QUILLON_BIN_DIR "/samples/brake-release.ap")},
-                     &error),
-        qPrintable(error));
-    CAppFixture::Settings settings;
-    settings.device = sim.device();
-    settings.startOnline = 1;
-    QVERIFY(start(settings));
+    QVERIFY2(startWithDrive(sim, 1, &error), qPrintable(error));
     QCOMPARE(app().document()->onlineFlag(), 1);
     QVERIFY(valueOf(8301) != 2);
     CQuillonView* diagram = view();
