@@ -303,8 +303,9 @@ void CMainFrame::updateCommands()
         enable(FileSave, hasTarget);
         enable(FileSaveAs, hasTarget);
         enable(DriveUpload, hasTarget);
-        enable(DriveDownloadAll, !documentOnline);
-        enable(DriveDownloadApplication, !documentOnline);
+        // Only a program can be downloaded.
+        enable(DriveDownloadAll, !documentOnline && hasTarget);
+        enable(DriveDownloadApplication, !documentOnline && hasTarget);
         enable(DriveOnline, !documentOnline);
         enable(DriveOffline, documentOnline);
         enable(DriveDeleteProgram, hasTarget);
@@ -439,9 +440,9 @@ void CMainFrame::onOnline()
 void CMainFrame::onOffline()
 {
     if (m_document) {
-        m_connection->switchOnline(*m_document, false, true);
-        enableStatus(m_document->onlineFlag() != 0);
-        if (!m_document->onlineFlag()) {
+        // Cancelled or abandoned, the document stays online with its status line as it was.
+        if (m_connection->switchOnline(*m_document, false, true) && !m_document->onlineFlag()) {
+            enableStatus(false);
             endStepping();
             m_view->clearLiveValues();
         }
@@ -676,10 +677,17 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (m_document && m_document->target() && m_document->onlineFlag())
-        m_document->target()->StopMonitoring();
+    CTarget* online = m_document && m_document->onlineFlag() ? m_document->target() : nullptr;
+    const bool polling = m_polling.isRunning();
+    if (online)
+        online->StopMonitoring();
     m_polling.stopPolling();
     if (m_manager && !m_manager->saveModified()) {
+        // The editor stays: its online view goes on as before the question.
+        if (online && m_document->onlineFlag() && m_document->target() == online)
+            online->StartMonitoring();
+        if (polling)
+            m_polling.startPolling();
         event->ignore();
         return;
     }

@@ -214,13 +214,29 @@ bool CConnection::openRestoredTarget(CConnectionDocument& document, const QStrin
     return true;
 }
 
-void CConnection::switchOnline(CConnectionDocument& document, bool online, bool ask)
+bool CConnection::offerToSave(CConnectionDocument& document, bool leavingOnline)
 {
-    if (document.program().isModified() &&
-        user().ask(text(ResourceId::OfflineProgramChanged), false) == Answer::Yes)
-        document.saveToCurrentPath();
+    if (!document.program().isModified())
+        return true;
+    const int question =
+        leavingOnline ? ResourceId::OnlineProgramChanged : ResourceId::OfflineProgramChanged;
+    return user().ask(text(question), false) != Answer::Yes || document.saveToCurrentPath();
+}
 
+bool CConnection::switchOnline(CConnectionDocument& document, bool online, bool ask)
+{
     const int wasOnline = document.program().onlineFlag();
+    // A save the user asked for that did not happen (it failed, or Save As was cancelled)
+    // keeps the edits: the switch is abandoned. A lost link leaves no choice.
+    if (!offerToSave(document, wasOnline != 0 && !online) && ask)
+        return false;
+    Answer upload = Answer::No;
+    if (!online && wasOnline && ask) {
+        upload = user().ask(text(ResourceId::EnteringOffline), true);
+        if (upload == Answer::Cancel)
+            return false; // still online, nothing touched
+    }
+
     document.program().setOnlineFlag(online ? 1 : 0);
     m_frame.showParameterList(online);
 
@@ -233,34 +249,20 @@ void CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
             document.setTitle(document.program().target()->GetTitle());
         }
     } else {
-        bool cancelled = false;
-        if (wasOnline && ask) {
-            switch (user().ask(text(ResourceId::EnteringOffline), true)) {
-            case Answer::No:
-                CParameterSet::SetOnline(false);
-                break;
-            case Answer::Yes:
-                m_frame.redrawFrame();
-                if (document.program().target()) {
-                    const bool uploaded = uploadAllParameters(document);
-                    document.program().setAllParametersUploaded(uploaded ? 1 : 0);
-                    if (!uploaded)
-                        user().showErrorList();
-                }
-                break;
-            case Answer::Cancel:
-                cancelled = true;
-                document.program().setOnlineFlag(wasOnline);
-                // The list belongs to the online document, which stays online.
-                m_frame.showParameterList(wasOnline != 0);
-                break;
+        if (wasOnline && ask && upload == Answer::No)
+            CParameterSet::SetOnline(false);
+        if (wasOnline && ask && upload == Answer::Yes) {
+            m_frame.redrawFrame();
+            if (document.program().target()) {
+                const bool uploaded = uploadAllParameters(document);
+                document.program().setAllParametersUploaded(uploaded ? 1 : 0);
+                if (!uploaded)
+                    user().showErrorList();
             }
         }
-        if (!cancelled) {
-            m_polling.stopPolling();
-            if (document.program().target())
-                document.program().target()->StopMonitoring();
-        }
+        m_polling.stopPolling();
+        if (document.program().target())
+            document.program().target()->StopMonitoring();
     }
 
     if (document.program().target())
@@ -268,6 +270,7 @@ void CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
     CParameterSet::SetOnline(document.program().onlineFlag() != 0);
     m_frame.enableStatus(document.program().onlineFlag() != 0);
     document.program().setModified(false);
+    return true;
 }
 
 bool CConnection::uploadAllParameters(CConnectionDocument& document)
@@ -315,13 +318,14 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
 
 void CConnection::onConnectionLost(CConnectionDocument* document)
 {
-    if (document) {
-        m_frame.enableStatus(false);
-        if (document->program().target())
-            document->program().target()->StopMonitoring();
-        m_polling.stopPolling();
-        switchOnline(*document, false, false);
-    }
+    // A loss noticed after the user went offline (the monitoring's last word) is no news.
+    if (!document || !document->program().onlineFlag())
+        return;
+    m_frame.enableStatus(false);
+    if (document->program().target())
+        document->program().target()->StopMonitoring();
+    m_polling.stopPolling();
+    switchOnline(*document, false, false);
     if (m_frame.activeViewIsDiagram()) {
         m_frame.refreshBlockLooks();
         m_frame.redrawFrame();

@@ -34,11 +34,14 @@ public:
     // drive), switches offline, loads the values and binds the diagram.
     bool openRestoredTarget(CConnectionDocument& document, const QString& path);
     // Online: connects. Offline: asks whether to upload everything first when ask is set
-    // (Cancel keeps the document online). A modified program is offered for saving first.
-    void switchOnline(CConnectionDocument& document, bool online, bool ask);
+    // (Cancel keeps the document online). A modified program is offered for saving first; when
+    // ask is set, a Yes whose save did not happen abandons the switch. False when the switch was
+    // abandoned or cancelled (nothing changed, the status line included).
+    bool switchOnline(CConnectionDocument& document, bool online, bool ask);
     // Reads every group of the target; true when every group was read.
     bool uploadAllParameters(CConnectionDocument& document);
-    // The frame's handler of the lost connection: offline without questions, then the message.
+    // The frame's handler of the lost connection: offline without questions, then the message;
+    // nothing when the document is no longer online.
     void onConnectionLost(CConnectionDocument* document);
 
     // A supported drive: kind 2 and the model code of the Taldor or Mirelt family.
@@ -50,6 +53,9 @@ private:
     QString text(int stringId) const;
     void replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target);
     void markNoFile(CConnectionDocument& document);
+    // Asks whether to save a modified program (the text fits the direction of the switch);
+    // false only when the user said Yes and the save did not happen.
+    bool offerToSave(CConnectionDocument& document, bool leavingOnline);
     // Scans the configured bus with the wait window shown (the caller closes it); the
     // director then holds the drive found.
     bool scanBus(CTargetDirector& director);

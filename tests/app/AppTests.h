@@ -71,6 +71,9 @@ private slots:
     void sameDriveTargetIsReused();
     void modifiedProgramIsOfferedBeforeOnline_data();
     void modifiedProgramIsOfferedBeforeOnline();
+    void onlineEditIsOfferedBeforeOffline_data();
+    void onlineEditIsOfferedBeforeOffline();
+    void cancelledOfflineLeavesTheStatusLine();
 };
 
 class CCommandsTest : public CEditorSession

@@ -5,6 +5,9 @@
 #include "app/StatusPanel.h"
 #include "drivelink/Polling.h"
 #include "resources/ResourceIds.h"
+#include "drivelink/Connection.h"
+
+#include "zdrcom32/CommunicationFacade.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -34,8 +37,8 @@ const CommandRule kRules[] = {
     {CMainFrame::FileExit, true, true, true},
     {CMainFrame::EditCopyBitmap, true, true, true},
     {CMainFrame::DriveUpload, false, true, true},
-    {CMainFrame::DriveDownloadAll, true, true, false},
-    {CMainFrame::DriveDownloadApplication, true, true, false},
+    {CMainFrame::DriveDownloadAll, false, true, false},
+    {CMainFrame::DriveDownloadApplication, false, true, false},
     {CMainFrame::DriveOnline, true, true, false},
     {CMainFrame::DriveOffline, false, false, true},
     {CMainFrame::DriveStart, false, false, true},
@@ -129,6 +132,19 @@ void CCommandsTest::connectionLostEventIsHandled()
     QCOMPARE(prompts().texts(Kind::Message), QStringList{text(ResourceId::ConnectionLost)});
     QVERIFY(prompts().texts(Kind::QuestionWithCancel).isEmpty());
     QVERIFY(!app().mainFrame()->statusPanel()->textLabel()->isEnabled());
+
+    // Once offline, a loss that the monitoring still reports is no news.
+    QVERIFY(app().mainFrame()->connection().switchOnline(*document, true, true));
+    QCOMPARE(document->onlineFlag(), 1);
+    prompts().clear();
+    prompts().answer(Answer::No);
+    app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+    QCOMPARE(document->onlineFlag(), 0);
+    QCoreApplication::postEvent(app().mainFrame(),
+                                new QEvent(QEvent::Type(CMainFrame::ConnectionLostEvent)));
+    QCoreApplication::sendPostedEvents(app().mainFrame());
+    QVERIFY(prompts().texts(Kind::Message).isEmpty());
+    QVERIFY(prompts().shownErrorLists().isEmpty());
 }
 
 void CCommandsTest::closeWhileOnlineStopsPollingBeforeTheQuestion()
@@ -156,6 +172,13 @@ void CCommandsTest::closeWhileOnlineStopsPollingBeforeTheQuestion()
     QVERIFY(!app().mainFrame()->close()); // cancelled: the window stays
     QCOMPARE(watching.texts(Kind::QuestionWithCancel).size(), 1);
     QVERIFY(!watching.pollingAtQuestion);
+
+    // The online view goes on: the polling reads the drive again.
+    QVERIFY(app().polling().isRunning());
+    const std::shared_ptr<CModbusPort> port = CCommunicationFacade::GetPort();
+    QVERIFY(port);
+    const quint64 requests = port->requestCount();
+    QTRY_VERIFY(port->requestCount() > requests);
 }
 
 void CCommandsTest::helpContents()

@@ -4,17 +4,21 @@
 #include "app/DocumentManager.h"
 #include "app/MainFrame.h"
 #include "app/QuillonDoc.h"
+#include "app/StatusPanel.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/Connection.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
 #include "resources/ResourceIds.h"
 
+#include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -183,13 +187,18 @@ void CConnectionTest::sameDriveTargetIsReused()
 void CConnectionTest::modifiedProgramIsOfferedBeforeOnline_data()
 {
     QTest::addColumn<bool>("save");
-    QTest::newRow("yes saves the offline program") << true;
-    QTest::newRow("no drops the change") << false;
+    // Yes whose save does not happen: no path (Save As cancelled) or a folder as the path.
+    QTest::addColumn<QString>("savePath");
+    QTest::newRow("yes saves the offline program") << true << QString();
+    QTest::newRow("no drops the change") << false << QString();
+    QTest::newRow("yes, save as cancelled") << true << QStringLiteral(" ");
+    QTest::newRow("yes, save fails") << true << QStringLiteral("folder");
 }
 
 void CConnectionTest::modifiedProgramIsOfferedBeforeOnline()
 {
     QFETCH(bool, save);
+    QFETCH(QString, savePath);
     QVERIFY(start(onlineOn(QStringLiteral("sim"))));
     const QString path = fixture().copySample();
     prompts().answer(Answer::No); // leaving the drive: no upload
@@ -201,11 +210,26 @@ void CConnectionTest::modifiedProgramIsOfferedBeforeOnline()
     QVERIFY(
         app().document()->program().access().setValueText(constant, QStringLiteral("999"), false));
     QVERIFY(document->IsModified());
+    if (savePath == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(fixture().path(savePath)));
+        document->setPathName(fixture().path(savePath));
+    } else if (!savePath.isEmpty()) {
+        document->setPathName(savePath);
+    }
 
     prompts().clear();
     prompts().answer(save ? CUserPrompts::Answer::Yes : CUserPrompts::Answer::No);
     app().mainFrame()->runCommand(CMainFrame::DriveOnline);
     QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::OfflineProgramChanged)});
+    if (!savePath.isEmpty()) {
+        // Nothing saved: the switch is abandoned and the edit stays in the offline program.
+        QCOMPARE(document->onlineFlag(), 0);
+        QVERIFY(document->IsModified());
+        QCOMPARE(constant->GetValue(), quint16(999));
+        QVERIFY(app().mainFrame()->action(CMainFrame::DriveOnline)->isEnabled());
+        CErrorStorage::ClearErrorArray();
+        return;
+    }
     QCOMPARE(document->onlineFlag(), 1);
     QVERIFY(!document->IsModified());
 
@@ -217,4 +241,49 @@ void CConnectionTest::modifiedProgramIsOfferedBeforeOnline()
         CParameterGroup::FindChildByRegister(saved.get(), QStringLiteral("8510"))->GetValue() ==
             999,
         save);
+}
+
+void CConnectionTest::onlineEditIsOfferedBeforeOffline_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("offline"); // the document went offline
+    QTest::newRow("no goes offline") << int(Answer::No) << true;
+    QTest::newRow("yes, save as cancelled stays online") << int(Answer::Yes) << false;
+}
+
+void CConnectionTest::onlineEditIsOfferedBeforeOffline()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, offline);
+    QVERIFY(start(onlineOn(QStringLiteral("sim"))));
+    CQuillonDoc* document = app().document();
+    CMainFrame* frame = app().mainFrame();
+    document->SetModifiedFlag(true); // as a header edit made online leaves it
+    document->setPathName(QString());
+    prompts().answer(Answer(answer)); // the save question
+    prompts().answer(Answer::No);     // the offline question: no upload
+    frame->runCommand(CMainFrame::DriveOffline);
+
+    QCOMPARE(prompts().texts(Kind::Question), QStringList{text(ResourceId::OnlineProgramChanged)});
+    QCOMPARE(document->onlineFlag(), offline ? 0 : 1);
+    QCOMPARE(document->IsModified(), !offline);
+    QCOMPARE(app().polling().isRunning(), !offline);
+    // Abandoned before the offline question, which is then never asked.
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel).size(), offline ? 1 : 0);
+    CErrorStorage::ClearErrorArray();
+}
+
+void CConnectionTest::cancelledOfflineLeavesTheStatusLine()
+{
+    QVERIFY(start(onlineOn(QStringLiteral("sim"))));
+    CMainFrame* frame = app().mainFrame();
+    QLabel* status = frame->statusPanel()->textLabel();
+    const QString empty = status->text();
+    QTRY_VERIFY(status->text() != empty); // the polling has told the drive's status
+    const QString shown = status->text();
+    prompts().answer(Answer::Cancel);
+    frame->runCommand(CMainFrame::DriveOffline);
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    QCOMPARE(status->text(), shown);
+    QVERIFY(status->isEnabled());
 }

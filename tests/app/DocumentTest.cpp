@@ -7,11 +7,13 @@
 #include "drivelink/ParameterAccess.h"
 #include "resources/ResourceIds.h"
 
+#include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,10 +143,19 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("goesOn");   // the action happens
     QTest::addColumn<bool>("modified"); // the document is still modified afterwards
+    // Yes whose save does not happen: the Save As dialog cancelled (no path), or a path the
+    // program cannot be written to (a folder).
+    QTest::addColumn<QString>("savePath");
     for (const char* action : {"new", "open", "close"}) {
-        QTest::addRow("%s cancel", action) << action << int(Answer::Cancel) << false << true;
-        QTest::addRow("%s no", action) << action << int(Answer::No) << true << false;
-        QTest::addRow("%s yes", action) << action << int(Answer::Yes) << true << false;
+        QTest::addRow("%s cancel", action)
+            << action << int(Answer::Cancel) << false << true << QString();
+        QTest::addRow("%s no", action) << action << int(Answer::No) << true << false << QString();
+        QTest::addRow("%s yes", action)
+            << action << int(Answer::Yes) << true << false << QString();
+        QTest::addRow("%s yes, save as cancelled", action)
+            << action << int(Answer::Yes) << false << true << QStringLiteral(" ");
+        QTest::addRow("%s yes, save fails", action)
+            << action << int(Answer::Yes) << false << true << QStringLiteral("folder");
     }
 }
 
@@ -154,6 +165,7 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
     QFETCH(int, answer);
     QFETCH(bool, goesOn);
     QFETCH(bool, modified);
+    QFETCH(QString, savePath);
 
     QVERIFY(start({}));
     const QString path = fixture().copySample();
@@ -162,6 +174,12 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
     CQuillonDoc* document = app().document();
     QVERIFY(app().document()->program().access().setValueText(parameter(document, 8501),
                                                               QStringLiteral("4321"), false));
+    if (savePath == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(fixture().path(savePath)));
+        document->setPathName(fixture().path(savePath));
+    } else if (!savePath.isEmpty()) {
+        document->setPathName(savePath);
+    }
     prompts().answer(Answer(answer));
     app().mainFrame()->show();
 
@@ -177,16 +195,24 @@ void CDocumentTest::modifiedPromptsOnNewOpenAndClose()
         QCOMPARE(app().mainFrame()->isVisible(), !goesOn);
     }
     QCOMPARE(happened, goesOn);
-    QCOMPARE(prompts().texts(Kind::QuestionWithCancel),
-             QStringList{QStringLiteral("Save changes to brake-release.ap?")});
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel).size(), 1);
+    if (savePath.isEmpty())
+        QCOMPARE(prompts().texts(Kind::QuestionWithCancel).first(),
+                 QStringLiteral("Save changes to brake-release.ap?"));
     if (action != QLatin1String("close"))
         QCOMPARE(document->IsModified(), modified);
+    if (!goesOn) { // the edit is still there to be saved
+        QVERIFY(document->IsModified());
+        QCOMPARE(parameter(document, 8501)->GetValue(), 4321);
+    }
+    CErrorStorage::ClearErrorArray();
 
     // Yes saved the change to the first file.
     app().shutDown();
     QVERIFY(start({}));
     QVERIFY(app().openFile(path));
-    QCOMPARE(parameter(app().document(), 8501)->GetValue() == 4321, answer == int(Answer::Yes));
+    QCOMPARE(parameter(app().document(), 8501)->GetValue() == 4321,
+             answer == int(Answer::Yes) && savePath.isEmpty());
 }
 
 void CDocumentTest::recentFilesAreGreyedWhileOnline()
