@@ -2,17 +2,8 @@
 
 #include "model/ApModel.h"
 
-#include "zdrbo32/LibraryMessages.h"
+#include "texts/Texts.h"
 #include "zdrbo32/Target.h"
-
-namespace {
-
-QString inLibraryLanguage(const char* english, const char* german)
-{
-    return QString::fromUtf8(CLibraryMessages::isGerman() ? german : english);
-}
-
-} // namespace
 
 CWriteRules::Pass CProgramWriteRules::downloadPass(int r, quint16 value) const
 {
@@ -34,9 +25,9 @@ QString CProgramWriteRules::stateRefusal(int r, const ReadRegister& read) const
     if (!read(apmodel::kStatusRegister, &status))
         return QString();
     if (status & apmodel::StatusProtected)
-        return inLibraryLanguage("program protected", "Programm geschützt");
+        return CTexts::text("rules.programProtected");
     if (apmodel::isProgramRegister(r) && !(status & apmodel::StatusEditing))
-        return inLibraryLanguage("program not in edit", "Programm nicht im Bearbeitungsmodus");
+        return CTexts::text("rules.programNotInEdit");
     return QString();
 }
 

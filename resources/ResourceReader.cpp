@@ -99,7 +99,7 @@ bool CResourceReader::readDocument(const QString& fileName, QJsonObject& documen
 
 bool CResourceReader::readLanguage(const QJsonObject& document, BundleContents& contents)
 {
-    if (!checkKeys(document, {"language", "locale", "strings", "texts"}, QString()))
+    if (!checkKeys(document, {"language", "locale", "strings", "texts", "messages"}, QString()))
         return false;
     contents.language = document.value("language").toString();
     contents.locale = document.value("locale").toString();
@@ -129,6 +129,12 @@ bool CResourceReader::readLanguage(const QJsonObject& document, BundleContents& 
             return fail(QStringLiteral("text \"%1\"").arg(it.key()), "must be a text");
         m_texts.insert(it.key(), it.value().toString());
     }
+    // The programs' messages by key: read by the text table compiled into every program
+    // (CTexts), only checked here.
+    const QJsonObject messages = document.value("messages").toObject();
+    for (auto it = messages.begin(); it != messages.end(); ++it)
+        if (!it.value().isString())
+            return fail(QStringLiteral("message \"%1\"").arg(it.key()), "must be a text");
     return true;
 }
 
