@@ -3,13 +3,16 @@
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillon")
-set(CPACK_PACKAGE_CONTACT "Quillon developers <quillon@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QUILLON_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Editor for the adaptive program of Taldor and Mirelt DC drives")
+# Debian shows each line of the description after one space: none may start with a dot (that
+# would be a control statement) or run past 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillon edits the function-block program that a DC drive runs inside itself, offline in\n\
-.ap files or online in a drive connected over Modbus. It comes with quillon-sim, a\n\
-simulated drive that runs the program, and quillon-cli for scripts.")
+    "Quillon edits the function-block program that a DC drive runs inside itself,\n\
+offline in program files (.ap) or online in a drive connected over Modbus. It\n\
+comes with quillon-sim, a simulated drive that runs the program, and\n\
+quillon-cli for scripts.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -22,6 +25,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS 
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "shared-mime-info, desktop-file-utils, qt6-translations-l10n")
 include(CPack)

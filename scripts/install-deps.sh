@@ -13,6 +13,8 @@ packages=(
   # Qt's own dialogs and buttons (file, print, message box) in German
   qt6-translations-l10n
   help2man desktop-file-utils appstream shared-mime-info
+  # the package check: Debian's own judgement of the .deb
+  lintian
   # asking the desktop which file type a program file is (xdg-mime reads the MIME database
   # through mimetype)
   xdg-utils libfile-mimeinfo-perl

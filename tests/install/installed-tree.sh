@@ -30,17 +30,18 @@ for f in bin/TaldorQuillon bin/quillon-cli bin/quillon-sim \
 done
 [ "$(readlink "$prefix/bin/MireltQuillon")" = TaldorQuillon ] || fail "MireltQuillon is no link"
 [ -z "$(find "$prefix" -name '*.py' -o -name '*.sh' -o -name '*.a')" ] || fail "build files installed"
-for page in quillon-cli quillon-sim TaldorQuillon MireltQuillon; do
-  expect_file "share/man/man1/$page.1"
+for page in quillon-cli quillon-sim quillon-export TaldorQuillon MireltQuillon; do
+  expect_file "share/man/man1/$page.1.gz"
 done
-grep -q "FILE.ap" "$prefix/share/man/man1/TaldorQuillon.1" || fail "TaldorQuillon(1) lacks its usage"
+man_page() { zcat "$prefix/share/man/man1/$1.1.gz"; }
+man_page TaldorQuillon | grep -q "FILE.ap" || fail "TaldorQuillon(1) lacks its usage"
 # The pages read as pages: the synopsis is the whole usage, nothing of it spills into the
 # description, and an option stands apart from its text.
 for page in quillon-cli quillon-sim TaldorQuillon; do
-  first=$(sed -n '/^\.SH DESCRIPTION/{n;p;q}' "$prefix/share/man/man1/$page.1")
+  first=$(man_page "$page" | sed -n '/^\.SH DESCRIPTION/{n;p;q}')
   case $first in .IP* | "["* | " "*) fail "$page(1): its usage spills into the description" ;; esac
 done
-grep -qx '\\fB\\-\\-family\\fR taldor|mirelt' "$prefix/share/man/man1/quillon-sim.1" ||
+man_page quillon-sim | grep -qx '\\fB\\-\\-family\\fR taldor|mirelt' ||
   fail "quillon-sim(1): --family runs into its text"
 for program in TaldorQuillon quillon-cli quillon-sim; do
   "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || fail "$program --version"
