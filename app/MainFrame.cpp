@@ -29,9 +29,9 @@
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/Target.h"
 
+#include "trend/TrendWindow.h"
 #include <QAction>
 #include <QCloseEvent>
-#include "trend/TrendWindow.h"
 
 #include "diagram/BlockCtrl.h"
 #include "diagram/ParameterListPanel.h"
@@ -39,10 +39,10 @@
 #include "zdrbo32/Parameter.h"
 
 #include <QCoreApplication>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
                        CConfiguration* configuration, const CDescriptionFile* description,
@@ -256,9 +256,11 @@ void CMainFrame::addTrendMenus()
         if (!block)
             continue;
         block->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(block, &QWidget::customContextMenuRequested, this, [this, block, n](const QPoint& at) {
-            showTrendMenu(block, at, apmodel::displayTextOfRegister(apmodel::outputRegister(n)));
-        });
+        connect(block, &QWidget::customContextMenuRequested, this,
+                [this, block, n](const QPoint& at) {
+                    showTrendMenu(block, at,
+                                  apmodel::displayTextOfRegister(apmodel::outputRegister(n)));
+                });
     }
 }
 
@@ -426,14 +428,16 @@ void CMainFrame::onOnline()
     if (!m_document->onlineFlag())
         return;
     if (activeViewIsDiagram()) {
+        // The binding reads all the diagram shows (group 84 and the list among it) once and
+        // fills the list with it.
         bindProgram();
-        m_document->program().access().readGroup(m_document->target(), 84);
         // The values shown before are polled again.
         m_view->binding().rebindBlocks(m_document->target());
         m_view->restoreValueDisplayFlags();
         m_view->repaint();
+    } else {
+        fillParameterLists();
     }
-    fillParameterLists();
     enableStatus(m_document->onlineFlag() != 0);
 }
 

@@ -324,9 +324,11 @@ bool CQuillonApp::createWindows()
 bool CQuillonApp::connectAtStartUp()
 {
     m_frame->connection().switchOnline(*m_document, true, true);
-    m_document->refreshAllViews();
-    if (!m_document->onlineFlag())
+    if (!m_document->onlineFlag()) {
+        m_document->refreshAllViews();
         return false;
+    }
+    // The binding reads what the views show, the list among it, once, and fills the list.
     m_frame->bindProgram();
     m_frame->updateCommands();
     return true;

@@ -177,11 +177,11 @@ bool CBlockOutCtrl::showUserCount(int users)
     return setLabel(UserCountId, QString::number(users), users >= 0);
 }
 
-bool CBlockOutCtrl::refreshAll()
+bool CBlockOutCtrl::refreshAll(bool readValue)
 {
     bool ok = refreshName();
     ok = refreshNumber() && ok;
-    ok = refreshValue() && ok;
+    ok = (readValue ? refreshValue() : showValueText()) && ok;
     ok = refreshSignalCaption() && ok;
     return refreshUserCount() && ok;
 }

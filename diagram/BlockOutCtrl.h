@@ -60,7 +60,8 @@ public:
     bool refreshUserCount();
     // The user count as the decoded program counted it (-1: unknown, the label emptied).
     bool showUserCount(int users);
-    bool refreshAll();
+    // Every label; the value read first (online) when readValue is set, else shown as it is.
+    bool refreshAll(bool readValue = true);
 
     QString connectionValueText() const;
     QString userCountText() const;

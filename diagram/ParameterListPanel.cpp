@@ -69,7 +69,7 @@ void CParameterListPanel::putRows(QTreeWidget* list, const QVector<CParameterRow
         list->addTopLevelItem(new QTreeWidgetItem({row.name, row.value}));
 }
 
-bool CParameterListPanel::fill()
+bool CParameterListPanel::fill(bool readOnline)
 {
     if (!m_list || !m_description)
         return false;
@@ -80,7 +80,8 @@ bool CParameterListPanel::fill()
     // Online the rows show what the drive holds now, not the values of an earlier read; the
     // polling keeps them current afterwards.
     if (access.isOnline() && !m_parameters.empty()) {
-        ok = readTogether(access, target(), m_parameters) && ok;
+        if (readOnline)
+            ok = readTogether(access, target(), m_parameters) && ok;
         for (int i = 0; i < rows.size() && i < int(m_parameters.size()); ++i) {
             const CParameter* parameter = m_parameters.at(size_t(i));
             rows[i].value = access.valueText(parameter, QString::number(parameter->GetRegister()));

@@ -34,8 +34,9 @@ public:
     void firstUpdate();
 
     // Clears the list and adds one row per displayed parameter the target holds; online the
-    // values are read together first. False when the list could not be filled completely.
-    bool fill();
+    // values are read together first, unless readOnline is false (they were just read). False
+    // when the list could not be filled completely.
+    bool fill(bool readOnline = true);
     void setListVisible(bool shown);
     void forget();
 

@@ -9,6 +9,7 @@
 #include "drivelink/ReadTogether.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ApModel.h"
+#include "model/DescriptionFile.h"
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
 #include "panels/HeaderDataCtrl.h"
@@ -35,9 +36,27 @@ void CProgramDiagramBinding::setBlockNumbers(int n, const QStringList& numbers)
         m_numbers[size_t(n - 1)] = numbers;
 }
 
-bool CProgramDiagramBinding::fillParameterList()
+bool CProgramDiagramBinding::fillParameterList(bool readOnline)
 {
-    return m_view.parameterListPanel().fill();
+    return m_view.parameterListPanel().fill(readOnline);
+}
+
+void CProgramDiagramBinding::collectShownParameters(CTarget* target, std::vector<CParameter*>* list)
+{
+    const CDescriptionFile* description = m_view.descriptionFile();
+    if (!target || !description)
+        return;
+    QList<quint16> registers = description->GetDisplayedParameters();
+    QList<quint16> more;
+    description->GetOutputSignalPointers(&more);
+    registers += more;
+    more.clear();
+    description->GetOutputDestinations(&more);
+    registers += more;
+    for (quint16 reg : registers)
+        if (CParameter* parameter =
+                CParameterGroup::FindChildByRegister(rootGroup(target), QString::number(reg)))
+            list->push_back(parameter);
 }
 
 std::vector<CParameter*> CProgramDiagramBinding::blockParameters(int n, bool report) const
@@ -49,8 +68,7 @@ std::vector<CParameter*> CProgramDiagramBinding::blockParameters(int n, bool rep
     for (int role = 0; role < apmodel::BlockRoleCount && role < numbers.size(); ++role) {
         CParameter* found = nullptr;
         if (report)
-            accessOf(m_view.document())
-                .findDriveParameter(m_target, numbers.at(role), &found);
+            accessOf(m_view.document()).findDriveParameter(m_target, numbers.at(role), &found);
         else
             found = CParameterGroup::FindChildByRegister(rootGroup(m_target), numbers.at(role));
         parameters[size_t(role)] = found;
@@ -165,17 +183,13 @@ bool CProgramDiagramBinding::bindOutput(int n, CTarget* target, const QString& s
     control->setOutputNumbers(signal, output);
     control->bindOutput(target);
     bool ok = control->resolveOutput();
-    ok = control->refreshAll() && ok;
+    ok = control->refreshAll(false) && ok;
     return ok;
 }
 
-bool CProgramDiagramBinding::readOutputUsers()
+bool CProgramDiagramBinding::refreshOutputUsers()
 {
-    CBlockOutCtrl* first = m_view.outputControl(1);
-    std::vector<CParameter*> users;
-    bool ok = first->collectParameters(&users);
-    ok = readTogether(accessOf(m_view.document()), first->target(), users) && ok;
-    return m_view.refreshAfterEdit(CProgramChange::of(CProgramChange::Outputs)) && ok;
+    return m_view.refreshAfterEdit(CProgramChange::of(CProgramChange::Outputs));
 }
 
 bool CProgramDiagramBinding::refreshBlockLooks(CTarget* target)
@@ -233,18 +247,26 @@ bool CProgramDiagramBinding::collectUploadParameters(std::vector<CParameter*>* l
 
 bool CProgramDiagramBinding::refreshOutputs()
 {
-    bool ok = true;
+    std::vector<CParameter*> outputSignals;
     for (int n = 1; n <= kBlocks; ++n)
-        ok = m_view.outputControl(n)->refreshValue() && ok;
+        if (CParameter* signal = m_view.outputControl(n)->signalParameter())
+            outputSignals.push_back(signal);
+    bool ok = readTogether(accessOf(m_view.document()), m_target, outputSignals);
+    for (int n = 1; n <= kBlocks; ++n)
+        ok = m_view.outputControl(n)->showValueText() && ok;
     return ok;
 }
 
 bool CProgramDiagramBinding::refreshAfterUpload()
 {
-    bool ok = refreshOutputs();
+    // The upload has just read everything shown: the controls show the values as they are.
+    bool ok = true;
+    for (int n = 1; n <= kBlocks; ++n)
+        ok = m_view.outputControl(n)->showValueText() && ok;
+    ok = m_view.parameterListPanel().fill(false) && ok;
     ok = m_view.refreshAfterEdit(CProgramChange::of(
-             CProgramChange::Outputs | CProgramChange::TimeLevel | CProgramChange::ParameterList |
-             CProgramChange::Blocks | CProgramChange::DataStorage | CProgramChange::Constants)) &&
+             CProgramChange::Outputs | CProgramChange::TimeLevel | CProgramChange::Blocks |
+             CProgramChange::DataStorage | CProgramChange::Constants)) &&
          ok;
     return ok;
 }

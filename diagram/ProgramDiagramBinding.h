@@ -19,7 +19,8 @@ public:
     explicit CProgramDiagramBinding(CQuillonView& view) : m_view(view) {}
 
     void setBlockNumbers(int n, const QStringList& numbers) override;
-    bool fillParameterList() override;
+    bool fillParameterList(bool readOnline) override;
+    void collectShownParameters(CTarget* target, std::vector<CParameter*>* list) override;
     void bindBlocksToNothing() override;
     bool registerPolledParameters() override;
     bool bindHeader(CTarget* target, const QStringList& numbers) override;
@@ -28,7 +29,7 @@ public:
     bool bindConstants(CTarget* target, const QStringList& numbers) override;
     bool bindDataStorage(CTarget* target, const QStringList& numbers) override;
     bool bindOutput(int n, CTarget* target, const QString& signal, const QString& output) override;
-    bool readOutputUsers() override;
+    bool refreshOutputUsers() override;
     bool refreshBlockLooks(CTarget* target) override;
     void redrawNow() override;
     void unbindAll() override;
@@ -40,7 +41,7 @@ public:
     void clearBlocks();
     // The blocks bound to the target again and shown; on a failure the error list is shown.
     bool rebindBlocks(CTarget* target);
-    // Every output control reads its destination (online) and shows it; true if all did.
+    // Every output control's signal read (online, all in one upload) and shown; true if all did.
     bool refreshOutputs();
 
 private:

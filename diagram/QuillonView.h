@@ -73,6 +73,7 @@ public:
 
     // The description file the block controls take their input kinds from; before build().
     void setDescriptionFile(const CDescriptionFile* description) { m_description = description; }
+    const CDescriptionFile* descriptionFile() const { return m_description; }
     // Builds the form with all its controls and does the first update; false with errorText
     // when a template cannot be built.
     bool build(QString* errorText = nullptr);

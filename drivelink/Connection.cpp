@@ -6,6 +6,7 @@
 #include "Polling.h"
 #include "ProgramDocument.h"
 #include "ProgramWriteRules.h"
+#include "TargetUpload.h"
 
 #include "model/Configuration.h"
 #include "model/SetName.h"
@@ -287,30 +288,32 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
 
     const QString uploading = text(ResourceId::UploadingParameters);
     user().showWait(uploading);
+    // Every group's parameters are made first: an upload that left a group made only later at
+    // its defaults would save defaults as the drive's values.
     bool ok = true;
     for (CParameterSet* group : *groups) {
-        if (!ok)
-            break;
-        user().raiseWait();
         if (!group->IsGroup())
             continue;
-        // A group whose parameters are made only now is read as well: an upload that left
-        // them at their defaults would save defaults as the drive's values.
         const std::vector<CParameterSet*>* children = childrenOf(m_context, group, uploading);
         if (!children) {
             ok = false;
             continue;
         }
-        if (!group->Read()) {
-            ok = false;
-            CErrorStorage::AddError(group->GetLastError(1));
-        }
         makeValueLists(m_context, group, *children, uploading);
-        if (CErrorStorage::IsError()) {
-            CErrorStorage::AddError(text(ResourceId::UploadFailed));
-            user().showErrorList();
-            ok = false;
-        }
+    }
+    // Then the drive is read the way every upload reads it: group by group, each in the fewest
+    // range requests, stopping at the first group that fails.
+    QString error;
+    if (ok && !uploadTarget(
+                  document.program().target(),
+                  [this](const CParameterGroup&, int, int) { user().raiseWait(); }, &error)) {
+        ok = false;
+        CErrorStorage::AddError(error);
+    }
+    if (CErrorStorage::IsError()) {
+        CErrorStorage::AddError(text(ResourceId::UploadFailed));
+        user().showErrorList();
+        ok = false;
     }
     user().closeWait();
     return ok;

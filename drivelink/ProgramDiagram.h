@@ -19,7 +19,13 @@ public:
 
     // Block n's seven register texts (type, inputs 1 … 3, attribute, output, output signal).
     virtual void setBlockNumbers(int n, const QStringList& numbers) = 0;
-    virtual bool fillParameterList() = 0;
+    // The list's rows; online its values are read first unless readOnline is false (the caller
+    // has just read them).
+    virtual bool fillParameterList(bool readOnline) = 0;
+    // The drive parameters the diagram shows besides the program's groups, looked up quietly
+    // in the target (a missing one is reported by the step that binds it): the list's and those
+    // that may point to a block output (pointer parameters and output destinations).
+    virtual void collectShownParameters(CTarget* target, std::vector<CParameter*>* list) = 0;
     // Without a target: every block bound to none and re-resolved (the unbound look).
     virtual void bindBlocksToNothing() = 0;
     // The view's list and 84.03 in refresh category 4.
@@ -32,12 +38,13 @@ public:
     virtual bool bindBlocks(CTarget* target) = 0;
     virtual bool bindConstants(CTarget* target, const QStringList& numbers) = 0;
     virtual bool bindDataStorage(CTarget* target, const QStringList& numbers) = 0;
-    // Output control n on its output signal and block output; resolve and label refreshes.
+    // Output control n on its output signal and block output; resolve and label refreshes (the
+    // values as they are: the binding has read them).
     virtual bool bindOutput(int n, CTarget* target, const QString& signal,
                             const QString& output) = 0;
-    // Online: reads the parameters that may point to a block output (the description file's
-    // pointer parameters and the output destinations) and refreshes every user count.
-    virtual bool readOutputUsers() = 0;
+    // Every output's user count from the local values of the parameters that may point to a
+    // block output (the binding has read them).
+    virtual bool refreshOutputUsers() = 0;
     // Every block bound, resolved and its look refreshed again (after group 84's types).
     virtual bool refreshBlockLooks(CTarget* target) = 0;
     virtual void redrawNow() = 0;

@@ -6,6 +6,7 @@
 #include "ProgramDiagram.h"
 #include "ProgramDocument.h"
 #include "ProgramDownload.h"
+#include "TargetUpload.h"
 
 #include "model/ApModel.h"
 #include "model/Configuration.h"
@@ -13,6 +14,7 @@
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/PortTransfer.h"
 #include "zdrbo32/Target.h"
 
@@ -47,20 +49,20 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CProgramDocument* docu
     bool ok = true;
     for (int n = 1; n <= apmodel::kBlockCount; ++n)
         view.setBlockNumbers(n, apmodel::blockParameterNumbers(n));
-    ok = view.fillParameterList() && ok;
     CTarget* target = document ? document->target() : nullptr;
+    const bool online = target && document->onlineFlag() != 0;
+    if (target)
+        showWait(ResourceId::UploadingProgram);
+    // Online the controls show what the drive holds: everything they show is read first, once,
+    // as every upload reads (the program's groups whole, each group in the fewest range
+    // requests); the steps below only show the values read.
+    if (online)
+        ok = readShownParameters(view, *target) && ok;
+    ok = view.fillParameterList(!online) && ok;
     if (document && !target)
         view.bindBlocksToNothing();
     if (target) {
         const CParameterAccess access = document->access();
-        showWait(ResourceId::UploadingProgram);
-        // Online the controls show what the drive holds: each group of the program is read
-        // whole, in the fewest range requests, before the controls refresh from it.
-        const bool online = document->onlineFlag() != 0;
-        if (online)
-            for (int group :
-                 {apmodel::kControlGroup, apmodel::kBlockGroup, apmodel::kOutputSignalGroup})
-                ok = access.readGroup(target, group) && ok;
         if (m_statusRegistration)
             m_statusRegistration(target);
         // A missing control parameter leaves its lookup message; the binding goes on.
@@ -80,19 +82,15 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CProgramDocument* docu
         ok = view.bindBlocks(target) && ok;
         m_context.interaction().closeWait();
         showWait(ResourceId::UploadingConstants);
-        if (online)
-            ok = access.readGroup(target, apmodel::kConstantGroup) && ok;
         ok = view.bindConstants(target, apmodel::constantRegisters()) && ok;
         showWait(ResourceId::UploadingDataStorage);
-        if (online)
-            ok = access.readGroup(target, apmodel::kDataStorageGroup) && ok;
         ok = view.bindDataStorage(target, apmodel::dataStorageRegisters()) && ok;
         for (int n = 1; n <= apmodel::kBlockCount; ++n)
             ok = view.bindOutput(n, target, QString::number(apmodel::outputSignalRegister(n)),
                                  QString::number(apmodel::outputRegister(n))) &&
                  ok;
         if (online)
-            ok = view.readOutputUsers() && ok;
+            ok = view.refreshOutputUsers() && ok;
         ok = setGroupType(target, QString::number(apmodel::kBlockGroup), 1) && ok;
         m_context.interaction().closeWait();
         ok = view.refreshBlockLooks(target) && ok;
@@ -105,6 +103,21 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CProgramDocument* docu
     return ok;
 }
 
+bool CProgramTransfer::readShownParameters(CProgramDiagram& view, CTarget& target) const
+{
+    std::vector<CParameter*> reads;
+    for (int group : {apmodel::kControlGroup, apmodel::kBlockGroup, apmodel::kOutputSignalGroup,
+                      apmodel::kConstantGroup, apmodel::kDataStorageGroup})
+        if (CParameterGroup* found = findGroup(&target, QString::number(group)))
+            found->collectParameters(&reads, true);
+    view.collectShownParameters(&target, &reads);
+    QString error;
+    if (uploadParameters(&target, reads, UploadFailure::GoOn, {}, &error))
+        return true;
+    CErrorStorage::AddError(error);
+    return false;
+}
+
 void CProgramTransfer::unbindProgram(CProgramDiagram& view)
 {
     m_references = CommandReferences();
@@ -115,10 +128,9 @@ std::unique_ptr<CTarget> CProgramTransfer::linkedCopy(CTarget& target) const
 {
     QString error;
     std::unique_ptr<CTarget> linked =
-        m_configuration
-            ? CPortTransfer::linkedCopy(target, m_configuration->GetActiveBusSettings(),
-                                        m_configuration->GetWorkingDirectory(), &error)
-            : nullptr;
+        m_configuration ? CPortTransfer::linkedCopy(target, m_configuration->GetActiveBusSettings(),
+                                                    m_configuration->GetWorkingDirectory(), &error)
+                        : nullptr;
     if (!linked)
         CErrorStorage::AddError(error);
     return linked;
@@ -154,7 +166,11 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CProgramDocument& do
             present.push_back(parameter);
     std::unique_ptr<CTarget> linked;
     if (target->IsLinked()) {
-        ok = document.access().readParameters(present, 1) && ok;
+        QString error;
+        if (!uploadParameters(target, present, UploadFailure::GoOn, {}, &error)) {
+            CErrorStorage::AddError(error);
+            ok = false;
+        }
     } else {
         // An offline program reads the drive on the bus and takes its values.
         linked = linkedCopy(*target);

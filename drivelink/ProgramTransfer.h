@@ -67,6 +67,8 @@ private:
     };
     bool download(CProgramDiagram* view, CProgramDocument* document, Scope scope);
     bool noDriveFound();
+    // Online binding: the program's groups and what else the diagram shows, read at once.
+    bool readShownParameters(CProgramDiagram& view, CTarget& target) const;
     // The offline program's values in a target linked to the drive on the bus with the
     // configured settings, or null with the reason in the error storage.
     std::unique_ptr<CTarget> linkedCopy(CTarget& target) const;

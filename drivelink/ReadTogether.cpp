@@ -1,21 +1,17 @@
 #include "drivelink/ReadTogether.h"
 
 #include "drivelink/ParameterAccess.h"
+#include "drivelink/TargetUpload.h"
 
 #include "zdrbo32/ErrorStorage.h"
-#include "zdrbo32/Target.h"
 
 bool readTogether(const CParameterAccess& access, CTarget* target,
                   const std::vector<CParameter*>& parameters)
 {
     if (!access.isOnline() || !target || parameters.empty())
         return true;
-    std::vector<CParameter*> present;
-    for (CParameter* parameter : parameters)
-        if (parameter)
-            present.push_back(parameter);
     QString error;
-    if (target->readParameters(present, &error))
+    if (uploadParameters(target, parameters, UploadFailure::GoOn, {}, &error))
         return true;
     CErrorStorage::AddError(error);
     return false;

@@ -7,7 +7,7 @@ class CParameterAccess;
 class CTarget;
 
 // Online: the parameters (null ones are skipped) read from the drive together, in the fewest
-// range requests the library can make of them; offline nothing is read and the answer is true.
-// A failure leaves its text in the error storage.
+// range requests (uploadParameters, going on past a failed group); offline nothing is read and
+// the answer is true. A failure leaves its text in the error storage.
 bool readTogether(const CParameterAccess& access, CTarget* target,
                   const std::vector<CParameter*>& parameters);

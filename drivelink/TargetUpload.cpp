@@ -1,40 +1,71 @@
 #include "TargetUpload.h"
 
+#include "zdrbo32/LibraryMessages.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
-#include <vector>
+#include <map>
+#include <set>
 
 namespace {
 
-bool holdsDriveParameters(CParameterGroup* group)
+// The direct child of the root that holds the parameter, or null.
+CParameterSet* topGroupOf(CParameterSet* node, const CParameterGroup* root)
 {
-    std::vector<CParameter*> parameters;
-    group->collectParameters(&parameters, true);
-    return !parameters.empty();
+    while (node && node->GetParent() != root)
+        node = node->GetParent();
+    return node;
 }
 
 } // namespace
 
+bool uploadParameters(CTarget* target, const std::vector<CParameter*>& parameters,
+                      UploadFailure failure, const UploadProgress& progress, QString* error)
+{
+    if (!target)
+        return false;
+    CParameterGroup* root = target->GetRootGroup();
+    std::map<CParameterSet*, std::vector<CParameter*>> byGroup;
+    std::set<CParameter*> seen;
+    for (CParameter* parameter : parameters) {
+        if (!parameter || !parameter->IsDriveParameter() || !seen.insert(parameter).second)
+            continue;
+        if (CParameterSet* group = topGroupOf(parameter, root))
+            byGroup[group].push_back(parameter);
+    }
+    std::vector<std::pair<CParameterGroup*, std::vector<CParameter*>>> groups;
+    if (const std::vector<CParameterSet*>* children = root->GetChildren())
+        for (CParameterSet* child : *children) {
+            const auto found = byGroup.find(child);
+            if (found != byGroup.end() && child->IsGroup())
+                groups.emplace_back(static_cast<CParameterGroup*>(child), found->second);
+        }
+    QStringList failed;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (progress)
+            progress(*groups[i].first, int(i) + 1, int(groups.size()));
+        QString text;
+        const bool read = failure == UploadFailure::StopAtGroup
+                              ? CParameterSet::transferList(target, groups[i].second, true, &text)
+                              : target->readParameters(groups[i].second, &text);
+        if (read)
+            continue;
+        failed << (text.isEmpty() ? CLibraryMessages::text(CLibraryMessages::ReadFailed)
+                                        .arg(groups[i].first->GetIndex() + QLatin1Char(' ') +
+                                             groups[i].first->GetName())
+                                  : text);
+        if (failure == UploadFailure::StopAtGroup)
+            break;
+    }
+    if (!failed.isEmpty() && error)
+        *error = failed.join(QLatin1Char('\n'));
+    return failed.isEmpty();
+}
+
 bool uploadTarget(CTarget* target, const UploadProgress& progress, QString* error)
 {
-    const std::vector<CParameterSet*>* children = target->GetRootGroup()->GetChildren();
-    if (!children)
-        return true;
-    std::vector<CParameterGroup*> groups;
-    for (CParameterSet* child : *children) {
-        if (child->IsGroup() && holdsDriveParameters(static_cast<CParameterGroup*>(child)))
-            groups.push_back(static_cast<CParameterGroup*>(child));
-    }
-    for (size_t i = 0; i < groups.size(); ++i) {
-        CParameterGroup* group = groups[i];
-        if (progress)
-            progress(*group, int(i) + 1, int(groups.size()));
-        if (!group->Read()) {
-            *error = group->GetLastError(1);
-            return false;
-        }
-    }
-    return true;
+    std::vector<CParameter*> all;
+    target->GetRootGroup()->collectParameters(&all, true);
+    return uploadParameters(target, all, UploadFailure::StopAtGroup, progress, error);
 }

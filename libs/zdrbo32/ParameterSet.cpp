@@ -77,6 +77,28 @@ void CParameterSet::collectForWrite(std::vector<CParameter*>* out)
     collectParameters(out, true);
 }
 
+bool CParameterSet::transferList(CTarget* target, const std::vector<CParameter*>& parameters,
+                                 bool reading, QString* error)
+{
+    // A failed transfer must leave every local value as it was, whatever the target did.
+    std::vector<std::pair<quint16, quint16>> before;
+    before.reserve(parameters.size());
+    for (CParameter* p : parameters)
+        before.emplace_back(p->GetValue(), p->GetActualValue());
+    const bool ok = reading ? target->readParameters(parameters, error)
+                            : target->writeParameters(parameters, error);
+    if (ok) {
+        for (CParameter* p : parameters)
+            p->setActualValue(p->GetValue());
+        return true;
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        parameters[i]->setDriveValue(before[i].first);
+        parameters[i]->setActualValue(before[i].second);
+    }
+    return false;
+}
+
 bool CParameterSet::transfer(bool reading)
 {
     CTarget* target = GetTarget();
@@ -90,23 +112,9 @@ bool CParameterSet::transfer(bool reading)
     if (parameters.empty())
         return true;
 
-    // A failed transfer must leave every local value as it was, whatever the target did.
-    std::vector<std::pair<quint16, quint16>> before;
-    before.reserve(parameters.size());
-    for (CParameter* p : parameters)
-        before.emplace_back(p->GetValue(), p->GetActualValue());
     QString error;
-    const bool ok = reading ? target->readParameters(parameters, &error)
-                            : target->writeParameters(parameters, &error);
-    if (ok) {
-        for (CParameter* p : parameters)
-            p->setActualValue(p->GetValue());
+    if (transferList(target, parameters, reading, &error))
         return true;
-    }
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        parameters[i]->setDriveValue(before[i].first);
-        parameters[i]->setActualValue(before[i].second);
-    }
     if (error.isEmpty()) {
         const QString what = IsGroup() ? GetIndex() + QStringLiteral(" ") + GetName()
                                        : static_cast<CParameter*>(this)->GetNumberText();

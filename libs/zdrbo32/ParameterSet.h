@@ -58,6 +58,13 @@ public:
     // drive only set, just the parameters the drive knows (see CParameter::IsDriveParameter).
     void collectParameters(std::vector<CParameter*>* out, bool driveOnly);
 
+    // The drive transfer of Read and Write for a list of drive parameters of the target's tree:
+    // on success the values are the drive's (read) or taken by it (write); on failure every
+    // local value stays as it was and *error holds the target's text (possibly empty). Any
+    // thread; the parameters must not change meanwhile.
+    static bool transferList(CTarget* target, const std::vector<CParameter*>& parameters,
+                             bool reading, QString* error);
+
 protected:
     CParameterSet(CParameterGroup* parent, const QString& index, const QString& name);
 

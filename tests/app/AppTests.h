@@ -8,7 +8,6 @@
 
 #include <memory>
 
-
 class CStartUpTest : public CEditorSession
 {
     Q_OBJECT
@@ -102,4 +101,22 @@ private slots:
     void killedEditorsEditIsOffered();
     void incompleteCopyIsNotOffered_data();
     void incompleteCopyIsNotOffered();
+};
+
+class CSimProcess;
+class CModbusProxy;
+
+// The requests each editor operation puts on the wire, counted through a logging proxy.
+class CWireTest : public CEditorSession
+{
+    Q_OBJECT
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void eachOperationReadsEveryRegisterOnce_data();
+    void eachOperationReadsEveryRegisterOnce();
+
+private:
+    bool startBehindProxy(CSimProcess& sim, CModbusProxy& proxy, int startOnline);
+    void quietLine();
 };

@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CConnectionTest>();
     QtTestMain::add<CCommandsTest>();
     QtTestMain::add<CRecoveryTest>();
+    QtTestMain::add<CWireTest>();
     return runEditorTests(argc, argv);
 }
