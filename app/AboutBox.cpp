@@ -4,8 +4,9 @@
 
 #include <QLabel>
 
-CAboutBox::CAboutBox(const CResourceLibrary& library, const QString& family, QWidget* parent)
-    : CTitledDialog(parent)
+CAboutBox::CAboutBox(const CResourceLibrary& library, CUserPrompts& prompts, const QString& family,
+                     QWidget* parent)
+    : CTitledDialog(prompts, parent)
 {
     setObjectName(QStringLiteral("CAboutBox"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -3,6 +3,7 @@
 #include "panels/TitledDialog.h"
 
 class CResourceLibrary;
+class CUserPrompts;
 
 // The About box: template 100 of the resource library (caption, application icon 128, version
 // and description texts, OK); the version text shows the program's version.
@@ -12,8 +13,8 @@ class CAboutBox : public CTitledDialog
 
 public:
     // family: "Taldor" or "Mirelt", the variant the texts name.
-    CAboutBox(const CResourceLibrary& library, const QString& family = QStringLiteral("Taldor"),
-              QWidget* parent = nullptr);
+    CAboutBox(const CResourceLibrary& library, CUserPrompts& prompts,
+              const QString& family = QStringLiteral("Taldor"), QWidget* parent = nullptr);
 
     // False when the template could not be built; errorText() says why.
     bool isValid() const { return m_errorText.isEmpty(); }

@@ -78,7 +78,7 @@ void CCompareCommands::present(const CProgramComparison::Result& result)
     if (m_view)
         m_view->markBlocks(blocks);
     if (!m_dialog) {
-        m_dialog = new CCompareDialog(m_library, m_window);
+        m_dialog = new CCompareDialog(m_library, m_prompts, m_window);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     const QString title = m_document.title();

@@ -28,8 +28,9 @@ bool hasFile(const QString& path)
 } // namespace
 
 CDocumentManager::CDocumentManager(CQuillonDoc& document, const CResourceLibrary& library,
-                                   int languageIndex, QObject* parent)
-    : QObject(parent), m_document(document), m_library(library), m_languageIndex(languageIndex)
+                                   CUserPrompts& prompts, int languageIndex, QObject* parent)
+    : QObject(parent), m_document(document), m_library(library), m_prompts(prompts),
+      m_languageIndex(languageIndex)
 {}
 
 // The framework's own prompts, which the language bundles do not carry.
@@ -46,7 +47,7 @@ bool CDocumentManager::saveModified()
                              ? QFileInfo(m_document.pathName()).fileName()
                              : m_document.title();
     const QString question = text("Save changes to %1?", "Änderungen an %1 speichern?").arg(name);
-    switch (CUserPrompts::current().questionWithCancel(m_window, question)) {
+    switch (m_prompts.questionWithCancel(m_window, question)) {
     case CUserPrompts::Answer::Yes:
         return doFileSave();
     case CUserPrompts::Answer::No:
@@ -70,7 +71,7 @@ bool CDocumentManager::openDocumentFile(const QString& path, SaveQuestion questi
         return false;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo(absolute).isFile() || !QFileInfo(absolute).isReadable()) {
-        CUserPrompts::current().refusal(
+        m_prompts.refusal(
             m_window, text("Cannot open the file %1.", "Die Datei %1 kann nicht geöffnet werden.")
                           .arg(absolute));
         m_document.DeleteContents();
@@ -81,7 +82,7 @@ bool CDocumentManager::openDocumentFile(const QString& path, SaveQuestion questi
     if (!m_document.OnOpenDocument(absolute)) {
         // A failure after the restored set was read (its values) leaves its text in the error
         // storage: shown here rather than lost.
-        showErrorList();
+        m_prompts.showErrorList(nullptr);
         m_document.setTitle(m_document.noDriveTitle());
         return false;
     }
@@ -100,8 +101,7 @@ bool CDocumentManager::doFileSave()
 bool CDocumentManager::doSaveAs()
 {
     QString start = hasFile(m_document.pathName()) ? m_document.pathName() : QString();
-    QString path =
-        CUserPrompts::current().saveFileName(m_window, QString(), start, programFilter(m_library));
+    QString path = m_prompts.saveFileName(m_window, QString(), start, programFilter(m_library));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

@@ -6,6 +6,7 @@
 
 class CQuillonDoc;
 class CResourceLibrary;
+class CUserPrompts;
 class QWidget;
 
 // The framework's share of the single-document application: the offer to save a modified
@@ -19,8 +20,9 @@ class CDocumentManager : public QObject
 public:
     static constexpr int MaxRecentFiles = 4;
 
-    CDocumentManager(CQuillonDoc& document, const CResourceLibrary& library, int languageIndex,
-                     QObject* parent = nullptr);
+    // Document, library and prompts outlive the manager.
+    CDocumentManager(CQuillonDoc& document, const CResourceLibrary& library, CUserPrompts& prompts,
+                     int languageIndex, QObject* parent = nullptr);
 
     // The window that owns the prompts (the main frame).
     void setWindow(QWidget* window) { m_window = window; }
@@ -63,6 +65,7 @@ private:
 
     CQuillonDoc& m_document;
     const CResourceLibrary& m_library;
+    CUserPrompts& m_prompts;
     int m_languageIndex = 0;
     QWidget* m_window = nullptr;
 };

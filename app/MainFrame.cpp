@@ -71,7 +71,7 @@ bool CMainFrame::build(QString* errorText)
     connect(m_menuBuilder, &CMenuBuilder::commandTriggered, this, &CMainFrame::onCommand);
     setWindowIcon(m_library.icon(ResourceId::ApplicationIcon));
 
-    m_view = new CQuillonView(m_library, this);
+    m_view = new CQuillonView(m_library, m_prompts, this);
     m_view->setDescriptionFile(m_description);
     // Every edit of the program ends in the view's one refresh.
     m_view->setDocument(&m_document->program());
@@ -215,7 +215,8 @@ CTrendWindow* CMainFrame::trendWindow()
 {
     if (!m_trend) {
         m_trend = new CTrendWindow(
-            m_library, m_polling, [this] { return m_document ? m_document->target() : nullptr; },
+            m_library, m_prompts, m_polling,
+            [this] { return m_document ? m_document->target() : nullptr; },
             [this] { return m_document && m_document->onlineFlag() != 0; }, m_description, this);
         m_trend->setObjectName(QStringLiteral("TrendWindow"));
     }
@@ -280,7 +281,7 @@ void CMainFrame::onCommand(int commandId)
         (*handler)();
     // The end of a user action: everything the steps collected is shown once.
     if (CErrorStorage::IsError())
-        showErrorList();
+        m_prompts.showErrorList(nullptr);
     updateCommands();
 }
 
@@ -361,7 +362,7 @@ void CMainFrame::updateRecentFiles()
         connect(entry, &QAction::triggered, this, [this, path] {
             emit openRecentFile(path);
             if (CErrorStorage::IsError())
-                showErrorList();
+                m_prompts.showErrorList(nullptr);
             updateCommands();
         });
         file->insertAction(placeholder, entry);
@@ -499,17 +500,17 @@ void CMainFrame::stepAgain()
 {
     if (!isOnline())
         return;
-    if (m_stepping->stepAgain([] { showErrorList(); })) {
+    if (m_stepping->stepAgain([this] { m_prompts.showErrorList(nullptr); })) {
         refreshBlockLooks();
         if (CErrorStorage::IsError())
-            showErrorList();
+            m_prompts.showErrorList(nullptr);
         postStatus();
     }
 }
 
 void CMainFrame::onSetBreakpoint()
 {
-    CChoiceDialog dialog(m_library, this);
+    CChoiceDialog dialog(m_library, m_prompts, this);
     dialog.setCaptionString(ResourceId::SetBreakpoint);
     dialog.setPromptString(ResourceId::SelectBlock);
     QMap<quint16, QString> choices;
@@ -530,7 +531,7 @@ void CMainFrame::onSetBreakpoint()
 
 void CMainFrame::onPassCode(bool protect)
 {
-    CChoiceDialog dialog(m_library, this);
+    CChoiceDialog dialog(m_library, m_prompts, this);
     dialog.setCaptionString(protect ? ResourceId::ProtectProgram : ResourceId::UnprotectProgram);
     dialog.setPromptString(ResourceId::WritePassCode);
     dialog.setSecretEntry(true);
@@ -550,7 +551,7 @@ void CMainFrame::onDeleteProgram()
     CTarget* target = m_document->target();
     opcheck::Verdict verdict;
     {
-        CWaitCursor wait;
+        CWaitCursor wait(m_prompts);
         verdict = opcheck::validateOperation(m_document->program().access(), target,
                                              CApControl::WholeProgram);
     }
@@ -672,7 +673,7 @@ bool CMainFrame::event(QEvent* event)
             m_view->clearLiveValues();
         }
         if (CErrorStorage::IsError())
-            showErrorList();
+            m_prompts.showErrorList(nullptr);
         updateCommands();
         return true;
     }

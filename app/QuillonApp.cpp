@@ -89,9 +89,8 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     // The language, its bundle and the libraries' language.
     if (!loadLanguage(options, &configurationMessage))
         return false;
-    CUserPrompts& prompts = CUserPrompts::current();
     if (!configurationMessage.isEmpty())
-        prompts.message(nullptr, configurationMessage);
+        m_prompts->message(nullptr, configurationMessage);
     const QString languageFile = m_settings->GetLanguageFile();
     CTarget::SetResourceHandle(languageFile);
     CCommunicationFacade::SetResourceHandle(languageFile);
@@ -104,7 +103,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     QString error;
     if (!m_description.Load(m_descriptionPath, &error)) {
         if (!error.isEmpty())
-            prompts.refusal(nullptr, error);
+            m_prompts->refusal(nullptr, error);
         return false;
     }
 
@@ -117,7 +116,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     m_polling.setInterval(4, m_polling.interval(1));
 
     // Recent files live in QSettings; the document, its frame and view.
-    m_host = std::make_unique<CQuillonLinkHost>(m_library, CUserPrompts::current());
+    m_host = std::make_unique<CQuillonLinkHost>(m_library, *m_prompts);
     const CResourceLibrary* library = &m_library;
     m_linkContext.setTexts([library](int id) { return library->string(id); });
     m_linkContext.setDescriptionFile(&m_description);
@@ -144,8 +143,8 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     // The builder's language and the help folder.
     CDriveBuilder::SetLanguageResourceFile(languageFile.toLower());
     m_helpFile = dataPath(options, HelpTopic::folderName(m_languageIndex));
-    if (m_prompts)
-        m_prompts->setHelpFile(m_helpFile);
+    if (m_qtPrompts)
+        m_qtPrompts->setHelpFile(m_helpFile);
     m_frame->setHelpFile(m_helpFile);
 
     // The window, then the start-up connection or File Open.
@@ -164,7 +163,7 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         restored = startRecovery(recoveryFolder);
     const bool online = !restored && m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
     if (CErrorStorage::IsError())
-        showErrorList();
+        prompts().showErrorList(nullptr);
     if (!online && !restored)
         fileOpen();
     return true;
@@ -213,12 +212,12 @@ bool CQuillonApp::offerRecovery(const QString& folder)
                  unbroken(locale.toString(lastEdit.time(), QLocale::ShortFormat)));
     // The main window is not shown yet: the offer stands alone in the middle of the screen.
     QWidget* parent = m_frame->isVisible() ? m_frame.get() : nullptr;
-    if (CUserPrompts::current().question(parent, offer) != CUserPrompts::Answer::Yes) {
+    if (prompts().question(parent, offer) != CUserPrompts::Answer::Yes) {
         copy.remove();
         return false;
     }
     if (!m_document->OnOpenDocument(copy.programPath())) {
-        showErrorList();
+        prompts().showErrorList(nullptr);
         m_document->setTitle(m_document->noDriveTitle());
         return false;
     }
@@ -266,12 +265,14 @@ bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurat
             loaded = false;
         }
     }
-    if (options.installPrompts && !m_prompts) {
-        m_prompts = std::make_unique<CQtUserPrompts>(m_library);
-        CUserPrompts::setCurrent(m_prompts.get());
+    if (options.prompts) {
+        m_prompts = options.prompts;
+    } else {
+        m_qtPrompts = std::make_unique<CQtUserPrompts>(m_library);
+        m_prompts = m_qtPrompts.get();
     }
     if (!loaded) {
-        CUserPrompts::current().refusal(nullptr, error + QLatin1Char('\n') + languageFile);
+        m_prompts->refusal(nullptr, error + QLatin1Char('\n') + languageFile);
         return false;
     }
     loadQtTexts();
@@ -299,17 +300,17 @@ void CQuillonApp::loadQtTexts()
 
 bool CQuillonApp::createWindows()
 {
-    m_document =
-        std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext, CUserPrompts::current());
+    m_document = std::make_unique<CQuillonDoc>(m_polling, m_library, m_linkContext, *m_prompts);
     m_frame = std::make_unique<CMainFrame>(m_library, m_polling, m_settings.get(), &m_description,
-                                           *m_document, m_linkContext, CUserPrompts::current());
+                                           *m_document, m_linkContext, *m_prompts);
     QString error;
     if (!m_frame->build(&error)) {
-        CUserPrompts::current().refusal(nullptr, error);
+        prompts().refusal(nullptr, error);
         return false;
     }
     m_document->attach(&m_frame->connection(), m_frame.get());
-    m_manager = std::make_unique<CDocumentManager>(*m_document, m_library, m_languageIndex);
+    m_manager =
+        std::make_unique<CDocumentManager>(*m_document, m_library, *m_prompts, m_languageIndex);
     m_manager->setWindow(m_frame.get());
     CDocumentManager* manager = m_manager.get();
     m_document->setSaver([manager] { return manager->doFileSave(); });
@@ -349,18 +350,16 @@ void CQuillonApp::shutDown()
     CParameterSet::SetOnline(false);
     m_description = CDescriptionFile();
     m_settings.reset();
-    if (m_prompts) {
-        CUserPrompts::setCurrent(nullptr);
-        m_prompts.reset();
-    }
+    m_prompts = nullptr;
+    m_qtPrompts.reset();
 }
 
 void CQuillonApp::fileOpen()
 {
     if (!m_frame)
         return;
-    const QString path = CUserPrompts::current().openFileName(
-        m_frame.get(), QString(), QString(), CDocumentManager::programFilter(m_library));
+    const QString path = prompts().openFileName(m_frame.get(), QString(), QString(),
+                                                CDocumentManager::programFilter(m_library));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -395,11 +394,11 @@ bool CQuillonApp::openFile(const QString& path)
 
 void CQuillonApp::showAbout()
 {
-    CAboutBox about(m_library, variantFamily(), m_frame.get());
+    CAboutBox about(m_library, prompts(), variantFamily(), m_frame.get());
     if (about.isValid())
         about.exec();
     else
-        CUserPrompts::current().refusal(m_frame.get(), about.errorText());
+        prompts().refusal(m_frame.get(), about.errorText());
 }
 
 void CQuillonApp::onApplicationCommand(int commandId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panels/UserPrompts.h"
+
 #include "drivelink/LinkContext.h"
 #include "drivelink/Polling.h"
 #include "model/DescriptionFile.h"
@@ -17,6 +19,7 @@ class CConfiguration;
 class CDocumentManager;
 class CMainFrame;
 class CQtUserPrompts;
+class CUserPrompts;
 class CQuillonDoc;
 class CQuillonLinkHost;
 class QLockFile;
@@ -31,7 +34,9 @@ struct CStartOptions
     QStringList arguments; // without the program; the first one not starting with '-' is a file
     bool useCommandLine = true; // false: no file is opened from the process's command line
     bool showWindow = true;
-    bool installPrompts = true; // false: keep the prompts installed by the caller (tests)
+    // What the editor asks and shows; null: the program's own message boxes and file dialogs.
+    // Given ones (a test's scripted prompts) outlive the session until shutDown.
+    CUserPrompts* prompts = nullptr;
     // Where an unsaved program is kept against a crash; empty keeps none.
     QString recoveryFolder;
 };
@@ -64,6 +69,8 @@ public:
     const CDescriptionFile& descriptionFile() const { return m_description; }
     CPolling& polling() { return m_polling; }
     const CLinkContext& linkContext() const { return m_linkContext; }
+    // The prompts of the running session (a silent stand-in while shut down).
+    CUserPrompts& prompts() const { return promptsOrSilent(m_prompts); }
     QString workingDirectory() const { return m_workingDirectory; }
     int languageIndex() const { return m_languageIndex; }
     QString helpFile() const { return m_helpFile; }
@@ -110,7 +117,8 @@ private:
     CResourceLibrary m_library;
     CDescriptionFile m_description;
     CPolling m_polling;
-    std::unique_ptr<CQtUserPrompts> m_prompts;
+    std::unique_ptr<CQtUserPrompts> m_qtPrompts;
+    CUserPrompts* m_prompts = nullptr; // the given prompts or m_qtPrompts; null while shut down
     std::unique_ptr<CQuillonLinkHost> m_host;
     // Held while this editor keeps the recovery copy: a second editor neither offers nor
     // replaces the copy of one that is still running.

@@ -90,7 +90,7 @@ bool CQuillonDoc::OnSaveDocument(const QString& path)
         const bool uploaded = m_connection && m_connection->uploadAllParameters(*this);
         setAllParametersUploaded(uploaded ? 1 : 0);
         if (!uploaded)
-            showErrorList();
+            m_prompts.showErrorList(nullptr);
         if (!uploaded && prompts.question(parent, m_library.string(ResourceId::SaveNotUploaded)) ==
                              CUserPrompts::Answer::No)
             return false;
@@ -101,7 +101,7 @@ bool CQuillonDoc::OnSaveDocument(const QString& path)
     QString error;
     if (!CTarget::SaveRestoredParameterSet(root, path, &error)) {
         CErrorStorage::AddError(error);
-        showErrorList();
+        m_prompts.showErrorList(nullptr);
         result = false;
     }
     if (!online && result)
@@ -126,7 +126,7 @@ int CQuillonDoc::modelNumber(const QString& setName)
 
 void CQuillonDoc::refreshAllViews()
 {
-    CWaitCursor busy;
+    CWaitCursor busy(m_prompts);
     if (m_frame)
         m_frame->fillParameterLists();
 }

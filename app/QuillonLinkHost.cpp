@@ -18,7 +18,7 @@ void CQuillonLinkHost::showWait(const QString& text)
 {
     // One wait window at a time: the old one goes before the next is shown.
     m_wait.reset();
-    m_wait = std::make_unique<CWaitWindow>(m_library, m_frame);
+    m_wait = std::make_unique<CWaitWindow>(m_library, m_prompts, m_frame);
     m_wait->show(text);
 }
 
@@ -76,5 +76,5 @@ CUserInteraction::Answer CQuillonLinkHost::ask(const QString& text, bool withCan
 
 void CQuillonLinkHost::showErrorList()
 {
-    ::showErrorList();
+    m_prompts.showErrorList(nullptr);
 }

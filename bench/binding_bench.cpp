@@ -58,7 +58,7 @@ Shared* g_shared = nullptr;
 
 std::unique_ptr<CQuillonView> makeView(CProgramDocument& document)
 {
-    auto view = std::make_unique<CQuillonView>(g_shared->library);
+    auto view = std::make_unique<CQuillonView>(g_shared->library, promptsOrSilent(nullptr));
     view->setDescriptionFile(&g_shared->description);
     view->setDocument(&document);
     view->build();

@@ -16,6 +16,7 @@
 #include "drivelink/Polling.h"
 #include "drivelink/ProgramWriteRules.h"
 #include "drivelink/TrendRecorder.h"
+#include "panels/UserPrompts.h"
 #include "resources/ResourceLibrary.h"
 #include "trend/TrendChartView.h"
 #include "trend/TrendWindow.h"
@@ -154,8 +155,9 @@ void TrendRedraw(benchmark::State& state)
     }
     CPolling polling;
     polling.createPollingRoot(drive.target.get());
-    CTrendWindow window(english(), polling, [&] { return drive.target.get(); }, [] { return true; },
-                        nullptr);
+    CTrendWindow window(
+        english(), promptsOrSilent(nullptr), polling, [&] { return drive.target.get(); },
+        [] { return true; }, nullptr);
     window.resize(1000, 560);
     window.setWindowSeconds(600);
     for (const char* text : kSignals)
@@ -203,8 +205,9 @@ void TrendCpu(benchmark::State& state)
         runEvents(wallMs);
         idle = (cpuSeconds() - before) / (wallMs / 1000.0) * 100;
 
-        CTrendWindow window(english(), polling, [&] { return drive.target.get(); },
-                            [] { return true; }, nullptr);
+        CTrendWindow window(
+            english(), promptsOrSilent(nullptr), polling, [&] { return drive.target.get(); },
+            [] { return true; }, nullptr);
         window.resize(1000, 560);
         window.setIntervalMs(20);
         window.setWindowSeconds(60);

@@ -421,11 +421,12 @@ void CBlockCtrl::endPick()
 
 bool CBlockCtrl::validate(CBlockAction action)
 {
-    if (confirmBlockOperation(this, m_context.library, m_context.access(), m_target, int(action)))
+    if (confirmBlockOperation(m_context.userPrompts(), this, m_context.library, m_context.access(),
+                              m_target, int(action)))
         return true;
     endPick();
     // A refusal because 83.01 could not be read leaves the bus's reason in the error storage.
-    CUserPrompts::current().showErrorList(this);
+    m_context.userPrompts().showErrorList(this);
     return false;
 }
 
@@ -536,7 +537,7 @@ bool CBlockCtrl::perform(CBlockAction action)
         break;
     }
     if (!ok)
-        CUserPrompts::current().showErrorList(this);
+        m_context.userPrompts().showErrorList(this);
     return ok;
 }
 
@@ -669,7 +670,7 @@ bool CBlockCtrl::event(QEvent* event)
 {
     if (event->type() == RefreshEvent) {
         if (!refreshOwnValues())
-            CUserPrompts::current().showErrorList(this);
+            m_context.userPrompts().showErrorList(this);
         return true;
     }
     return QWidget::event(event);

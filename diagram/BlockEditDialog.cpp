@@ -15,9 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-BlockEditDialog::BlockEditDialog(const CResourceLibrary& library, CProgramDocument& document,
-                                 int blockNumber, QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_document(document), m_block(blockNumber)
+BlockEditDialog::BlockEditDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                 CProgramDocument& document, int blockNumber, QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library), m_document(document), m_block(blockNumber)
 {
     setObjectName(QStringLiteral("BlockEditDialog"));
     QString error;
@@ -72,9 +72,9 @@ void BlockEditDialog::runOperation(int code)
 {
     bool ok = true;
     {
-        CWaitCursor wait;
-        if (confirmBlockOperation(this, &m_library, m_document.access(), m_document.target(),
-                                  code)) {
+        CWaitCursor wait(prompts());
+        if (confirmBlockOperation(prompts(), this, &m_library, m_document.access(),
+                                  m_document.target(), code)) {
             const QListWidgetItem* selected = m_list ? m_list->currentItem() : nullptr;
             const QString typeText = selected ? selected->text() : QString();
             if (code == opcheck::ChangeType)
@@ -84,6 +84,6 @@ void BlockEditDialog::runOperation(int code)
         }
     }
     if (!ok && CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(this);
+        prompts().showErrorList(this);
     CTitledDialog::accept();
 }

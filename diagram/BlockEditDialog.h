@@ -4,6 +4,7 @@
 
 class CProgramDocument;
 class CResourceLibrary;
+class CUserPrompts;
 class QListWidget;
 class QPushButton;
 
@@ -27,8 +28,8 @@ public:
     static constexpr int RemoveId = 1013;
 
     // blockNumber 1 … 16, or 17 for none (the buttons then read "N/A").
-    BlockEditDialog(const CResourceLibrary& library, CProgramDocument& document, int blockNumber,
-                    QWidget* parent = nullptr);
+    BlockEditDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                    CProgramDocument& document, int blockNumber, QWidget* parent = nullptr);
 
     QListWidget* typeList() const { return m_list; }
     QPushButton* button(int id) const;

@@ -30,11 +30,10 @@ QString text(const CResourceLibrary* library, int id)
 
 } // namespace
 
-bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library,
+bool confirmBlockOperation(CUserPrompts& prompts, QWidget* parent, const CResourceLibrary* library,
                            const CParameterAccess& access, CTarget* target, int code)
 {
     const opcheck::Verdict verdict = opcheck::validateOperation(access, target, code);
-    CUserPrompts& prompts = CUserPrompts::current();
     if (!verdict.allowed) {
         prompts.refusal(parent, text(library, verdict.messageId ? verdict.messageId
                                                                 : ResourceId::ValidationFailed));
@@ -46,10 +45,10 @@ bool confirmBlockOperation(QWidget* parent, const CResourceLibrary* library,
     return true;
 }
 
-bool confirmOutputOperation(QWidget* parent, const CResourceLibrary* library,
+bool confirmOutputOperation(CUserPrompts& prompts, QWidget* parent, const CResourceLibrary* library,
                             const CParameterAccess& access, CTarget* target)
 {
     if (!access.isOnline())
         return true;
-    return confirmBlockOperation(parent, library, access, target, opcheck::PickOutput);
+    return confirmBlockOperation(prompts, parent, library, access, target, opcheck::PickOutput);
 }

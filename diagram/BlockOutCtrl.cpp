@@ -133,7 +133,7 @@ bool CBlockOutCtrl::refreshValue()
     if (!m_signal)
         return setLabel(ValueId, QString(), false);
     if (!m_context.access().readParameter(m_signal, 0)) {
-        CUserPrompts::current().showErrorList(this);
+        m_context.userPrompts().showErrorList(this);
         setLabel(ValueId, QString(), false);
         return false;
     }
@@ -244,7 +244,8 @@ bool CBlockOutCtrl::collectParameters(std::vector<CParameter*>* list) const
 
 void CBlockOutCtrl::editDestination()
 {
-    if (!m_signal || !confirmOutputOperation(this, m_context.library, m_context.access(), m_target))
+    if (!m_signal || !confirmOutputOperation(m_context.userPrompts(), this, m_context.library,
+                                             m_context.access(), m_target))
         return;
     CDiagramHost* host = m_context.host;
     // A host without the connection dialog in output mode ends the edit here.
@@ -259,7 +260,7 @@ void CBlockOutCtrl::editDestination()
                  CProgramChange::Outputs | CProgramChange::DataStorage | CProgramChange::Blocks)) &&
              ok;
     if (!ok)
-        CUserPrompts::current().showErrorList(this);
+        m_context.userPrompts().showErrorList(this);
 }
 
 void CBlockOutCtrl::editConnectionList()
@@ -281,7 +282,7 @@ void CBlockOutCtrl::editConnectionList()
     else
         ok = refreshAll();
     if (!ok)
-        CUserPrompts::current().showErrorList(this);
+        m_context.userPrompts().showErrorList(this);
 }
 
 int CBlockOutCtrl::rowAt(const QPoint& point) const

@@ -48,9 +48,10 @@ int pointerOf(const CParameter* parameter)
 
 } // namespace
 
-ConnectionDialog::ConnectionDialog(const CResourceLibrary& library, CProgramDocument& document,
-                                   int block, int input, bool inputInUse, QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_document(document), m_block(block),
+ConnectionDialog::ConnectionDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                   CProgramDocument& document, int block, int input,
+                                   bool inputInUse, QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library), m_document(document), m_block(block),
       m_input(input >= 1 && input <= apmodel::kInputCount ? input : 1), m_inputInUse(inputInUse)
 {
     m_connection = programedit::blockParameter(document, block, CBlockShift::Input1 + m_input - 1);
@@ -58,9 +59,9 @@ ConnectionDialog::ConnectionDialog(const CResourceLibrary& library, CProgramDocu
     build();
 }
 
-ConnectionDialog::ConnectionDialog(const CResourceLibrary& library, CProgramDocument& document,
-                                   int block, QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_document(document), m_block(block)
+ConnectionDialog::ConnectionDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                   CProgramDocument& document, int block, QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library), m_document(document), m_block(block)
 {
     m_connection = programedit::blockParameter(document, block, CBlockShift::OutputSignal);
     build();
@@ -150,12 +151,12 @@ void ConnectionDialog::fillCandidates()
     }
     m_list->addItems(rows);
     if (!ok && CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(this);
+        prompts().showErrorList(this);
 }
 
 void ConnectionDialog::open()
 {
-    CWaitCursor wait;
+    CWaitCursor wait(prompts());
     fillCandidates();
     setOkEnabled(false);
     const auto valueOfCaption = [this] {
@@ -172,7 +173,7 @@ void ConnectionDialog::open()
             constant->hide();
         int value = 0;
         if (m_connection && !m_document.access().readValue(m_connection, &value))
-            CUserPrompts::current().showErrorList(this);
+            prompts().showErrorList(this);
         const int pointer = pointerOf(m_connection);
         turnOn(pointer == 0 ? UndefinedId : rowOf(pointer) >= 0 ? ParameterId : AdvancedId);
         valueOfCaption();
@@ -337,7 +338,7 @@ void ConnectionDialog::setOkEnabled(bool enabled)
 
 void ConnectionDialog::refuse(int messageId)
 {
-    CUserPrompts::current().invalidInput(this, m_library.string(messageId));
+    prompts().invalidInput(this, m_library.string(messageId));
 }
 
 void ConnectionDialog::accept()
@@ -390,7 +391,7 @@ bool ConnectionDialog::acceptInput()
     bool inputStored = false;
     if (programedit::writeInput(m_document, m_block, m_input, write, &inputStored))
         return true;
-    CUserPrompts::current().showErrorList(this);
+    prompts().showErrorList(this);
     if (request.kind == Kind::Undefined)
         return true;
     m_edit->setFocus();
@@ -422,6 +423,6 @@ bool ConnectionDialog::acceptOutput()
         return false;
     }
     if (!programedit::writeValue(m_document, m_connection, text, true, kConnectionParts))
-        CUserPrompts::current().showErrorList(this);
+        prompts().showErrorList(this);
     return true;
 }

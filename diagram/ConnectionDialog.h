@@ -11,6 +11,7 @@ class CDescriptionFile;
 class CParameter;
 class CProgramDocument;
 class CResourceLibrary;
+class CUserPrompts;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -42,11 +43,12 @@ public:
     static constexpr int InvertedId = 1022;
 
     // Input mode: input k (1 … 3) of block n; inputInUse as the block shows it.
-    ConnectionDialog(const CResourceLibrary& library, CProgramDocument& document, int block,
-                     int input, bool inputInUse, QWidget* parent = nullptr);
-    // Output mode: block n's output signal.
-    ConnectionDialog(const CResourceLibrary& library, CProgramDocument& document, int block,
+    ConnectionDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                     CProgramDocument& document, int block, int input, bool inputInUse,
                      QWidget* parent = nullptr);
+    // Output mode: block n's output signal.
+    ConnectionDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                     CProgramDocument& document, int block, QWidget* parent = nullptr);
 
     bool isInputMode() const { return m_input != 0; }
     QRadioButton* radio(int id) const;

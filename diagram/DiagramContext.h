@@ -4,6 +4,7 @@
 #include "model/ConnectionPick.h"
 #include "model/ProgramChange.h"
 #include "panels/PanelHost.h"
+#include "panels/UserPrompts.h"
 
 #include <QRect>
 
@@ -83,12 +84,14 @@ struct CDiagramContext
     ConnectionPick* pick = nullptr;                ///< the view's wiring record; null: no wiring
     CDiagramHost* host = nullptr;         ///< null: a control on its own (pins of itself only)
     CProgramDocument* document = nullptr; ///< what edits write to; null: offline and silent
+    CUserPrompts* prompts = nullptr;      ///< what the controls ask and show; null: nothing
 
     // Reads and writes for the document (the host's when none is given).
     CParameterAccess access() const
     {
         return accessOf(document ? document : host ? host->document() : nullptr);
     }
+    CUserPrompts& userPrompts() const { return promptsOrSilent(prompts); }
 };
 
 // A label's hit rectangle with its right and bottom edges counted in, as the pin and tooltip

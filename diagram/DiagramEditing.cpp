@@ -48,7 +48,7 @@ CDiagramHost::DialogResult CDiagramEditing::openInputConnection(CBlockCtrl& bloc
     const CDecodedBlock& shown = block.shown();
     const bool inUse =
         input >= 1 && input <= shown.inputs.size() && shown.inputs.at(input - 1).inUse;
-    ConnectionDialog dialog(m_library, *document, n, input, inUse, &m_view);
+    ConnectionDialog dialog(m_library, m_view.prompts(), *document, n, input, inUse, &m_view);
     return resultOf(run(dialog));
 }
 
@@ -57,7 +57,7 @@ CDiagramHost::DialogResult CDiagramEditing::openBlock(CBlockCtrl& block)
     CProgramDocument* document = this->document();
     if (!document)
         return CDiagramHost::DialogResult::NotOpened;
-    BlockEditDialog dialog(m_library, *document, block.number(), &m_view);
+    BlockEditDialog dialog(m_library, m_view.prompts(), *document, block.number(), &m_view);
     return resultOf(run(dialog));
 }
 
@@ -66,7 +66,7 @@ CDiagramHost::DialogResult CDiagramEditing::openOutputConnection(CBlockOutCtrl& 
     CProgramDocument* document = this->document();
     if (!document)
         return CDiagramHost::DialogResult::NotOpened;
-    ConnectionDialog dialog(m_library, *document, output.number(), &m_view);
+    ConnectionDialog dialog(m_library, m_view.prompts(), *document, output.number(), &m_view);
     return resultOf(run(dialog));
 }
 
@@ -76,7 +76,7 @@ bool CDiagramEditing::editTimeLevel()
     CProgramDocument* document = this->document();
     if (!document || !timeLevel)
         return false;
-    CTimeLevelDialog dialog(m_library, *document, timeLevel, &m_view);
+    CTimeLevelDialog dialog(m_library, m_view.prompts(), *document, timeLevel, &m_view);
     run(dialog);
     return true;
 }
@@ -91,7 +91,7 @@ bool CDiagramEditing::editListRow(int row)
         return false;
     CParameter* parameter = parameters.at(std::size_t(row));
     QTreeWidgetItem* item = list->topLevelItem(row);
-    ParameterValueDialog dialog(m_library, *document, parameter,
+    ParameterValueDialog dialog(m_library, m_view.prompts(), *document, parameter,
                                 QStringLiteral("%1 %2").arg(item->text(0), parameter->GetUnit()),
                                 &m_view);
     if (run(dialog) == QDialog::Accepted) {

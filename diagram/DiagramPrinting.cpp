@@ -18,7 +18,7 @@ CPicturePrinter* CDiagramPrinting::printer()
         QString error;
         m_printer = CPicturePrinter::make(&error);
         if (!m_printer)
-            CUserPrompts::current().refusal(const_cast<CQuillonView*>(&m_view), error);
+            m_view.prompts().refusal(const_cast<CQuillonView*>(&m_view), error);
     }
     return m_printer.get();
 }

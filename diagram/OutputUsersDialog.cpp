@@ -27,10 +27,11 @@ QString libraryText(const CResourceLibrary* library, int id, const char* english
 
 COutputUsersDialog::COutputUsersDialog(const CDiagramContext& context, CTarget* target,
                                        CParameter* output, QWidget* parent)
-    : CTitledDialog(parent), m_context(context), m_target(target), m_output(output)
+    : CTitledDialog(context.userPrompts(), parent), m_context(context), m_target(target),
+      m_output(output)
 {
     setObjectName(QStringLiteral("COutputUsersDialog"));
-    CWaitCursor wait;
+    CWaitCursor wait(prompts());
     if (m_context.library)
         buildFromTemplate(*m_context.library, ResourceId::ConnectionListDialog);
     setHelpTopic(QStringLiteral("EditBlocks_EditOutputParameters.htm"));
@@ -76,7 +77,7 @@ void COutputUsersDialog::fill()
         item->setCheckState(0, user.pointsToOutput ? Qt::Checked : Qt::Unchecked);
     }
     if (!ok)
-        CUserPrompts::current().showErrorList(this);
+        m_context.userPrompts().showErrorList(this);
 }
 
 bool COutputUsersDialog::isTicked(int row) const

@@ -25,10 +25,10 @@ constexpr unsigned kAnyPart = CProgramChange::Blocks | CProgramChange::Outputs |
 
 } // namespace
 
-ParameterValueDialog::ParameterValueDialog(const CResourceLibrary& library,
+ParameterValueDialog::ParameterValueDialog(const CResourceLibrary& library, CUserPrompts& prompts,
                                            CProgramDocument& document, CParameter* parameter,
                                            const QString& caption, QWidget* parent)
-    : CTitledDialog(parent), m_document(document), m_parameter(parameter)
+    : CTitledDialog(prompts, parent), m_document(document), m_parameter(parameter)
 {
     setObjectName(QStringLiteral("ParameterValueDialog"));
     QString error;
@@ -69,7 +69,7 @@ ParameterValueDialog::ParameterValueDialog(const CResourceLibrary& library,
             okButton->setEnabled(false);
     }
     if (!ok && CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(this);
+        prompts.showErrorList(this);
     m_chooser->setFocus();
     if (m_chooser->lineEdit())
         m_chooser->lineEdit()->selectAll();
@@ -104,7 +104,7 @@ void ParameterValueDialog::accept()
         if (!programedit::writeChosenValue(m_document, m_parameter, m_chooser->currentText(),
                                            kAnyPart) &&
             CErrorStorage::IsError())
-            CUserPrompts::current().showErrorList(this);
+            prompts().showErrorList(this);
     }
     CTitledDialog::accept();
 }

@@ -5,6 +5,7 @@
 class CParameter;
 class CProgramDocument;
 class CResourceLibrary;
+class CUserPrompts;
 class QComboBox;
 class QLabel;
 
@@ -25,8 +26,8 @@ public:
     static constexpr int MaximumId = 1009;
 
     // caption: "%s %s" of the row's name and the parameter's unit.
-    ParameterValueDialog(const CResourceLibrary& library, CProgramDocument& document,
-                         CParameter* parameter, const QString& caption,
+    ParameterValueDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                         CProgramDocument& document, CParameter* parameter, const QString& caption,
                          QWidget* parent = nullptr);
 
     QComboBox* chooser() const { return m_chooser; }

@@ -285,6 +285,6 @@ bool CProgramDiagramBinding::rebindBlocks(CTarget* target)
     bool ok = resolveBlocks(target);
     ok = m_view.refreshAfterEdit(CProgramChange::of(CProgramChange::Blocks)) && ok;
     if (!ok)
-        CUserPrompts::current().showErrorList(&m_view);
+        m_view.prompts().showErrorList(&m_view);
     return ok;
 }

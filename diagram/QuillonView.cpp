@@ -42,16 +42,17 @@ bool validBlock(int n)
     return n >= 1 && n <= apmodel::kBlockCount;
 }
 
-void showErrorsOf(QWidget* parent)
+void showErrorsOf(CUserPrompts& prompts, QWidget* parent)
 {
     if (CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(parent);
+        prompts.showErrorList(parent);
 }
 
 } // namespace
 
-CQuillonView::CQuillonView(const CResourceLibrary& library, QWidget* parent)
-    : QScrollArea(parent), m_library(library), m_printing(std::make_unique<CDiagramPrinting>(*this))
+CQuillonView::CQuillonView(const CResourceLibrary& library, CUserPrompts& prompts, QWidget* parent)
+    : QScrollArea(parent), m_library(library), m_prompts(prompts),
+      m_printing(std::make_unique<CDiagramPrinting>(*this))
 {
     setObjectName(QStringLiteral("CQuillonView"));
     setWidgetResizable(false);
@@ -133,6 +134,7 @@ void CQuillonView::createControls()
     context.valueDisplay = &m_valueDisplay;
     context.pick = &m_pick;
     context.host = this;
+    context.prompts = &m_prompts;
     // Each custom placeholder of the template gives its place to the control it stands for.
     auto place = [this](int id, QWidget* control) {
         QWidget* placeholder = m_builder->control(id);
@@ -159,6 +161,7 @@ void CQuillonView::createControls()
     panels.description = m_description;
     panels.pick = &m_pick;
     panels.host = this;
+    panels.prompts = &m_prompts;
     panels.document = m_document; // set before build; setDocument() passes on a later one
     m_dataStorage = new CDataStorageCtrl(panels, m_form);
     panels.dataStorage = m_dataStorage;
@@ -271,7 +274,7 @@ int CQuillonView::stepBlock()
         rootGroup(m_boundTarget), QString::number(apmodel::kCurrentBlockRegister));
     int block = 0;
     if (step && !access.readValue(step, &block)) {
-        CUserPrompts::current().showErrorList(this);
+        m_prompts.showErrorList(this);
         return 0;
     }
     return block;
@@ -346,7 +349,7 @@ bool CQuillonView::refreshBlockValues(int n)
 
 bool CQuillonView::validatePick()
 {
-    if (confirmBlockOperation(this, &m_library, accessOf(m_document), m_boundTarget,
+    if (confirmBlockOperation(m_prompts, this, &m_library, accessOf(m_document), m_boundTarget,
                               opcheck::PickOutput))
         return true;
     m_pick.pickActive = 0;
@@ -376,7 +379,7 @@ bool CQuillonView::refreshOnline()
     if (changed)
         redraw();
     if (!ok)
-        showErrorsOf(this);
+        showErrorsOf(m_prompts, this);
     return ok;
 }
 
@@ -508,7 +511,7 @@ void CQuillonView::endPick()
     if (!m_document ||
         !m_document->connectInput(block, input, source,
                                   apmodel::attributeAfterDisconnect(attribute, input)))
-        showErrorsOf(this);
+        showErrorsOf(m_prompts, this);
     if (!m_document)
         refreshPins();
 }
@@ -556,7 +559,7 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Escape) {
         resetPick();
     } else if (key->key() == Qt::Key_F1) {
-        CUserPrompts::current().showHelpTopic(this, QString());
+        m_prompts.showHelpTopic(this, QString());
     } else if (key->key() == Qt::Key_Space && m_spaceReleased) {
         m_spaceReleased();
     }

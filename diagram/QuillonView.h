@@ -68,7 +68,9 @@ public:
     // The platform's client edge the on-screen wires are corrected by; 0 when drawn for print.
     static constexpr int ClientEdge = 2;
 
-    explicit CQuillonView(const CResourceLibrary& library, QWidget* parent = nullptr);
+    // The library and the prompts (what the view and its controls and dialogs ask and show)
+    // outlive the view.
+    CQuillonView(const CResourceLibrary& library, CUserPrompts& prompts, QWidget* parent = nullptr);
     ~CQuillonView() override;
 
     // The description file the block controls take their input kinds from; before build().
@@ -101,6 +103,7 @@ public:
     CProgramDocument* document() const override { return m_document; }
     // The editing gestures and their dialogs, which edit through the document.
     CDiagramEditing& editing() { return *m_editing; }
+    CUserPrompts& prompts() const { return m_prompts; }
 
     // The target was replaced or deleted: the list, the caption, the pick source and the value
     // display keep no references into it.
@@ -189,6 +192,7 @@ private:
     int stepBlock();
 
     const CResourceLibrary& m_library;
+    CUserPrompts& m_prompts;
     std::unique_ptr<CDialogBuilder> m_builder;
     std::unique_ptr<CParameterListPanel> m_list;
     std::unique_ptr<CDiagramPrinting> m_printing;

@@ -19,8 +19,9 @@ const QString kHelpTopic = QStringLiteral("Drive_SetBreakpoint.htm");
 
 } // namespace
 
-CChoiceDialog::CChoiceDialog(const CResourceLibrary& library, QWidget* parent)
-    : CTitledDialog(parent), m_library(library)
+CChoiceDialog::CChoiceDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                             QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library)
 {
     setObjectName(QStringLiteral("CChoiceDialog"));
     QString error;
@@ -104,7 +105,7 @@ bool CChoiceDialog::takeEntry()
     const uint number = ok ? typed.toUInt(&ok) : 0;
     typed.fill(QLatin1Char('0'));
     if (!ok || number > 0xFFFF) {
-        CUserPrompts::current().refusal(this, m_library.string(ResourceId::OnlyNumbers));
+        prompts().refusal(this, m_library.string(ResourceId::OnlyNumbers));
         return false;
     }
     m_value = quint16(number);

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class CResourceLibrary;
+class CUserPrompts;
 class QComboBox;
 
 // The choice dialog (template 160): a caption, a one-line prompt and one field that asks for a
@@ -24,7 +25,8 @@ public:
     static constexpr int PromptId = 1249;
     static constexpr int FieldId = 1247;
 
-    explicit CChoiceDialog(const CResourceLibrary& library, QWidget* parent = nullptr);
+    CChoiceDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                  QWidget* parent = nullptr);
 
     // The caption and the prompt from strings of the resource library.
     void setCaptionString(int stringId);

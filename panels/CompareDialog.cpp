@@ -74,8 +74,9 @@ QString shownValue(const CResourceLibrary& library, const CProgramDifference& d,
 
 } // namespace
 
-CCompareDialog::CCompareDialog(const CResourceLibrary& library, QWidget* parent)
-    : CTitledDialog(parent), m_library(library)
+CCompareDialog::CCompareDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                               QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library)
 {
     setObjectName(QStringLiteral("CCompareDialog"));
     setCaption(library.stringOr(ResourceId::CompareTitle, QStringLiteral("Compare Programs")));

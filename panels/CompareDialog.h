@@ -8,6 +8,7 @@
 #include <QString>
 
 class CResourceLibrary;
+class CUserPrompts;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -25,7 +26,8 @@ class CCompareDialog : public CTitledDialog
 public:
     static constexpr const char* HelpTopic = "compare.htm";
 
-    explicit CCompareDialog(const CResourceLibrary& library, QWidget* parent = nullptr);
+    CCompareDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                   QWidget* parent = nullptr);
     ~CCompareDialog() override;
 
     // firstName and secondName head the value columns (a file's name, a drive's title).

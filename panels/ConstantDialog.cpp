@@ -22,9 +22,10 @@ constexpr int kMaximum = 1006;
 
 } // namespace
 
-CConstantDialog::CConstantDialog(const CResourceLibrary& library, CProgramDocument* document,
-                                 CParameter* parameter, QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_document(document), m_parameter(parameter)
+CConstantDialog::CConstantDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                 CProgramDocument* document, CParameter* parameter, QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library), m_document(document),
+      m_parameter(parameter)
 {
     setObjectName(QStringLiteral("CConstantDialog"));
     QString error;
@@ -70,7 +71,7 @@ void CConstantDialog::accept()
     }
     const QString typed = m_edit->text();
     if (!IsNumber(typed)) {
-        CUserPrompts::current().invalidInput(this, m_library.string(ResourceId::InvalidValue));
+        prompts().invalidInput(this, m_library.string(ResourceId::InvalidValue));
         fill();
         return;
     }
@@ -79,6 +80,6 @@ void CConstantDialog::accept()
         return;
     }
     if (CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(this);
+        prompts().showErrorList(this);
     fill();
 }

@@ -5,6 +5,7 @@
 
 class CParameter;
 class CResourceLibrary;
+class CUserPrompts;
 class QLabel;
 class QLineEdit;
 
@@ -19,8 +20,8 @@ class CConstantDialog : public CTitledDialog
 
 public:
     // OK writes the value for the document (null: offline, nothing marked modified).
-    CConstantDialog(const CResourceLibrary& library, CProgramDocument* document,
-                    CParameter* parameter, QWidget* parent = nullptr);
+    CConstantDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                    CProgramDocument* document, CParameter* parameter, QWidget* parent = nullptr);
 
     QLineEdit* valueEdit() const { return m_edit; }
     QLabel* currentLabel() const { return m_current; }

@@ -64,7 +64,8 @@ bool CConstantsCtrl::editConstant(int row)
     CParameter* parameter = parameters()[size_t(row - 1)];
     if (!parameter || !context().library)
         return false;
-    CConstantDialog dialog(*context().library, context().document, parameter, this);
+    CConstantDialog dialog(*context().library, context().userPrompts(), context().document,
+                           parameter, this);
     dialog.setCaption(QStringLiteral("%1 (%2)").arg(text(ResourceId::SetUserConstant),
                                                     parameter->GetNumberText()));
     emit dialogOpening(&dialog);

@@ -103,8 +103,8 @@ bool CDataStorageCtrl::editConnection(int row)
     CParameter* storage = parameters()[size_t(row - 1)];
     if (!storage || !context().library)
         return false;
-    CDataStorageDialog dialog(*context().library, context().document, target(),
-                              context().description, storage, this);
+    CDataStorageDialog dialog(*context().library, context().userPrompts(), context().document,
+                              target(), context().description, storage, this);
     emit dialogOpening(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

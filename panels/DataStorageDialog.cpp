@@ -25,10 +25,11 @@ constexpr int kList = 1254;
 
 } // namespace
 
-CDataStorageDialog::CDataStorageDialog(const CResourceLibrary& library, CProgramDocument* document,
-                                       CTarget* target, const CDescriptionFile* description,
-                                       CParameter* storage, QWidget* parent)
-    : CTitledDialog(parent), m_library(library), m_document(document), m_target(target),
+CDataStorageDialog::CDataStorageDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                       CProgramDocument* document, CTarget* target,
+                                       const CDescriptionFile* description, CParameter* storage,
+                                       QWidget* parent)
+    : CTitledDialog(prompts, parent), m_library(library), m_document(document), m_target(target),
       m_description(description), m_storage(storage)
 {
     setObjectName(QStringLiteral("CDataStorageDialog"));
@@ -48,7 +49,7 @@ CDataStorageDialog::CDataStorageDialog(const CResourceLibrary& library, CProgram
         m_list->header()->setStretchLastSection(true);
         connect(m_list, &QTreeWidget::itemChanged, this, &CDataStorageDialog::onItemChanged);
     }
-    CWaitCursor busy;
+    CWaitCursor busy(prompts);
     fillList();
 }
 
@@ -115,7 +116,7 @@ void CDataStorageDialog::showEvent(QShowEvent* event)
     // The error list of the fill appears over the dialog once it is on screen.
     if (!m_filled && !m_errorsShown && CErrorStorage::IsError()) {
         m_errorsShown = true;
-        QTimer::singleShot(0, this, [this] { CUserPrompts::current().showErrorList(this); });
+        QTimer::singleShot(0, this, [this] { prompts().showErrorList(this); });
     }
 }
 
@@ -146,14 +147,14 @@ void CDataStorageDialog::accept()
         if (m_list->topLevelItem(row)->checkState(0) == Qt::Checked) {
             if (!access().isOnline() && pointer->IsReadOnly()) {
                 CErrorStorage::AddError(m_library.string(ResourceId::SignalNotDownloaded));
-                CUserPrompts::current().showErrorList(this);
+                prompts().showErrorList(this);
                 break;
             }
             if (!access().setValueText(pointer, QString::number(storageRegister), true))
-                CUserPrompts::current().showErrorList(this);
+                prompts().showErrorList(this);
         } else if (pointsTo(pointer, storageRegister)) {
             if (!access().setValueText(pointer, QStringLiteral("0"), true))
-                CUserPrompts::current().showErrorList(this);
+                prompts().showErrorList(this);
         }
     }
     CTitledDialog::accept();

@@ -10,6 +10,7 @@
 class CDescriptionFile;
 class CParameter;
 class CResourceLibrary;
+class CUserPrompts;
 class CTarget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -32,7 +33,8 @@ class CDataStorageDialog : public CTitledDialog
 
 public:
     // OK writes the pointers for the document (null: offline, nothing marked modified).
-    CDataStorageDialog(const CResourceLibrary& library, CProgramDocument* document, CTarget* target,
+    CDataStorageDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                       CProgramDocument* document, CTarget* target,
                        const CDescriptionFile* description, CParameter* storage,
                        QWidget* parent = nullptr);
 

@@ -28,9 +28,10 @@ const QVector<QVector<int>> kEditIds = {{1043},
 
 } // namespace
 
-CHeaderBlockDialog::CHeaderBlockDialog(const CResourceLibrary& library, CProgramDocument* document,
+CHeaderBlockDialog::CHeaderBlockDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                       CProgramDocument* document,
                                        const std::vector<CParameter*>& fields, QWidget* parent)
-    : CTitledDialog(parent), m_document(document)
+    : CTitledDialog(prompts, parent), m_document(document)
 {
     setObjectName(QStringLiteral("CHeaderBlockDialog"));
     QString error;

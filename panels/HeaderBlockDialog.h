@@ -7,6 +7,7 @@
 class CParameter;
 class CProgramDocument;
 class CResourceLibrary;
+class CUserPrompts;
 class QLineEdit;
 
 // The header dialog (template 136, "Set Header Block Data"): one edit field per line of the
@@ -20,8 +21,9 @@ class CHeaderBlockDialog : public CTitledDialog
 public:
     // fields: 600.01 … 600.11 in order; taken only when there are exactly eleven, all set.
     // OK marks the document modified (null: none to mark).
-    CHeaderBlockDialog(const CResourceLibrary& library, CProgramDocument* document,
-                       const std::vector<CParameter*>& fields, QWidget* parent = nullptr);
+    CHeaderBlockDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                       CProgramDocument* document, const std::vector<CParameter*>& fields,
+                       QWidget* parent = nullptr);
 
     // The edit of line `line` (1-based) of field `field` (1 … 11), or null.
     QLineEdit* lineEdit(int field, int line) const;

@@ -129,7 +129,8 @@ bool CHeaderDataCtrl::editHeader()
 {
     if (!allBound() || !context().library)
         return false;
-    CHeaderBlockDialog dialog(*context().library, context().document, parameters(), this);
+    CHeaderBlockDialog dialog(*context().library, context().userPrompts(), context().document,
+                              parameters(), this);
     emit dialogOpening(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -192,7 +192,7 @@ void CLabelPanel::pickSourceParameter(CParameter* parameter)
 void CLabelPanel::showErrorsIfAny()
 {
     if (CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(this);
+        m_context.userPrompts().showErrorList(this);
 }
 
 QString CLabelPanel::text(int stringId) const

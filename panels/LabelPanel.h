@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ConnectionPick.h"
+#include "panels/UserPrompts.h"
 
 #include <QStringList>
 #include <QVector>
@@ -30,6 +31,9 @@ struct CPanelContext
     CPanelHost* host = nullptr;
     CDataStorageCtrl* dataStorage = nullptr; ///< the form's data storage panel, when another
     CProgramDocument* document = nullptr;    ///< what edits write to; null: offline and silent
+    CUserPrompts* prompts = nullptr;         ///< what the panel asks and shows; null: nothing
+
+    CUserPrompts& userPrompts() const { return promptsOrSilent(prompts); }
 };
 
 // The common ground of the constants, data storage and header panels: a composite of

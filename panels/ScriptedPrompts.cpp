@@ -2,17 +2,6 @@
 
 #include <zdrbo32/ErrorStorage.h>
 
-CScriptedPrompts::CScriptedPrompts() : m_previous(&CUserPrompts::current())
-{
-    CUserPrompts::setCurrent(this);
-}
-
-CScriptedPrompts::~CScriptedPrompts()
-{
-    if (&CUserPrompts::current() == this)
-        CUserPrompts::setCurrent(m_previous);
-}
-
 QStringList CScriptedPrompts::texts(Kind kind) const
 {
     QStringList result;
@@ -52,6 +41,8 @@ CUserPrompts::Answer CScriptedPrompts::confirm(QWidget*, const QString& text)
 
 CUserPrompts::Answer CScriptedPrompts::nextAnswer(Answer unscripted)
 {
+    if (m_beforeAnswer)
+        m_beforeAnswer(m_prompts.last());
     if (m_answers.isEmpty()) {
         ++m_unscripted;
         return unscripted;

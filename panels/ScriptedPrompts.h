@@ -8,7 +8,7 @@
 #include <functional>
 
 // Prompts for tests: answers from a script and records everything that was asked, in order.
-// Installs itself as CUserPrompts::current() for its lifetime and restores the one before.
+// A test hands it to what it builds, as the application hands down its own prompts.
 //
 // Questions take the next scripted answer (a Cancel given to a Yes/No question is No); with none
 // left the answer is No (Cancel where offered) and the question is counted in
@@ -38,15 +38,19 @@ public:
         QString detail; ///< file dialogs: the directory or file name offered, then the filter
     };
 
-    CScriptedPrompts();
-    ~CScriptedPrompts() override;
-
     void answer(Answer next) { m_answers.append(next); }
     void answerFile(const QString& path) { m_files.append(path); }
     // When set, showHelpTopic returns what it returns (e.g. the real topic resolver).
     void setHelpResolver(std::function<bool(const QString& topic)> accepts)
     {
         m_helpResolver = std::move(accepts);
+    }
+
+    // Runs before each question is answered, with the question (a test looks at the program's
+    // state at that moment); empty: none.
+    void setBeforeAnswer(std::function<void(const Prompt& question)> hook)
+    {
+        m_beforeAnswer = std::move(hook);
     }
 
     const QVector<Prompt>& prompts() const { return m_prompts; }
@@ -77,10 +81,10 @@ private:
     QString nextFile();
     Answer nextAnswer(Answer unscripted);
 
-    CUserPrompts* m_previous = nullptr;
     QVector<Answer> m_answers;
     QStringList m_files;
     std::function<bool(const QString&)> m_helpResolver;
+    std::function<void(const Prompt&)> m_beforeAnswer;
     QVector<Prompt> m_prompts;
     int m_unscripted = 0;
     QVector<QStringList> m_errorLists;

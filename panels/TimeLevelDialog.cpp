@@ -13,9 +13,10 @@
 
 #include <QListWidget>
 
-CTimeLevelDialog::CTimeLevelDialog(const CResourceLibrary& library, CProgramDocument& document,
-                                   CParameter* timeLevel, QWidget* parent)
-    : CTitledDialog(parent), m_document(document), m_timeLevel(timeLevel)
+CTimeLevelDialog::CTimeLevelDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                                   CProgramDocument& document, CParameter* timeLevel,
+                                   QWidget* parent)
+    : CTitledDialog(prompts, parent), m_document(document), m_timeLevel(timeLevel)
 {
     setObjectName(QStringLiteral("CTimeLevelDialog"));
     QString error;
@@ -51,6 +52,6 @@ void CTimeLevelDialog::accept()
                                          CProgramChange::DataStorage | CProgramChange::Outputs);
     }
     if (!ok && CErrorStorage::IsError())
-        CUserPrompts::current().showErrorList(this);
+        prompts().showErrorList(this);
     CTitledDialog::accept();
 }

@@ -5,6 +5,7 @@
 class CParameter;
 class CProgramDocument;
 class CResourceLibrary;
+class CUserPrompts;
 class QListWidget;
 
 // The time level dialog (template 132): the value list of the time level parameter (83.04) in
@@ -20,8 +21,8 @@ class CTimeLevelDialog : public CTitledDialog
 public:
     static constexpr int ListId = 1008;
 
-    CTimeLevelDialog(const CResourceLibrary& library, CProgramDocument& document,
-                     CParameter* timeLevel, QWidget* parent = nullptr);
+    CTimeLevelDialog(const CResourceLibrary& library, CUserPrompts& prompts,
+                     CProgramDocument& document, CParameter* timeLevel, QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; }
 

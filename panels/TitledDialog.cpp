@@ -6,14 +6,16 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-CTitledDialog::CTitledDialog(QWidget* parent) : QDialog(parent) {}
+CTitledDialog::CTitledDialog(CUserPrompts& prompts, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts)
+{}
 
 CTitledDialog::~CTitledDialog() = default;
 
 void CTitledDialog::showHelp()
 {
     if (!m_helpTopic.isEmpty())
-        CUserPrompts::current().showHelpTopic(this, m_helpTopic);
+        m_prompts.showHelpTopic(this, m_helpTopic);
 }
 
 bool CTitledDialog::buildFromTemplate(const CResourceLibrary& library, int templateId,

@@ -7,11 +7,13 @@
 
 class CResourceLibrary;
 class CDialogBuilder;
+class CUserPrompts;
 
 // The dialog base of the program: a caption text, empty at construction, that becomes the
 // window title when the dialog is shown (a run-time caption such as a parameter number), and
 // an optional help topic that F1 and the Help button (command 32770) open through
-// CUserPrompts::showHelpTopic.
+// the prompts' showHelpTopic. The prompts outlive the dialog; prompts() gives them to what the
+// dialog asks.
 //
 // buildFromTemplate() fills the dialog from a template of the resource library and wires the
 // standard buttons: 1 (OK) accepts, 2 (Cancel) rejects, 32770 opens the help topic.
@@ -24,7 +26,7 @@ public:
     static constexpr int CancelId = 2;
     static constexpr int HelpId = 32770;
 
-    explicit CTitledDialog(QWidget* parent = nullptr);
+    explicit CTitledDialog(CUserPrompts& prompts, QWidget* parent = nullptr);
     ~CTitledDialog() override;
 
     // Stored now, shown as the caption when the dialog opens (an empty caption keeps the
@@ -36,6 +38,8 @@ public:
     void setHelpTopic(const QString& topic) { m_helpTopic = topic; }
     QString helpTopic() const { return m_helpTopic; }
     void showHelp();
+
+    CUserPrompts& prompts() const { return m_prompts; }
 
     // Builds template templateId into this dialog (CDialogBuilder) and wires buttons 1, 2 and
     // 32770. Returns false, with errorText, when the template cannot be built.
@@ -53,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    CUserPrompts& m_prompts;
     QString m_caption;
     QString m_helpTopic;
     std::unique_ptr<CDialogBuilder> m_builder;

@@ -4,19 +4,19 @@
 
 namespace {
 
-// Stands in before the program installs its prompts: nothing is shown, no question is
+// Stands in where a context was given no prompts: nothing is shown, no question is
 // answered Yes, and every dropped message is logged so it is not lost silently.
 class CNoPrompts : public CUserPrompts
 {
 public:
     Answer question(QWidget*, const QString& text) override
     {
-        qWarning().noquote() << "Unanswered question (no prompts installed):" << text;
+        qWarning().noquote() << "Unanswered question (no prompts given):" << text;
         return Answer::No;
     }
     Answer questionWithCancel(QWidget*, const QString& text) override
     {
-        qWarning().noquote() << "Unanswered question (no prompts installed):" << text;
+        qWarning().noquote() << "Unanswered question (no prompts given):" << text;
         return Answer::Cancel;
     }
     void refusal(QWidget*, const QString& text) override { drop(text); }
@@ -43,26 +43,14 @@ public:
 private:
     static void drop(const QString& text)
     {
-        qWarning().noquote() << "Message not shown (no prompts installed):" << text;
+        qWarning().noquote() << "Message not shown (no prompts given):" << text;
     }
 };
 
-CNoPrompts s_noPrompts;
-CUserPrompts* s_current = nullptr;
-
 } // namespace
 
-CUserPrompts& CUserPrompts::current()
+CUserPrompts& promptsOrSilent(CUserPrompts* prompts)
 {
-    return s_current ? *s_current : s_noPrompts;
-}
-
-void CUserPrompts::setCurrent(CUserPrompts* prompts)
-{
-    s_current = prompts;
-}
-
-void showErrorList()
-{
-    CUserPrompts::current().showErrorList(nullptr);
+    static CNoPrompts silent;
+    return prompts ? *prompts : silent;
 }

@@ -5,9 +5,10 @@
 class QWidget;
 
 // The one way the program talks to the person at the screen: message boxes, file dialogs, the
-// wait cursor, the error list and help. The program installs its Qt implementation at start-up
-// (CQtUserPrompts); tests install CScriptedPrompts, which answers from a script and records
-// what was asked. Every widget layer (panels/, diagram/, app/) reaches it with current().
+// wait cursor, the error list and help. The application object owns its Qt implementation
+// (CQtUserPrompts) and hands it down: every window, dialog and control that asks something is
+// given the prompts at construction, directly or in its context. Tests hand down
+// CScriptedPrompts, which answers from a script and records what was asked.
 //
 // Texts arrive finished (placeholders replaced, already translated); the implementation adds
 // the window title and the icon that the kind of message calls for. User-interface thread only:
@@ -65,15 +66,10 @@ public:
     // opens the contents (index.html). A topic that does not resolve inside the help folder is
     // refused and logged, and nothing opens. Returns whether a page was shown.
     virtual bool showHelpTopic(QWidget* parent, const QString& topic) = 0;
-
-    // The implementation in use; never null. Before one is installed, a silent stand-in answers
-    // every question with No, cancels every file dialog and logs each message it drops.
-    static CUserPrompts& current();
-    // Installs prompts (not owned; nullptr restores the stand-in). The caller keeps them alive
-    // while installed.
-    static void setCurrent(CUserPrompts* prompts);
 };
 
-// The standard call at the end of a failed user action: CUserPrompts::current().showErrorList
-// with no parent.
-void showErrorList();
+// The prompts of a context that may hold none: given ones, else a silent stand-in that answers
+// every question with No (Cancel where offered), cancels every file dialog and logs each
+// message it drops. The stand-in keeps no state, so contexts built without prompts (a control
+// drawn for an export, a test of a panel alone) share it safely.
+CUserPrompts& promptsOrSilent(CUserPrompts* prompts);

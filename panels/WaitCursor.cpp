@@ -2,12 +2,12 @@
 
 #include "panels/UserPrompts.h"
 
-CWaitCursor::CWaitCursor()
+CWaitCursor::CWaitCursor(CUserPrompts& prompts) : m_prompts(prompts)
 {
-    CUserPrompts::current().setWaitCursor(true);
+    m_prompts.setWaitCursor(true);
 }
 
 CWaitCursor::~CWaitCursor()
 {
-    CUserPrompts::current().setWaitCursor(false);
+    m_prompts.setWaitCursor(false);
 }

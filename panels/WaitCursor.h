@@ -1,11 +1,16 @@
 #pragma once
 
-// Holds the busy cursor for its whole life (through CUserPrompts::current()).
+class CUserPrompts;
+
+// Holds the busy cursor of the given prompts for its whole life; the prompts outlive it.
 class CWaitCursor
 {
 public:
-    CWaitCursor();
+    explicit CWaitCursor(CUserPrompts& prompts);
     ~CWaitCursor();
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    CUserPrompts& m_prompts;
 };

@@ -13,8 +13,10 @@
 #include <QScreen>
 #include <QWindow>
 
-CWaitWindow::CWaitWindow(const CResourceLibrary& library, QWidget* mainWindow)
-    : m_library(library), m_mainWindow(mainWindow), m_waitCursor(std::make_unique<CWaitCursor>())
+CWaitWindow::CWaitWindow(const CResourceLibrary& library, CUserPrompts& prompts,
+                         QWidget* mainWindow)
+    : m_library(library), m_mainWindow(mainWindow),
+      m_waitCursor(std::make_unique<CWaitCursor>(prompts))
 {}
 
 CWaitWindow::~CWaitWindow()

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CResourceLibrary;
+class CUserPrompts;
 class CWaitCursor;
 class QDialog;
 class QLabel;
@@ -25,8 +26,9 @@ public:
     static constexpr int TextId = 1046;
 
     // mainWindow: the window it is centred over (nullptr: the application's active window, else
-    // the screen).
-    explicit CWaitWindow(const CResourceLibrary& library, QWidget* mainWindow = nullptr);
+    // the screen). The busy cursor is the prompts'; library and prompts outlive the window.
+    CWaitWindow(const CResourceLibrary& library, CUserPrompts& prompts,
+                QWidget* mainWindow = nullptr);
     ~CWaitWindow();
     CWaitWindow(const CWaitWindow&) = delete;
     CWaitWindow& operator=(const CWaitWindow&) = delete;

@@ -55,10 +55,11 @@ QString windowText(int seconds)
 
 } // namespace
 
-CTrendWindow::CTrendWindow(const CResourceLibrary& library, CPolling& polling,
-                           std::function<CTarget*()> target, std::function<bool()> online,
-                           const CDescriptionFile* description, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_library(library), m_polling(polling),
+CTrendWindow::CTrendWindow(const CResourceLibrary& library, CUserPrompts& prompts,
+                           CPolling& polling, std::function<CTarget*()> target,
+                           std::function<bool()> online, const CDescriptionFile* description,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window), m_library(library), m_prompts(prompts), m_polling(polling),
       m_target(std::move(target)), m_online(std::move(online)), m_description(description)
 {
     setWindowTitle(text(ResourceId::TrendTitle));
@@ -172,9 +173,9 @@ void CTrendWindow::buildWidgets()
     if (m_chart)
         m_chart->setUserMoves([this] { setPaused(true); }, [this](double) { showCursorValues(); });
     connect(csv, &QPushButton::clicked, this, [this] {
-        const QString path = CUserPrompts::current().saveFileName(this, text(ResourceId::TrendExportCsv),
-                                                                    QStringLiteral("trend.csv"),
-                                                  text(ResourceId::TrendCsvFilter));
+        const QString path =
+            m_prompts.saveFileName(this, text(ResourceId::TrendExportCsv),
+                                   QStringLiteral("trend.csv"), text(ResourceId::TrendCsvFilter));
         QString error;
         if (!path.isEmpty() && !exportCsv(path, &error)) {
             m_message = error;
@@ -182,9 +183,9 @@ void CTrendWindow::buildWidgets()
         }
     });
     connect(picture, &QPushButton::clicked, this, [this] {
-        const QString path = CUserPrompts::current().saveFileName(this, text(ResourceId::TrendSavePicture),
-                                                                    QStringLiteral("trend.png"),
-                                                  text(ResourceId::TrendPngFilter));
+        const QString path =
+            m_prompts.saveFileName(this, text(ResourceId::TrendSavePicture),
+                                   QStringLiteral("trend.png"), text(ResourceId::TrendPngFilter));
         QString error;
         if (!path.isEmpty() && !savePicture(path, &error)) {
             m_message = error;

@@ -9,6 +9,7 @@
 class CDescriptionFile;
 class CPolling;
 class CResourceLibrary;
+class CUserPrompts;
 class CTarget;
 class CTrendChart;
 class QComboBox;
@@ -31,7 +32,7 @@ class CTrendWindow : public QWidget
 public:
     static constexpr int RedrawMs = 100;
 
-    CTrendWindow(const CResourceLibrary& library, CPolling& polling,
+    CTrendWindow(const CResourceLibrary& library, CUserPrompts& prompts, CPolling& polling,
                  std::function<CTarget*()> target, std::function<bool()> online,
                  const CDescriptionFile* description, QWidget* parent = nullptr);
     ~CTrendWindow() override;
@@ -83,6 +84,7 @@ private:
     QString text(int id) const;
 
     const CResourceLibrary& m_library;
+    CUserPrompts& m_prompts;
     CPolling& m_polling;
     std::function<CTarget*()> m_target;
     std::function<bool()> m_online;

@@ -102,7 +102,7 @@ int runExport(CCliContext& context, AfterExport after)
     const CLinkContext silent;
     CProgramDocument document(silent);
     document.storeTarget(std::move(file));
-    CQuillonView view(library);
+    CQuillonView view(library, promptsOrSilent(nullptr));
     // Nothing is painted until the renderer draws the picture: building and binding would
     // otherwise repaint every label as its colours are set.
     view.setUpdatesEnabled(false);

@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "app/AboutBox.h"
+#include "panels/UserPrompts.h"
 #include "resources/DialogUnits.h"
 #include "resources/ResourceIds.h"
 
@@ -26,7 +27,7 @@ private slots:
     {
         QFETCH(int, language);
         const CResourceLibrary& library = WidgetTest::bundle(language);
-        CAboutBox box(library);
+        CAboutBox box(library, promptsOrSilent(nullptr));
         QVERIFY2(box.isValid(), qPrintable(box.errorText()));
         QSignalSpy finished(&box, &QDialog::finished);
         box.show();
@@ -59,8 +60,8 @@ private slots:
 
     void germanTextsDiffer()
     {
-        CAboutBox english(WidgetTest::bundle(0));
-        CAboutBox german(WidgetTest::bundle(1));
+        CAboutBox english(WidgetTest::bundle(0), promptsOrSilent(nullptr));
+        CAboutBox german(WidgetTest::bundle(1), promptsOrSilent(nullptr));
         QVERIFY(english.windowTitle() != german.windowTitle());
         QCOMPARE(english.windowTitle(), QStringLiteral("About Quillon for Taldor"));
     }
@@ -69,7 +70,8 @@ private slots:
     void theMireltEditorNamesItsFamily()
     {
         for (int language : {0, 1}) {
-            CAboutBox box(WidgetTest::bundle(language), QStringLiteral("Mirelt"));
+            CAboutBox box(WidgetTest::bundle(language), promptsOrSilent(nullptr),
+                          QStringLiteral("Mirelt"));
             QVERIFY(box.windowTitle().contains(QStringLiteral("Mirelt")));
             QVERIFY(!box.windowTitle().contains(QStringLiteral("Taldor")));
             for (const QLabel* label : box.findChildren<QLabel*>())

@@ -177,15 +177,13 @@ private slots:
         CQtUserPrompts prompts(WidgetTest::bundle(language));
         const QString folder = HelpTopic::helpFolder(QStringLiteral(QUILLON_BIN_DIR), language);
         prompts.setHelpFile(folder);
-        CUserPrompts::setCurrent(&prompts);
-        CTitledDialog dialog;
+        CTitledDialog dialog(prompts);
         QVERIFY(
             dialog.buildFromTemplate(WidgetTest::bundle(language), ResourceId::TimeLevelDialog));
         dialog.setHelpTopic(QStringLiteral("timelevel.htm"));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_F1);
-        CUserPrompts::setCurrent(nullptr);
         QVERIFY(prompts.helpWindow());
         QVERIFY(prompts.helpWindow()->isVisible());
         QCOMPARE(prompts.helpWindow()->currentPage(),

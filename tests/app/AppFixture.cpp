@@ -24,7 +24,7 @@ CStartOptions CAppFixture::options(const QString& programName) const
     options.programsFolder = QStringLiteral(QUILLON_BIN_DIR);
     options.useCommandLine = false;
     options.showWindow = false;
-    options.installPrompts = false;
+    options.prompts = &m_prompts;
     return options;
 }
 

@@ -18,15 +18,19 @@ public:
         QString workingDirectory = QStringLiteral(QUILLON_BIN_DIR);
     };
 
+    // The editor started with options() asks and shows through prompts, which outlive it.
+    explicit CAppFixture(CUserPrompts& prompts) : m_prompts(prompts) {}
+
     QString path(const QString& name) const { return m_dir.filePath(name); }
     // Writes a complete czdr2.ini (every bus key, so nothing is reset to defaults).
     void writeConfiguration(const Settings& settings) const;
     // Start-up options for a program of this name in this folder, without window and with the
-    // prompts the test installed.
+    // fixture's prompts.
     CStartOptions options(const QString& programName = QStringLiteral("TaldorQuillon")) const;
     // A copy of a sample program in this folder.
     QString copySample(const QString& name = QStringLiteral("brake-release.ap")) const;
 
 private:
+    CUserPrompts& m_prompts;
     QTemporaryDir m_dir;
 };

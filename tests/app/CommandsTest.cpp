@@ -155,23 +155,19 @@ void CCommandsTest::closeWhileOnlineStopsPollingBeforeTheQuestion()
     CQuillonDoc* document = app().document();
     QVERIFY(app().polling().isRunning());
     document->SetModifiedFlag(true);
-    // Prompts that note whether the polling still ran when the save question came.
-    struct CWatchingPrompts : CScriptedPrompts
-    {
-        CPolling* polling = nullptr;
-        bool pollingAtQuestion = true;
-        Answer questionWithCancel(QWidget* parent, const QString& text) override
-        {
-            pollingAtQuestion = polling->isRunning();
-            return CScriptedPrompts::questionWithCancel(parent, text);
-        }
-    } watching;
-    watching.polling = &app().polling();
-    watching.answer(Answer::Cancel);
+    // Whether the polling still ran when the save question came.
+    bool pollingAtQuestion = true;
+    CPolling& polling = app().polling();
+    prompts().setBeforeAnswer([&](const CScriptedPrompts::Prompt& question) {
+        if (question.kind == Kind::QuestionWithCancel)
+            pollingAtQuestion = polling.isRunning();
+    });
+    prompts().answer(Answer::Cancel);
     app().mainFrame()->show();
     QVERIFY(!app().mainFrame()->close()); // cancelled: the window stays
-    QCOMPARE(watching.texts(Kind::QuestionWithCancel).size(), 1);
-    QVERIFY(!watching.pollingAtQuestion);
+    prompts().setBeforeAnswer({});
+    QCOMPARE(prompts().texts(Kind::QuestionWithCancel).size(), 1);
+    QVERIFY(!pollingAtQuestion);
 
     // The online view goes on: the polling reads the drive again.
     QVERIFY(app().polling().isRunning());

@@ -9,7 +9,7 @@ void CEditorSession::setUp()
 {
     CErrorStorage::ClearErrorArray();
     m_prompts = std::make_unique<CScriptedPrompts>();
-    m_fixture = std::make_unique<CAppFixture>();
+    m_fixture = std::make_unique<CAppFixture>(*m_prompts);
 }
 
 void CEditorSession::tearDown()

@@ -32,7 +32,7 @@ void CChoiceDialogTest::init()
 
 void CChoiceDialogTest::listModePreselectsTheInitialValue()
 {
-    CChoiceDialog dialog(app().resources());
+    CChoiceDialog dialog(app().resources(), prompts());
     dialog.setCaptionString(ResourceId::SetBreakpoint);
     dialog.setPromptString(ResourceId::SelectBlock);
     dialog.setChoices(blockChoices());
@@ -59,7 +59,7 @@ void CChoiceDialogTest::listModePreselectsTheInitialValue()
 // until one is picked.
 void CChoiceDialogTest::listWithoutSelectionStaysOpen()
 {
-    CChoiceDialog dialog(app().resources());
+    CChoiceDialog dialog(app().resources(), prompts());
     dialog.setChoices(blockChoices());
     dialog.setInitialValue(40);
     bool openAfterOk = false;
@@ -103,7 +103,7 @@ void CChoiceDialogTest::entryTakesOnlyWholeSixteenBitNumbers()
     QFETCH(QString, typed);
     QFETCH(bool, accepted);
     QFETCH(int, value);
-    CChoiceDialog dialog(app().resources());
+    CChoiceDialog dialog(app().resources(), prompts());
     dialog.setCaptionString(ResourceId::ProtectProgram);
     dialog.setPromptString(ResourceId::WritePassCode);
     bool openAfterOk = false;
@@ -127,7 +127,7 @@ void CChoiceDialogTest::entryTakesOnlyWholeSixteenBitNumbers()
 
 void CChoiceDialogTest::secretEntryIsMaskedAndEmptiedAfterOk()
 {
-    CChoiceDialog dialog(app().resources());
+    CChoiceDialog dialog(app().resources(), prompts());
     dialog.setSecretEntry(true);
     dialog.setInitialValue(1234); // never shown for a secret
     QLineEdit::EchoMode echo = QLineEdit::Normal;

@@ -409,7 +409,7 @@ private slots:
         m_diagram->bindAll(m_target);
         CBlockCtrl* block = m_diagram->block(2);
         m_diagram->pick().pickActive = 1;
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_diagram->prompts();
         click(block, Qt::KeyboardModifiers(modifier), centreOf(block, labelId));
         QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal),
                  QStringList{testLibrary().string(ResourceId::NotInEditState)});
@@ -515,7 +515,6 @@ private slots:
         QVERIFY(!lone.show(decoded, CBlockPins())); // no value labels to show the values in
         QCOMPARE(lone.shown().n, 1);
         QCOMPARE(lone.pinPoint(1), QPoint());
-        CScriptedPrompts prompts;
         using A = CBlockAction;
         for (A action : {A::PickOutput, A::PickInput1, A::ShowOutputValue, A::ShowInput1Value,
                          A::HideOutputValue, A::HideInput1Value, A::ConnectInput1})

@@ -147,6 +147,7 @@ private slots:
         m_diagram->bindAll(m_target.get());
 
         CDiagramContext context;
+        context.prompts = &m_diagram->prompts();
         context.document = &m_link.document;
         context.library = &testLibrary();
         context.description = &testDescription();
@@ -221,7 +222,7 @@ private slots:
         m_diagram->bindAll(m_target.get());
         CBlockOutCtrl* output = m_diagram->output(3);
         const QPoint row1 = centreOf(output, CBlockOutCtrl::NumberId);
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_diagram->prompts();
         QTest::mouseClick(output, Qt::LeftButton, Qt::ControlModifier, row1);
         QCOMPARE(m_diagram->outputDialogs, 1);
 

@@ -72,7 +72,7 @@ void clearProgram(CTarget* target)
 
 CTestDiagram::CTestDiagram(CProgramDocument* document, const CDescriptionFile* description,
                            const CResourceLibrary* library)
-    : CQuillonView(*library), m_file(description)
+    : CQuillonView(*library, m_prompts), m_file(description)
 {
     if (document)
         m_program = document;

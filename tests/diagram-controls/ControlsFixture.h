@@ -6,10 +6,9 @@
 #include "diagram/QuillonView.h"
 #include "drivelink/LinkContext.h"
 #include "drivelink/ProgramDocument.h"
-#include "drivelink/LinkContext.h"
-#include "drivelink/ProgramDocument.h"
 #include "drivelink/ValueDisplayMap.h"
 #include "model/ConnectionPick.h"
+#include "panels/ScriptedPrompts.h"
 #include "support/SimProcess.h"
 #include "zdrcom32/BusSettings.h"
 
@@ -87,6 +86,8 @@ public:
     // The document takes the target (it is deleted with the diagram); its tree, for the test.
     CTarget* adopt(std::unique_ptr<CTarget> target);
     CProgramDocument& program() { return *m_program; }
+    // What the view, its controls and its dialogs ask and show.
+    CScriptedPrompts& prompts() { return m_prompts; }
     // Binds every block, output control and the constants and data storage panels to the
     // target, as the program transfer does.
     void bindAll(CTarget* target);
@@ -107,6 +108,7 @@ public:
     DialogResult openOutputConnectionDialog(CBlockOutCtrl& output) override;
 
 private:
+    CScriptedPrompts m_prompts; // handed to the view's constructor, used only after it
     const CDescriptionFile* m_file;
     CLinkContext m_context;
     CProgramDocument m_own{m_context};

@@ -52,7 +52,7 @@ private slots:
     {
         CBlockCtrl* block = m_diagram->block(1);
         const QPoint pin = centreOf(block, CBlockCtrl::OutputPinId);
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_diagram->prompts();
         QVERIFY(write(8301, apmodel::ModeStop));
         QTest::mouseClick(block, Qt::LeftButton, Qt::AltModifier, pin);
         QCOMPARE(prompts.texts(CScriptedPrompts::Kind::Refusal),
@@ -81,7 +81,7 @@ private slots:
     void silentDriveRefuses()
     {
         CBlockCtrl* block = m_diagram->block(1);
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_diagram->prompts();
         m_sim->killDrive();
         QTest::mouseClick(block, Qt::LeftButton, Qt::AltModifier,
                           centreOf(block, CBlockCtrl::OutputPinId));
@@ -95,6 +95,7 @@ private slots:
     void connectionListWritesToTheDrive()
     {
         CDiagramContext context;
+        context.prompts = &m_diagram->prompts();
         context.document = &m_diagram->program();
         context.library = &testLibrary();
         context.description = &testDescription();

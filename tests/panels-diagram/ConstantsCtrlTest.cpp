@@ -29,6 +29,7 @@ class CConstantsCtrlTest : public QObject
     std::unique_ptr<CTarget> m_target;
     std::unique_ptr<CConstantsCtrl> m_panel;
     CRecordingHost m_host;
+    CScriptedPrompts m_prompts; // fresh for each test, handed to the panels
     ConnectionPick m_pick;
 
     void bindPanel(const QStringList& numbers)
@@ -49,6 +50,7 @@ private slots:
         m_target = openSample(QStringLiteral("brake-release.ap"));
         QVERIFY(m_target);
         m_host = CRecordingHost();
+        m_prompts = CScriptedPrompts();
         m_pick = ConnectionPick();
         CPanelContext context;
         context.document = &m_link->document;
@@ -56,6 +58,7 @@ private slots:
         context.description = &m_link->description;
         context.pick = &m_pick;
         context.host = &m_host;
+        context.prompts = &m_prompts;
         m_panel = std::make_unique<CConstantsCtrl>(context);
         QVERIFY2(m_panel->isBuilt(), qPrintable(m_panel->buildError()));
         m_panel->show();
@@ -113,7 +116,7 @@ private slots:
 
     void notANumberIsRefusedAndTheDialogStaysOpen()
     {
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         CParameter* constant3 = parameter(m_target.get(), 8503);
         QString caption;
         QStringList shownAfterRefusal;
@@ -147,7 +150,7 @@ private slots:
 
     void anOutOfRangeValueWritesNothing()
     {
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         connect(m_panel.get(), &CConstantsCtrl::dialogOpening, this, [&](QDialog* opened) {
             whenShown(opened, [&](QDialog* d) {
                 auto* dialog = static_cast<CConstantDialog*>(d);
@@ -238,7 +241,7 @@ private slots:
 
     void anUnboundRowIsPickedButTheViewRefusesItsSource()
     {
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         m_panel->setParameterNumbers(apmodel::constantRegisters()); // references cleared
         m_pick.pickSourceStorage(2);
         QTest::mouseClick(m_panel.get(), Qt::LeftButton, Qt::AltModifier,
@@ -252,7 +255,7 @@ private slots:
 
     void aRefusedValidationEndsThePick()
     {
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         m_pick.pickActive = 1;
         m_host.validation = false;
         CErrorStorage::AddError(QStringLiteral("Parameter 83.01 not in edit state"));

@@ -52,6 +52,7 @@ class CDataStorageCtrlTest : public QObject
     std::unique_ptr<CTarget> m_target;
     std::unique_ptr<CDataStorageCtrl> m_panel;
     CRecordingHost m_host;
+    CScriptedPrompts m_prompts; // fresh for each test, handed to the panels
     ConnectionPick m_pick;
 
     CParameter* at(int reg) { return parameter(m_target.get(), reg); }
@@ -82,6 +83,7 @@ private slots:
         m_target = openSample(QStringLiteral("brake-release.ap"));
         QVERIFY(m_target);
         m_host = CRecordingHost();
+        m_prompts = CScriptedPrompts();
         m_pick = ConnectionPick();
         // Start from pointers that take no data storage parameter.
         for (int reg : {kSpeedSource, kTorqueSource, kOutput1Source, kOutput2Source})
@@ -92,6 +94,7 @@ private slots:
         context.description = &m_link->description;
         context.pick = &m_pick;
         context.host = &m_host;
+        context.prompts = &m_prompts;
         m_panel = std::make_unique<CDataStorageCtrl>(context);
         QVERIFY2(m_panel->isBuilt(), qPrintable(m_panel->buildError()));
         m_panel->show();
@@ -211,7 +214,7 @@ private slots:
 
     void aReadOnlyPointerOfflineCannotTakeTheSignal()
     {
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         at(kTorqueSource)->SetType(2);
         editRow(7, [&](CDataStorageDialog* dialog) {
             rowOf(dialog, kTorqueSource)->setCheckState(0, Qt::Checked);
@@ -273,6 +276,7 @@ private slots:
         context.library = &WidgetTest::bundle(0);
         context.description = &description;
         context.host = &m_host;
+        context.prompts = &m_prompts;
         m_panel = std::make_unique<CDataStorageCtrl>(context);
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
@@ -292,7 +296,7 @@ private slots:
         QVERIFY(!CErrorStorage::IsError());
 
         // The dialog offers the pointers that are there and shows the misses over itself.
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         int offered = 0;
         editRow(1, [&](CDataStorageDialog* dialog) {
             QVERIFY(!dialog->filled());

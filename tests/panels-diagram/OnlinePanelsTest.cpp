@@ -40,6 +40,7 @@ class COnlinePanelsTest : public QObject
     CBusSettings m_bus;
     std::unique_ptr<CTarget> m_target;
     CRecordingHost m_host;
+    CScriptedPrompts m_prompts; // fresh for each test, handed to the panels
     CPanelContext m_context;
 
     // The drive's value of a register, read afresh.
@@ -79,11 +80,13 @@ private slots:
         for (int group : {12, 13, 15, 19, 50, 85})
             QVERIFY(m_link->document.access().readGroup(m_target.get(), group));
         m_host = CRecordingHost();
+        m_prompts = CScriptedPrompts();
         m_context = CPanelContext();
         m_context.document = &m_link->document;
         m_context.library = &WidgetTest::bundle(0);
         m_context.description = &m_link->description;
         m_context.host = &m_host;
+        m_context.prompts = &m_prompts;
     }
     void cleanup()
     {
@@ -121,7 +124,7 @@ private slots:
 
     void aWriteTheDriveDoesNotTakeKeepsTheDialogOpen()
     {
-        CScriptedPrompts prompts;
+        CScriptedPrompts& prompts = m_prompts;
         CConstantsCtrl panel(m_context);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -9,6 +9,7 @@
 #include "panels/DiagramLabel.h"
 #include "panels/HeaderBlockDialog.h"
 #include "panels/HeaderDataCtrl.h"
+#include "panels/ScriptedPrompts.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
@@ -104,16 +105,17 @@ private slots:
         std::unique_ptr<CTarget> target = openSample(QStringLiteral("brake-release.ap"));
         QVERIFY(target);
         const CResourceLibrary& library = WidgetTest::bundle(0);
+        CScriptedPrompts prompts;
         parameter(target.get(), 1202)->SetValue(1905, false);
 
-        CConstantDialog constant(library, &link.document, parameter(target.get(), 8503));
+        CConstantDialog constant(library, prompts, &link.document, parameter(target.get(), 8503));
         constant.setCaption(QStringLiteral("Set User Constant (85.03)"));
-        CDataStorageDialog storage(library, &link.document, target.get(), &link.description,
-                                   parameter(target.get(), 1905));
+        CDataStorageDialog storage(library, prompts, &link.document, target.get(),
+                                   &link.description, parameter(target.get(), 1905));
         std::vector<CParameter*> fields;
         for (int n = 1; n <= 11; ++n)
             fields.push_back(parameter(target.get(), 60000 + n));
-        CHeaderBlockDialog header(library, &link.document, fields);
+        CHeaderBlockDialog header(library, prompts, &link.document, fields);
         for (CTitledDialog* dialog :
              {static_cast<CTitledDialog*>(&constant), static_cast<CTitledDialog*>(&storage),
               static_cast<CTitledDialog*>(&header)}) {

@@ -160,23 +160,23 @@ private slots:
         QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     }
 
-    // showErrorList() goes to the installed prompts: nothing with an empty storage; with
+    // The prompts' error list: nothing with an empty storage; with
     // errors, one list of them and an empty error array afterwards.
     void showErrorListShowsOnlyWhenThereAreErrors()
     {
         CScriptedPrompts prompts;
-        showErrorList();
+        prompts.showErrorList(nullptr);
         QVERIFY(prompts.shownErrorLists().isEmpty());
         CErrorStorage::AddWarning(QStringLiteral("only a warning"));
-        showErrorList();
+        prompts.showErrorList(nullptr);
         QVERIFY(prompts.shownErrorLists().isEmpty());
         CErrorStorage::AddError(QStringLiteral("A"));
         CErrorStorage::AddError(QStringLiteral("B"));
-        showErrorList();
+        prompts.showErrorList(nullptr);
         QCOMPARE(prompts.shownErrorLists(), (QVector<QStringList>{{"A", "B"}}));
         QVERIFY(!CErrorStorage::IsError());
         QVERIFY(CErrorStorage::IsWarning());
-        showErrorList();
+        prompts.showErrorList(nullptr);
         QCOMPARE(prompts.shownErrorLists().size(), 1);
     }
 };

@@ -19,7 +19,8 @@ private slots:
     // template's caption stays.
     void captionIsSetWhenShown()
     {
-        CTitledDialog dialog;
+        CScriptedPrompts prompts;
+        CTitledDialog dialog(prompts);
         QVERIFY(dialog.buildFromTemplate(WidgetTest::bundle(0), ResourceId::BlockDialog));
         const QString templateCaption = dialog.windowTitle();
         QCOMPARE(templateCaption, QStringLiteral("Insert/Change/Remove Block"));
@@ -28,7 +29,7 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Set User Constant 85.01"));
 
-        CTitledDialog plain;
+        CTitledDialog plain(prompts);
         QVERIFY(plain.buildFromTemplate(WidgetTest::bundle(0), ResourceId::BlockDialog));
         plain.show();
         QCOMPARE(plain.windowTitle(), templateCaption);
@@ -45,7 +46,8 @@ private slots:
     {
         QFETCH(int, button);
         QFETCH(int, result);
-        CTitledDialog dialog;
+        CScriptedPrompts prompts;
+        CTitledDialog dialog(prompts);
         QVERIFY(dialog.buildFromTemplate(WidgetTest::bundle(0), ResourceId::ConstantDialog));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.show();
@@ -59,7 +61,7 @@ private slots:
     void helpButtonAndF1OpenTheTopic()
     {
         CScriptedPrompts prompts;
-        CTitledDialog dialog;
+        CTitledDialog dialog(prompts);
         QVERIFY(dialog.buildFromTemplate(WidgetTest::bundle(0), ResourceId::ConstantDialog));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -76,7 +78,8 @@ private slots:
 
     void missingTemplateIsReported()
     {
-        CTitledDialog dialog;
+        CScriptedPrompts prompts;
+        CTitledDialog dialog(prompts);
         QString error;
         QVERIFY(!dialog.buildFromTemplate(WidgetTest::bundle(0), 139, &error));
         QVERIFY(!error.isEmpty());

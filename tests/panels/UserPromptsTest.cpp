@@ -12,10 +12,10 @@ class CUserPromptsTest : public QObject
     Q_OBJECT
 
 private slots:
-    // Without installed prompts nothing is shown and no question is answered Yes.
+    // A context without prompts shows nothing and answers no question Yes.
     void theStandInCancelsEverything()
     {
-        CUserPrompts& none = CUserPrompts::current();
+        CUserPrompts& none = promptsOrSilent(nullptr);
         QCOMPARE(none.question(nullptr, QStringLiteral("Delete?")), CUserPrompts::Answer::No);
         QCOMPARE(none.questionWithCancel(nullptr, QStringLiteral("Upload?")),
                  CUserPrompts::Answer::Cancel);
@@ -24,17 +24,16 @@ private slots:
     }
 
     // Answers come in script order; one past the script is No and counted; every prompt is
-    // recorded with its kind; the prompts before are back when the script ends.
+    // recorded with its kind; a wait cursor switches it on and off.
     void scriptAnswersInOrderAndRecords()
     {
-        CUserPrompts* before = &CUserPrompts::current();
         {
             CScriptedPrompts prompts;
-            QCOMPARE(&CUserPrompts::current(), &prompts);
+            QCOMPARE(&promptsOrSilent(&prompts), static_cast<CUserPrompts*>(&prompts));
             prompts.answer(CUserPrompts::Answer::Yes);
             prompts.answer(CUserPrompts::Answer::No);
             prompts.answerFile(QStringLiteral("/tmp/a.ap"));
-            auto& current = CUserPrompts::current();
+            CUserPrompts& current = prompts;
             QCOMPARE(current.question(nullptr, "q1"), CUserPrompts::Answer::Yes);
             QCOMPARE(current.question(nullptr, "q2"), CUserPrompts::Answer::No);
             QCOMPARE(prompts.unscriptedQuestions(), 0);
@@ -64,13 +63,12 @@ private slots:
             QCOMPARE(prompts.prompts().size(), 11);
             QCOMPARE(prompts.prompts().at(9).detail, QStringLiteral("/work\nQuillon (*.ap)"));
             {
-                CWaitCursor outer;
-                CWaitCursor inner;
+                CWaitCursor outer(prompts);
+                CWaitCursor inner(prompts);
                 QCOMPARE(prompts.waitCursorDepth(), 2);
             }
             QCOMPARE(prompts.waitCursorDepth(), 0);
         }
-        QCOMPARE(&CUserPrompts::current(), before);
     }
 };
 

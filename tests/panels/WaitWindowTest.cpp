@@ -47,7 +47,7 @@ private slots:
         QString text;
         for (int i = 0; i < length; ++i)
             text.append(QLatin1Char('a' + i % 26));
-        CWaitWindow wait(WidgetTest::bundle(0));
+        CWaitWindow wait(WidgetTest::bundle(0), promptsOrSilent(nullptr));
         wait.show(text);
         QCOMPARE(wait.text(), text.left(shown));
         QCOMPARE(shownWaitWindows().size(), 1);
@@ -67,7 +67,7 @@ private slots:
         main.setGeometry(100, 80, 900, 700);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        CWaitWindow wait(WidgetTest::bundle(language), &main);
+        CWaitWindow wait(WidgetTest::bundle(language), promptsOrSilent(nullptr), &main);
         QVERIFY(!wait.isShown());
         wait.show(ResourceId::UploadingConstants);
         QVERIFY(wait.isShown());
@@ -88,7 +88,7 @@ private slots:
 
     void oneWindowAtATime()
     {
-        CWaitWindow wait(WidgetTest::bundle(0));
+        CWaitWindow wait(WidgetTest::bundle(0), promptsOrSilent(nullptr));
         QVERIFY(!wait.waitUntilShown()); // nothing to wait for before a show
         wait.show(QStringLiteral("Uploading Constants..."));
         wait.close();
@@ -110,7 +110,7 @@ private slots:
     {
         CScriptedPrompts prompts;
         {
-            CWaitWindow wait(WidgetTest::bundle(0));
+            CWaitWindow wait(WidgetTest::bundle(0), prompts);
             QCOMPARE(prompts.waitCursorDepth(), 1); // busy from construction, before any show
             wait.show(QStringLiteral("Scanning with current settings"));
             wait.close();
@@ -125,7 +125,7 @@ private slots:
 
     void longTextPicture()
     {
-        CWaitWindow wait(WidgetTest::bundle(0));
+        CWaitWindow wait(WidgetTest::bundle(0), promptsOrSilent(nullptr));
         wait.show(QStringLiteral("Creating parameters for group 86 (AP block parameters) with "
                                  "every value list of the drive database. This takes a few "
                                  "seconds on a slow line; the rest is cut off here and never "

@@ -34,7 +34,7 @@ private slots:
     {
         CErrorStorage::ClearErrorArray();
         m_prompts = std::make_unique<CScriptedPrompts>();
-        m_fixture = std::make_unique<CAppFixture>();
+        m_fixture = std::make_unique<CAppFixture>(*m_prompts);
     }
     void cleanup()
     {

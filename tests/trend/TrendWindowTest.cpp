@@ -6,6 +6,7 @@
 
 #include "drivelink/Polling.h"
 #include "drivelink/ProgramWriteRules.h"
+#include "panels/UserPrompts.h"
 #include "trend/TrendChartView.h"
 #include "trend/TrendWindow.h"
 
@@ -61,8 +62,8 @@ private:
         // The chart is linked in here, not loaded as the editor's plug-in.
         CTrendChart::setFactory(&quillonMakeTrendChart);
         auto window = std::make_unique<CTrendWindow>(
-            WidgetTest::bundle(language), m_polling, [this] { return m_target.get(); },
-            [] { return true; }, nullptr);
+            WidgetTest::bundle(language), promptsOrSilent(nullptr), m_polling,
+            [this] { return m_target.get(); }, [] { return true; }, nullptr);
         window->resize(1000, 560);
         return window;
     }

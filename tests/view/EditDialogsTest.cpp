@@ -491,8 +491,8 @@ void CEditDialogsTest::parameterValueDialogTakesValuesInTheirUnit()
     } const cases[] = {{"12,5", 125, false}, {"12.55", 125, true}, {"-300.0", -3000, false},
                        {"300.1", -3000, true}};
     for (const auto& c : cases) {
-        ParameterValueDialog dialog(app().resources(), app().document()->program(), torque,
-                                    QStringLiteral("Torque reference %"));
+        ParameterValueDialog dialog(app().resources(), prompts(), app().document()->program(),
+                                    torque, QStringLiteral("Torque reference %"));
         QCOMPARE(dialog.minimumLabel()->text(), QStringLiteral("-300.0"));
         QCOMPARE(dialog.maximumLabel()->text(), QStringLiteral("300.0"));
         dialog.show();

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     options.arguments = QStringList{arguments.at(2)};
     options.useCommandLine = false;
     options.showWindow = false;
-    options.installPrompts = false;
+    options.prompts = &prompts;
     options.recoveryFolder = arguments.at(3);
     if (!application.startUp(options) || !application.document()->target())
         return 3;
