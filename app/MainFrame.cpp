@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "CheckCommands.h"
 #include "CompareCommands.h"
 #include "DocumentManager.h"
 #include "MenuBuilder.h"
@@ -54,6 +55,7 @@ CMainFrame::CMainFrame(const CResourceLibrary& library, CPolling& polling,
                                                     document.program().access())),
       m_compare(std::make_unique<CCompareCommands>(library, prompts, document, configuration,
                                                    context, this)),
+      m_check(std::make_unique<CCheckCommands>(prompts, document, description, this)),
       m_document(&document)
 {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -81,6 +83,7 @@ bool CMainFrame::build(QString* errorText)
     setCentralWidget(m_view);
     m_view->setPolling(&m_polling);
     m_compare->setView(m_view);
+    m_check->setView(m_view);
 
     m_statusPanel = new CStatusPanel(m_library, this);
     if (!m_statusPanel->build(errorText))
@@ -172,10 +175,12 @@ void CMainFrame::routeCommands()
         raise();
     });
     m_handlers.insert(DriveDownloadAll, [this] {
-        m_transfer->downloadAllCommand(&m_view->binding(), &m_document->program());
+        if (m_check->confirmDownload())
+            m_transfer->downloadAllCommand(&m_view->binding(), &m_document->program());
     });
     m_handlers.insert(DriveDownloadApplication, [this] {
-        m_transfer->downloadApplicationCommand(&m_view->binding(), &m_document->program());
+        if (m_check->confirmDownload())
+            m_transfer->downloadApplicationCommand(&m_view->binding(), &m_document->program());
     });
     m_handlers.insert(DriveStart, [this] { onModeCommand(&CApControl::startProgram, true); });
     m_handlers.insert(DriveStop, [this] { onModeCommand(&CApControl::stopProgram, true); });
@@ -201,6 +206,7 @@ void CMainFrame::routeCommands()
     });
     m_handlers.insert(FileCompare, [this] { m_compare->compareWithFile(); });
     m_handlers.insert(DriveCompare, [this] { m_compare->compareWithDrive(); });
+    m_handlers.insert(EditCheckProgram, [this] { m_check->checkProgram(); });
     m_handlers.insert(EditUndo, [this] { m_document->history().undo(); });
     m_handlers.insert(EditRedo, [this] { m_document->history().redo(); });
     m_handlers.insert(DriveTrend, [this] {
@@ -314,6 +320,7 @@ void CMainFrame::updateCommands()
         enable(DriveDeleteProgram, hasTarget);
         enable(FileCompare, m_compare->canCompareWithFile());
         enable(DriveCompare, m_compare->canCompareWithDrive());
+        enable(EditCheckProgram, m_check->canCheck());
         m_document->history().updateActions(action(EditUndo), action(EditRedo));
     }
     for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents,

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CApControl;
+class CCheckCommands;
 class CCompareCommands;
 class CSteppingControl;
 class CConfiguration;
@@ -55,6 +56,7 @@ public:
         EditUndo = 57643,
         EditRedo = 57644,
         EditCopyBitmap = 32771,
+        EditCheckProgram = 32796,
         DriveUpload = 32775,
         DriveDownloadAll = 32776,
         DriveDownloadApplication = 32792,
@@ -138,6 +140,8 @@ public:
     CTrendWindow* trendWindow();
     // Compare with File and Compare with Drive, with the dialog of the last comparison.
     CCompareCommands& compare() const { return *m_compare; }
+    // Edit > Check Program, also asked before a download.
+    CCheckCommands& check() const { return *m_check; }
     void addToTrend(const QString& signalText);
 
     // CConnectionFrame
@@ -188,6 +192,7 @@ private:
     std::unique_ptr<CProgramTransfer> m_transfer;
     std::unique_ptr<CSteppingControl> m_stepping; // with the AP control commands
     std::unique_ptr<CCompareCommands> m_compare;
+    std::unique_ptr<CCheckCommands> m_check;
     CMenuBuilder* m_menuBuilder = nullptr;
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;

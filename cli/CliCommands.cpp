@@ -2,6 +2,7 @@
 
 #include "BackupCommands.h"
 #include "BusOptions.h"
+#include "CheckCommand.h"
 #include "CliContext.h"
 #include "DescriptionCommand.h"
 #include "DiffCommand.h"
@@ -64,6 +65,12 @@ const std::vector<CCliCommand>& cliCommands()
          "program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] [--text]",
          "The decoded program (blocks, constants, data storage, header, control) as JSON, or as "
          "a listing with --text."},
+        // texts: English on purpose
+        {"check", runCheck, "check FILE.ap|--online [BUS] [--json] [--description FILE]",
+         "Lists the program's mistakes (error, warning or note), one a line or as JSON with "
+         "--json. Exits 0 when there is no error or warning, 1 when there is one, 2 on an "
+         "error."},
+        // texts: end
         {"scan", runScan, "scan [BUS]", "Finds the drive on the bus and prints what it is."},
         {"upload", runUpload, "upload [BUS] OUT.ap",
          "Reads every parameter of the drive into a program file, written only when all were "

@@ -4,6 +4,7 @@
 #include "DescriptionOptions.h"
 #include "DriveSession.h"
 #include "OnlineCommands.h"
+#include "ProgramSource.h"
 
 #include "model/ApModel.h"
 #include "model/DecodedProgram.h"
@@ -159,38 +160,16 @@ int runProgram(CCliContext& context)
         QStringLiteral("program FILE.ap|--online [BUS] [--description FILE] [--language 0|1] "
                        "[--text]");
     // --online: the program read straight from the drive on the bus.
-    const bool online = context.takeFlag(QStringLiteral("--online"));
-    CDriveSession session(context);
-    if (online && !session.takeOptions())
-        return CCliContext::BadInput;
-    bool missingValue = false;
-    CDescriptionOptions descriptionOptions(context, &missingValue);
+    CProgramSource source(context);
     const bool asText = context.takeFlag(QStringLiteral("--text"));
-    if (missingValue || context.arguments().size() != (online ? 0 : 1))
-        return context.usage(synopsis);
-    if (!descriptionOptions.checkLanguage())
-        return CCliContext::BadInput;
-    std::unique_ptr<CTarget> file;
-    CTarget* target = nullptr;
-    if (online) {
-        if (const int code = readOnlineProgram(session); code != CCliContext::Success)
-            return code;
-        target = session.target();
-    } else {
-        int code = CCliContext::Success;
-        file = context.openProgram(context.arguments().first(), &code);
-        if (!file)
-            return code;
-        target = file.get();
-    }
-
-    CDescriptionFile description;
-    bool haveDescription = false;
-    if (!descriptionOptions.load(*target, &description, &haveDescription))
-        return CCliContext::BadInput;
+    bool reported = false;
+    if (!source.argumentsFit(&reported))
+        return reported ? int(CCliContext::BadInput) : context.usage(synopsis);
+    if (const int code = source.open(); code != CCliContext::Success)
+        return code;
 
     CDecodedProgram program;
-    program.decode(target->GetRootGroup(), haveDescription ? &description : nullptr);
+    program.decode(source.target()->GetRootGroup(), source.description());
     if (asText)
         context.out() << programText(program);
     else
@@ -229,8 +208,7 @@ int runNew(CCliContext& context)
     // The set name says what the drive is: kind letters, model number and the drive's name.
     const QString setName =
         QStringLiteral("DC%1 %2").arg(database.modelNumber).arg(database.driveName);
-    CDriveBuilder builder(database.kind, database.modelNumber, context.workingDirectory(),
-                          setName);
+    CDriveBuilder builder(database.kind, database.modelNumber, context.workingDirectory(), setName);
     CTargetDirector director(&builder);
     if (!director.Construct())
         return context.fail(director.GetErrorMessage());

@@ -34,6 +34,7 @@ const Item kItems[] = {
     {"&Edit", 57643, "&Undo\tCtrl+Z", "Ctrl+Z"},
     {"&Edit", 57644, "&Redo\tCtrl+Y", "Ctrl+Y"},
     {"&Edit", 32771, "&Copy as bitmap\tCtrl+C", "Ctrl+C"},
+    {"&Edit", 32796, "C&heck Program", ""},
     {"&Drive", 32775, "&Upload", ""},
     {"&Drive", 32776, "Do&wnload All", ""},
     {"&Drive", 32792, "Download Application", ""},
@@ -98,7 +99,7 @@ private slots:
             }
             QVERIFY(position > 0);
         }
-        QCOMPARE(separators, 5);
+        QCOMPARE(separators, 6);
         QVERIFY(!builder.action(57600)); // no New, no Print Setup
         QVERIFY(!builder.action(57606));
     }

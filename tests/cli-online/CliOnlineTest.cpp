@@ -591,3 +591,20 @@ TEST_F(CliOnlineTest, EditsOnTheDriveMatchTheSameEditsOnAFile)
     }
     EXPECT_EQ(cli(QStringList{"program", "--online"} + bus(sim)).out, before);
 }
+
+TEST_F(CliOnlineTest, CheckOnlineReadsTheDrivesProgram)
+{
+    CSimProcess& sound = startSim({"--program", kSample});
+    const CCliResult clean = cli(QStringList{"check", "--online"} + bus(sound));
+    EXPECT_EQ(clean.exitCode, 0) << clean.describe();
+    EXPECT_TRUE(clean.out.isEmpty()) << clean.describe();
+
+    // A drive running the sample with block 2's time taken away: TON without its time.
+    const QString faulty = path("faulty.ap");
+    ASSERT_TRUE(QFile::copy(kSample, faulty));
+    ASSERT_EQ(cli({"connect", faulty, "2", "2", "--undefined"}).exitCode, 0);
+    CSimProcess& drive = startSim({"--program", faulty});
+    const CCliResult found = cli(QStringList{"check", "--online", "--json"} + bus(drive));
+    EXPECT_EQ(found.exitCode, 1) << found.describe();
+    EXPECT_TRUE(found.out.contains("\"unconnectedInput\"")) << found.describe();
+}

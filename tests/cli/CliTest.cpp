@@ -107,8 +107,8 @@ TEST_F(CliTest, NewSetGetRoundTrip)
                "12.03", "12,5", "83.04", "250 ms", "600.08", "Brake\\nrelease", "600.02", ""});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
-    run = cli({"get", "p.ap", "8404", "84.05", "8408", "8501", "12.03", "83.04", "600.08",
-               "600.02"});
+    run =
+        cli({"get", "p.ap", "8404", "84.05", "8408", "8501", "12.03", "83.04", "600.08", "600.02"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     // Values in their unit with their decimals: 12.03 holds the word 125 for 12.5 %.
     EXPECT_EQ(run.out, "84.04\tTON\n84.05\t-1301\n84.08\t4098\n85.01\t-2\n12.03\t12.5\n"
@@ -240,7 +240,7 @@ TEST_F(CliTest, ProgramJsonOfASample)
     // Without the description file bit inputs show no bit; --text lists the same program.
     write("empty.txt", "");
     const CProgramRun plain = cli({"program", QUILLON_DATA_DIR "/samples/brake-release.ap",
-                              "--description", path("empty.txt"), "--text"});
+                                   "--description", path("empty.txt"), "--text"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
     EXPECT_TRUE(plain.out.contains("Block 3: AND")) << plain.out.toStdString();
     EXPECT_TRUE(plain.out.contains("IN3 -14.01\n")) << plain.out.toStdString();
@@ -319,17 +319,17 @@ TEST_F(CliTest, EditCommandsOnAFile)
         {{"connect", "p.ap", "3", "1", "--parameter", "1301"},
          {"84.17", "84.20"},
          "84.17\t1301\n84.20\t8224\n"}, // the description file's bit 0 of 13.01
-        {{"connect", "p.ap", "3", "2", "--undefined"}, {"84.18", "84.20"},
-         "84.18\t0\n84.20\t32\n"},
-        {{"output", "p.ap", "3", "--parameter", "12.03", "--inverted"}, {"86.03"},
+        {{"connect", "p.ap", "3", "2", "--undefined"}, {"84.18", "84.20"}, "84.18\t0\n84.20\t32\n"},
+        {{"output", "p.ap", "3", "--parameter", "12.03", "--inverted"},
+         {"86.03"},
          "86.03\t-1203\n"},
         {{"output", "p.ap", "3", "--advanced", "2101"}, {"86.03"}, "86.03\t2101\n"},
         {{"output", "p.ap", "3", "--undefined"}, {"86.03"}, "86.03\t0\n"},
     };
     for (const auto& step : steps) {
         run = cli(step.args);
-        ASSERT_EQ(run.exitCode, 0) << step.args.join(' ').toStdString() << ": "
-                                   << run.err.toStdString();
+        ASSERT_EQ(run.exitCode, 0)
+            << step.args.join(' ').toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(cli(QStringList{"get", "p.ap"} + step.registers).out, step.values)
             << step.args.join(' ').toStdString();
     }
@@ -382,8 +382,7 @@ TEST_F(CliTest, RefusedEditsLeaveTheFileAsItWas)
         {{"connect", "p.ap", "3", "1"}, "give one of"},
         {{"connect", "p.ap", "3", "1", "--parameter", "84.09", "--description", "empty.txt"},
          "no description file"},
-        {{"connect", "p.ap", "3", "1", "--undefined", "--description", "none.txt"},
-         "none.txt"},
+        {{"connect", "p.ap", "3", "1", "--undefined", "--description", "none.txt"}, "none.txt"},
         {{"output", "p.ap", "3", "--parameter", "84.09"},
          "84.09 is not one of the description file's output destinations"},
         {{"output", "p.ap", "3", "--constant", "5"}, "give one of --parameter, --advanced or"},
@@ -476,9 +475,9 @@ TEST_F(CliTest, SavedProgramIsSyncedBeforeAndAfterTheRename)
     options.workingDirectory = m_dir.path();
     // The leak check of a sanitizer build cannot run under ptrace; the other runs do it.
     const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
-    options.environment = QStringList{QStringLiteral("ASAN_OPTIONS=%1%2detect_leaks=0")
-                                          .arg(QString::fromLocal8Bit(sanitizer),
-                                               sanitizer.isEmpty() ? "" : ":")};
+    options.environment =
+        QStringList{QStringLiteral("ASAN_OPTIONS=%1%2detect_leaks=0")
+                        .arg(QString::fromLocal8Bit(sanitizer), sanitizer.isEmpty() ? "" : ":")};
     const CProgramRun strace = runProgram(
         QStringLiteral("strace"),
         {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o", path("trace"),
@@ -511,3 +510,88 @@ TEST_F(CliTest, SavedProgramIsSyncedBeforeAndAfterTheRename)
 }
 
 } // namespace
+
+// check on programs built with quillon-cli itself: block 1 adds the constants 1 and 2 into the
+// speed reference, then one edit makes the mistake of each rule.
+TEST_F(CliTest, CheckFindsEachMistakeOfAProgramBuiltWithTheTool)
+{
+    const QString p = path("p.ap");
+    const QList<QStringList> base = {{"new", "--force", "--family", "taldor", p},
+                                     {"type", p, "1", "ADD"},
+                                     {"connect", p, "1", "1", "--constant", "1"},
+                                     {"connect", p, "1", "2", "--constant", "2"},
+                                     {"output", p, "1", "--parameter", "1201"}};
+    struct
+    {
+        QList<QStringList> edits;
+        const char* rule;
+        int exitCode;
+    } const cases[] = {
+        {{}, nullptr, 0},
+        {{{"type", p, "2", "ADD"},
+          {"connect", p, "2", "1", "--parameter", "8409"},
+          {"connect", p, "2", "2", "--constant", "1"},
+          {"output", p, "2", "--parameter", "1201"}},
+         "sharedDestination",
+         1},
+        {{{"set", p, "1202", "1901"}, {"output", p, "1", "--advanced", "1202"}},
+         "dataStorageDestination",
+         1},
+        {{{"output", p, "1", "--advanced", "1101"}}, "readOnlyDestination", 1},
+        {{{"output", p, "1", "--advanced", "9999"}}, "missingDestination", 1},
+        {{{"output", p, "1", "--advanced", "8301"}}, "controlDestination", 1},
+        {{{"connect", p, "1", "1", "--advanced", "9999"}}, "missingSource", 1},
+        {{{"connect", p, "1", "1", "--parameter", "8415"}}, "emptySource", 1},
+        {{{"connect", p, "1", "2", "--undefined"}}, "unconnectedInput", 1},
+        {{{"type", p, "1", "TRIGGER"}}, "ignoredInput", 0},
+        {{{"type", p, "2", "ADD"},
+          {"connect", p, "2", "1", "--constant", "1"},
+          {"connect", p, "2", "2", "--constant", "1"},
+          {"connect", p, "1", "1", "--parameter", "8415"}},
+         "laterSource",
+         0},
+        {{{"type", p, "1", "MULDIV"}, {"connect", p, "1", "3", "--constant", "0"}},
+         "zeroDivisor",
+         1},
+        {{{"type", p, "1", "TON"}, {"connect", p, "1", "2", "--constant", "0"}}, "zeroTime", 1},
+        {{{"set", p, "8301", "1", "8304", "0"}}, "timeLevelOff", 1},
+        {{{"output", p, "1", "--undefined"}}, "unusedOutput", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule ? c.rule : "sound program");
+        for (const QStringList& edit : base + c.edits) {
+            const CProgramRun run = cli(edit);
+            ASSERT_EQ(run.exitCode, 0) << edit.join(' ').toStdString() << run.err.toStdString();
+        }
+        const CProgramRun lines = cli({"check", p});
+        EXPECT_EQ(lines.exitCode, c.exitCode) << lines.out.toStdString() << lines.err.toStdString();
+        const CProgramRun listed = cli({"check", "--json", p});
+        EXPECT_EQ(listed.exitCode, c.exitCode);
+        const QJsonArray findings = QJsonDocument::fromJson(listed.out.toUtf8()).array();
+        QStringList rules;
+        for (const QJsonValue& f : findings)
+            rules << f.toObject().value("rule").toString();
+        EXPECT_EQ(rules, c.rule ? QStringList{c.rule} : QStringList()) << listed.out.toStdString();
+        // One line a finding, with its severity first.
+        EXPECT_EQ(lines.out.count('\n'), findings.size()) << lines.out.toStdString();
+        if (!findings.isEmpty()) {
+            const QJsonObject first = findings.first().toObject();
+            EXPECT_TRUE(lines.out.startsWith(first.value("severity").toString() + ": " +
+                                             first.value("text").toString()))
+                << lines.out.toStdString();
+        }
+    }
+}
+
+TEST_F(CliTest, CheckOfTheSamplesFindsNothingAndRefusesBadInput)
+{
+    for (const char* sample : {"brake-release.ap", "fan-control.ap", "pi-speed-trim.ap"}) {
+        const CProgramRun run =
+            cli({"check", QStringLiteral(QUILLON_DATA_DIR "/samples/") + sample});
+        EXPECT_EQ(run.exitCode, 0) << sample << run.out.toStdString() << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    write("broken.ap", "not a program\n");
+    expectRefused(cli({"check", path("broken.ap")}), "broken.ap");
+    EXPECT_EQ(cli({"check"}).exitCode, 2);
+}

@@ -186,6 +186,8 @@ TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
         "  57644 &Redo\tCtrl+Y",
         "  -",
         "  32771 &Copy as bitmap\tCtrl+C",
+        "  -",
+        "  32796 C&heck Program",
         "&Drive",
         "  32775 &Upload",
         "  32776 Do&wnload All",

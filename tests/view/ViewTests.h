@@ -166,3 +166,17 @@ private slots:
     void refusals();
     void driveIsComparedWithTheOpenFile();
 };
+
+// Edit > Check Program in the running editor: the findings in both languages, the outline of
+// the blocks a finding names, and the question before a download of a faulty program.
+class CCheckTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void findingsAreListedAndTheirBlocksOutlined_data();
+    void findingsAreListedAndTheirBlocksOutlined();
+    void downloadOfAFaultyProgramAsksFirst();
+};

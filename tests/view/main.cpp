@@ -12,5 +12,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CExportTest>();
     QtTestMain::add<CTransferTest>();
     QtTestMain::add<CCompareTest>();
+    QtTestMain::add<CCheckTest>();
     return runEditorTests(argc, argv);
 }
