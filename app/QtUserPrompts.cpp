@@ -2,6 +2,7 @@
 
 #include "app/HelpWindow.h"
 #include "panels/ErrorListDialog.h"
+#include "resources/MenuItem.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
@@ -114,7 +115,8 @@ QString CQtUserPrompts::openFileName(QWidget* parent, const QString& caption,
 {
     if (!onUserInterfaceThread(caption))
         return QString();
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    // A caption may be a command's menu text ("Export &CSV..."): a title shows no mnemonic.
+    return QFileDialog::getOpenFileName(parent, withoutMnemonics(caption), directory, filter);
 }
 
 QString CQtUserPrompts::saveFileName(QWidget* parent, const QString& caption,
@@ -122,7 +124,7 @@ QString CQtUserPrompts::saveFileName(QWidget* parent, const QString& caption,
 {
     if (!onUserInterfaceThread(caption))
         return QString();
-    return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+    return QFileDialog::getSaveFileName(parent, withoutMnemonics(caption), fileName, filter);
 }
 
 void CQtUserPrompts::setWaitCursor(bool on)

@@ -21,8 +21,8 @@ TYPES = [("NOTUSED", "WWW"), ("ADD", "WWW"), ("SUB", "WWW"), ("MULDIV", "WWW"), 
 VALUE_NAMES = {
     8301: [(0, "Stop", "Stopp"), (1, "Start", "Start"), (2, "Edit", "Bearbeiten"),
            (3, "Single cycle", "Einzelzyklus"), (4, "Single step", "Einzelschritt")],
-    8302: [(0, "Done", "Fertig"), (1, "Insert block", "Block einfügen"),
-           (2, "Delete block", "Block löschen"), (3, "Protect", "Schützen"),
+    8302: [(0, "Done", "Fertig"), (1, "Insert block", "Baustein einfügen"),
+           (2, "Delete block", "Baustein löschen"), (3, "Protect", "Schützen"),
            (4, "Unprotect", "Freigeben")],
     8304: [(0, "Off", "Aus"), (1, "2 ms", "2 ms"), (2, "10 ms", "10 ms"), (3, "50 ms", "50 ms"),
            (4, "250 ms", "250 ms")],
@@ -63,13 +63,13 @@ COMMON_NAMES = [
     (5006, "Data out 2 source", "Quelle Datenausgang 2"),
     (8301, "AP mode", "AP-Betriebsart"),
     (8302, "AP edit command", "AP-Bearbeitungsbefehl"),
-    (8303, "AP edit block", "AP-Bearbeitungsblock"),
+    (8303, "AP edit block", "AP-Bearbeitungsbaustein"),
     (8304, "AP time level", "AP-Zeitebene"),
     (8305, "AP pass code", "AP-Kennwort"),
     (8306, "AP breakpoint", "AP-Haltepunkt"),
     (8401, "AP status", "AP-Status"),
     (8402, "AP faulted parameter", "AP-Fehlerparameter"),
-    (8403, "AP current block", "AP-aktueller Block"),
+    (8403, "AP current block", "AP-aktueller Baustein"),
 ]
 
 FAMILY = {
@@ -184,12 +184,14 @@ def lines_for(family):
         row("PAN", need(8500 + i), "Constant %d" % i, "Konstante %d" % i)
     for i in range(1, 13):
         row("PAN", need(1900 + i), "Data storage %d" % i, "Datenspeicher %d" % i)
+    # German calls a block "Baustein", as the editor's own texts do. The output signal 86.n
+    # keeps the short name of the drive database: the output control shows it in a narrow row.
     roles = [("type", "Typ"), ("input 1", "Eingang 1"), ("input 2", "Eingang 2"),
-             ("input 3", "Eingang 3"), ("attribute", "Attribut"), ("output", "Ausgang"),
-             ("output signal", "Ausgangssignal")]
+             ("input 3", "Eingang 3"), ("attribute", "Attribut"), ("output", "Ausgang")]
     for n in range(1, 17):
         for reg, (en, de) in zip(block_registers(n), roles):
-            row("PAN", need(reg), "Block %d %s" % (n, en), "Block %d %s" % (n, de))
+            row("PAN", need(reg), "Block %d %s" % (n, en), "Baustein %d %s" % (n, de))
+        row("PAN", need(block_registers(n)[6]), "Output %d" % n, "Ausgang %d" % n)
 
     for reg, values in VALUE_NAMES.items():
         for value, en, de in values:
@@ -200,7 +202,7 @@ def lines_for(family):
 
     for n in range(1, 17):
         row("INPUT", need(block_registers(n)[5]), 0, "Block %d output" % n,
-            "Ausgang Block %d" % n)
+            "Ausgang Baustein %d" % n)
     for i in range(1, 11):
         row("INPUT", need(8500 + i), 0, "Constant %d" % i, "Konstante %d" % i)
     for i in range(1, 13):
@@ -226,7 +228,7 @@ def lines_for(family):
         for k in range(1, 4):
             reg = need(block_registers(n)[k])
             row("OUTSIGNAL", reg, 0, "Block %d input %d" % (n, k),
-                "Block %d Eingang %d" % (n, k))
+                "Baustein %d Eingang %d" % (n, k))
     for reg, en, de in POINTERS + extra["pointers"]:
         row("OUTSIGNAL", need(reg), params[reg][1], en, de)
     return out

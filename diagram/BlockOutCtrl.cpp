@@ -120,7 +120,7 @@ QString CBlockOutCtrl::numberText(const CParameter* parameter) const
 
 bool CBlockOutCtrl::refreshName()
 {
-    return setLabel(NameId, m_signal ? m_signal->GetName() : QString(), m_signal != nullptr);
+    return setLabel(NameId, shownName(m_context.description, m_signal), m_signal != nullptr);
 }
 
 bool CBlockOutCtrl::refreshNumber()
@@ -150,7 +150,7 @@ bool CBlockOutCtrl::refreshSignalCaption()
 {
     if (!m_signal)
         return setLabel(CaptionId, QString(), false);
-    QString name = m_signal->GetName();
+    QString name = shownName(m_context.description, m_signal);
     name.remove(QLatin1Char(' '));
     const QString signal = m_context.library && m_context.library->hasString(ResourceId::Signal)
                                ? m_context.library->string(ResourceId::Signal)

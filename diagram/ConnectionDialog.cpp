@@ -160,7 +160,7 @@ void ConnectionDialog::open()
     fillCandidates();
     setOkEnabled(false);
     const auto valueOfCaption = [this] {
-        QString name = m_connection ? m_connection->GetName() : QString();
+        QString name = shownName(m_description, m_connection);
         name.remove(QLatin1Char(' '));
         if (auto* caption = control<QLabel>(CaptionId))
             caption->setText(m_library.string(ResourceId::ValueOf) + QLatin1Char(' ') + name +

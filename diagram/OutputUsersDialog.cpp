@@ -43,7 +43,7 @@ COutputUsersDialog::COutputUsersDialog(const CDiagramContext& context, CTarget* 
                            "Set Connection Parameter") +
                QStringLiteral(" (") + number + QStringLiteral(")"));
     if (auto* caption = control<QLabel>(CaptionLabelId)) {
-        QString name = m_output ? m_output->GetName() : QString();
+        QString name = shownName(m_context.description, m_output);
         name.remove(QLatin1Char(' '));
         caption->setText(libraryText(m_context.library, ResourceId::ValueOf, "Value of") +
                          QLatin1Char(' ') + name + QLatin1Char(':'));
@@ -71,7 +71,7 @@ void COutputUsersDialog::fill()
         const quint16 reg = quint16(user.parameter->GetRegister());
         QString name = description ? description->GetOutputSignalPointerName(reg) : QString();
         if (name.isEmpty())
-            name = user.parameter->GetName();
+            name = shownName(description, user.parameter);
         auto* item = new QTreeWidgetItem(m_list, {parameterRowText(user.parameter, name)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, user.pointsToOutput ? Qt::Checked : Qt::Unchecked);

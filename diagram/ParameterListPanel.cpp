@@ -115,6 +115,12 @@ void CParameterListPanel::setTimeLevelParameter(CParameter* parameter)
     }
 }
 
+QString CParameterListPanel::timeLevelText() const
+{
+    return accessOf(m_document).valueText(m_timeLevel,
+                                          QString::number(m_timeLevel->GetRegister()));
+}
+
 void CParameterListPanel::refreshCaption()
 {
     if (!m_value || !m_number)
@@ -124,7 +130,7 @@ void CParameterListPanel::refreshCaption()
         m_number->clear();
         return;
     }
-    m_value->setText(QStringLiteral("= ") + m_timeLevel->GetStringValue());
+    m_value->setText(QStringLiteral("= ") + timeLevelText());
     m_number->setText(m_timeLevel->GetNumberText());
 }
 
@@ -144,7 +150,7 @@ void CParameterListPanel::refreshValues()
     }
     if (m_value) {
         const QString text =
-            m_timeLevel ? QStringLiteral("= ") + m_timeLevel->GetStringValue() : QString();
+            m_timeLevel ? QStringLiteral("= ") + timeLevelText() : QString();
         if (m_value->text() != text)
             m_value->setText(text);
     }

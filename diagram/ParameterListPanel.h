@@ -56,6 +56,8 @@ public:
     QTreeWidget* list() const { return m_list; }
 
     // Puts the rows built by the access layer into the list widget.
+    // The time level's value as the description file names it.
+    QString timeLevelText() const;
     static void putRows(QTreeWidget* list, const QVector<CParameterRow>& rows);
 
 private:

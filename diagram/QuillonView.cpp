@@ -108,6 +108,7 @@ bool CQuillonView::build(QString* errorText)
         m_library, m_builder->control<QTreeWidget>(ParameterListId), label(CaptionId),
         label(TimeLevelValueId), label(TimeLevelNumberId));
     m_list->setSources(m_target, m_description);
+    m_list->setProgramDocument(m_document);
     createControls();
     m_editing = new CDiagramEditing(m_library, *this);
     m_form->installEventFilter(m_editing);
@@ -226,6 +227,9 @@ void CQuillonView::setDocument(CProgramDocument* document)
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
+    // The list reads through it: online values, the description file's names.
+    if (m_list)
+        m_list->setProgramDocument(document);
     // The panels' edits write for it too: online to the drive, offline marking it modified.
     for (CLabelPanel* panel :
          std::initializer_list<CLabelPanel*>{m_constants, m_dataStorage, m_header})

@@ -42,12 +42,8 @@ void CParameterAccess::warn(const QString& text) const
 QString CParameterAccess::candidateName(const CParameter* parameter, quint16 reg,
                                         const CandidateName& name) const
 {
-    QString text;
-    if (name)
-        text = name(reg);
-    else if (const CDescriptionFile* file = m_context.descriptionFile())
-        text = file->GetParameterName(reg);
-    return text.isEmpty() ? parameter->GetName() : text;
+    const QString text = name ? name(reg) : QString();
+    return text.isEmpty() ? shownName(m_context.descriptionFile(), parameter) : text;
 }
 
 bool CParameterAccess::lookUp(CTarget* target, quint16 reg, CParameter** parameter) const
@@ -357,6 +353,15 @@ bool CParameterAccess::fillValueChooser(CParameter* parameter, CValueChooser* ch
     chooser->minimumLabel = limitText(parameter, parameter->GetMinValue());
     chooser->maximumLabel = limitText(parameter, parameter->GetMaxValue());
     return ok;
+}
+
+QString shownName(const CDescriptionFile* description, const CParameter* parameter)
+{
+    if (!parameter)
+        return QString();
+    const QString described =
+        description ? description->GetParameterName(quint16(parameter->GetRegister())) : QString();
+    return described.isEmpty() ? parameter->GetName() : described;
 }
 
 QString parameterRowText(const CParameter* parameter, const QString& name)

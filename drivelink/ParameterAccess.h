@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class CDescriptionFile;
 class CLinkContext;
 class CParameter;
 class CParameterGroup;
@@ -146,5 +147,8 @@ bool setGroupType(CTarget* target, const QString& groupIndex, int type);
 // A raw range limit (minimum or maximum) in the parameter's unit with its decimals: 3000 of a
 // one-decimal parameter reads "300.0".
 QString limitText(const CParameter* parameter, double raw);
+// The name a user sees for a parameter: the description file's in its language, else the drive
+// database's own (no description file, or a register it does not name).
+QString shownName(const CDescriptionFile* description, const CParameter* parameter);
 // The row text "%2s.%s %s" of a parameter with a name.
 QString parameterRowText(const CParameter* parameter, const QString& name);

@@ -1,5 +1,6 @@
 #include "TrendRecorder.h"
 
+#include "ParameterAccess.h"
 #include "Polling.h"
 
 #include "model/DescriptionFile.h"
@@ -53,8 +54,7 @@ CTrendRecorder::Added CTrendRecorder::addSignal(CTarget* target,
     signal.registerNumber = reg;
     signal.bit = bit;
     signal.isSigned = isSignedDataType(parameter->GetDataType());
-    const QString described = description ? description->GetParameterName(quint16(reg)) : QString();
-    signal.name = described.isEmpty() ? parameter->GetName() : described;
+    signal.name = shownName(description, parameter);
     signal.unit = bit >= 0 ? QString() : parameter->GetUnit();
     signal.decimals = bit >= 0 ? 0 : parameter->GetDecimals();
 

@@ -101,7 +101,7 @@ void CDataStorageDialog::fillList()
     for (const CStoragePointer& pointer : m_offered) {
         QString name = m_description->GetDataStoragePointerName(pointer.reg);
         if (name.isEmpty())
-            name = pointer.parameter->GetName();
+            name = shownName(m_description, pointer.parameter);
         auto* item = new QTreeWidgetItem(m_list, {parameterRowText(pointer.parameter, name)});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, m_storage && pointsTo(pointer.parameter, storageRegister)

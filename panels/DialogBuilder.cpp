@@ -39,15 +39,7 @@ Qt::Alignment staticAlignment(const DialogControl& control)
 // marker is dropped and "&&" kept as one "&".
 QString staticText(const DialogControl& control)
 {
-    if (control.hasStyle(kMnemonicFreeStyle))
-        return control.text;
-    QString text;
-    for (int i = 0; i < control.text.size(); ++i) {
-        if (control.text.at(i) == QLatin1Char('&') && i + 1 < control.text.size())
-            ++i;
-        text.append(control.text.at(i));
-    }
-    return text;
+    return control.hasStyle(kMnemonicFreeStyle) ? control.text : withoutMnemonics(control.text);
 }
 
 // Bitmaps are drawn at the size of the controls that stretch them; icons keep their size.

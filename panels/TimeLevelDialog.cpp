@@ -2,6 +2,7 @@
 
 #include "panels/UserPrompts.h"
 
+#include "drivelink/ParameterAccess.h"
 #include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramEdit.h"
 #include "model/ProgramChange.h"
@@ -28,13 +29,14 @@ CTimeLevelDialog::CTimeLevelDialog(const CResourceLibrary& library, CUserPrompts
     if (!m_list)
         return;
     m_list->clear();
-    if (m_timeLevel && m_timeLevel->IsValueList()) {
-        const QString current = m_timeLevel->GetStringValue();
-        for (const CValueListEntry& entry : m_timeLevel->GetValueList()) {
-            m_list->addItem(entry.text);
-            if (entry.text.compare(current, Qt::CaseInsensitive) == 0 && !m_list->currentItem())
-                m_list->setCurrentRow(m_list->count() - 1);
-        }
+    // The time levels by the description file's names in the user's language, as the value
+    // dialog offers them.
+    CValueChooser levels;
+    if (m_timeLevel && m_timeLevel->IsValueList() &&
+        m_document.access().fillValueChooser(m_timeLevel, &levels)) {
+        m_list->addItems(levels.entries);
+        if (levels.selected >= 0)
+            m_list->setCurrentRow(levels.selected);
     }
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CTimeLevelDialog::accept);
 }
@@ -46,10 +48,13 @@ void CTimeLevelDialog::accept()
     if (selected && m_timeLevel) {
         const QString text = selected->text();
         // An unchanged selection writes nothing and counts as success.
-        ok = text == m_timeLevel->GetStringValue() ||
-             programedit::writeValue(m_document, m_timeLevel, text, false,
-                                     CProgramChange::TimeLevel | CProgramChange::Blocks |
-                                         CProgramChange::DataStorage | CProgramChange::Outputs);
+        const QString shown = m_document.access().valueText(
+            m_timeLevel, QString::number(m_timeLevel->GetRegister()));
+        ok = text == shown ||
+             programedit::writeChosenValue(m_document, m_timeLevel, text,
+                                           CProgramChange::TimeLevel | CProgramChange::Blocks |
+                                               CProgramChange::DataStorage |
+                                               CProgramChange::Outputs);
     }
     if (!ok && CErrorStorage::IsError())
         prompts().showErrorList(this);

@@ -3,7 +3,11 @@
 #include "panels/DialogBuilder.h"
 #include "panels/UserPrompts.h"
 
+#include "resources/MenuItem.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 CTitledDialog::CTitledDialog(CUserPrompts& prompts, QWidget* parent)
@@ -39,10 +43,23 @@ QWidget* CTitledDialog::control(int controlId) const
     return m_builder ? m_builder->control(controlId) : nullptr;
 }
 
+int CTitledDialog::titleWidth(const QString& title)
+{
+    // The frame's icon, minimise, maximise and close buttons with their spacing, and the
+    // padding around the title text.
+    constexpr int kFrameMargin = 120;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kFrameMargin;
+}
+
 void CTitledDialog::showEvent(QShowEvent* event)
 {
-    if (!m_caption.isEmpty())
-        setWindowTitle(m_caption);
+    const QString title = withoutMnemonics(m_caption.isEmpty() ? windowTitle() : m_caption);
+    setWindowTitle(title);
+    const int needed = titleWidth(title);
+    if (width() < needed)
+        resize(needed, height());
     QDialog::showEvent(event);
 }
 

@@ -10,7 +10,8 @@ class CDialogBuilder;
 class CUserPrompts;
 
 // The dialog base of the program: a caption text, empty at construction, that becomes the
-// window title when the dialog is shown (a run-time caption such as a parameter number), and
+// window title when the dialog is shown (a run-time caption such as a parameter number; without
+// mnemonic marks, and the dialog widened to the width the title needs in the frame), and
 // an optional help topic that F1 and the Help button (command 32770) open through
 // the prompts' showHelpTopic. The prompts outlive the dialog; prompts() gives them to what the
 // dialog asks.
@@ -40,6 +41,11 @@ public:
     void showHelp();
 
     CUserPrompts& prompts() const { return m_prompts; }
+
+    // The width a window title needs in the frame: the text in the title font (the
+    // application's, bold, as window managers draw titles) and room for the frame's icon and
+    // buttons. A dialog is never shown narrower.
+    static int titleWidth(const QString& title);
 
     // Builds template templateId into this dialog (CDialogBuilder) and wires buttons 1, 2 and
     // 32770. Returns false, with errorText, when the template cannot be built.

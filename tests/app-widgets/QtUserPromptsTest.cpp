@@ -225,6 +225,25 @@ private slots:
         CErrorStorage::ClearErrorArray();
     }
 
+    // A file dialog titled by a command's menu text shows it without the mnemonic mark.
+    void fileDialogTitlesShowNoMnemonic()
+    {
+        CQtUserPrompts prompts(WidgetTest::bundle(0));
+        for (bool save : {true, false}) {
+            QString title;
+            whenModal([&title](QWidget* modal) {
+                title = modal->windowTitle();
+                static_cast<QDialog*>(modal)->reject();
+            });
+            const QString chosen =
+                save ? prompts.saveFileName(nullptr, "Export &CSV...", "trend.csv", "*.csv")
+                     : prompts.openFileName(nullptr, "Save P&icture && more", QString(), "*.png");
+            QVERIFY(chosen.isEmpty());
+            QCOMPARE(title, save ? QStringLiteral("Export CSV...")
+                                 : QStringLiteral("Save Picture & more"));
+        }
+    }
+
     void waitCursorNests()
     {
         CQtUserPrompts prompts(WidgetTest::bundle(0));

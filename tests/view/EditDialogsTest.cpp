@@ -1,3 +1,4 @@
+#include "DialogGestures.h"
 #include "ViewHelpers.h"
 #include "ViewTests.h"
 
@@ -35,56 +36,6 @@ namespace {
 
 using Kind = CScriptedPrompts::Kind;
 using Answer = CUserPrompts::Answer;
-
-// Runs the action on the next dialog a gesture opens, once it shows; a dialog the action leaves
-// open is cancelled. *opened tells whether one opened.
-void onNextDialog(std::function<void(QDialog*)> action, bool* opened)
-{
-    *opened = false;
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        &view()->editing(), &CDiagramEditing::dialogOpening, [=](QDialog* dialog) {
-            QObject::disconnect(*connection);
-            *opened = true;
-            QTimer::singleShot(0, dialog, [dialog, action] {
-                // Whatever fails in the action, the dialog does not stay open.
-                struct Closer
-                {
-                    QDialog* dialog;
-                    ~Closer()
-                    {
-                        if (dialog->isVisible())
-                            dialog->reject();
-                    }
-                } closer{dialog};
-                QTRY_VERIFY(dialog->isVisible());
-                action(dialog);
-            });
-        });
-}
-
-void ctrlClick(QWidget* widget, const QPoint& point)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, point);
-}
-
-void ctrlClickBody(int n)
-{
-    CBlockCtrl* block = view()->blockControl(n);
-    ctrlClick(block, centre(block->label(CBlockCtrl::BodyId)));
-}
-
-void ctrlClickInput(int n, int k)
-{
-    CBlockCtrl* block = view()->blockControl(n);
-    ctrlClick(block, centre(block->label(CBlockCtrl::InputPinIds[k - 1])));
-}
-
-void ctrlClickOutputRow(int n)
-{
-    CBlockOutCtrl* output = view()->outputControl(n);
-    ctrlClick(output, centre(output->label(CBlockOutCtrl::Row1Id)));
-}
 
 void click(QWidget* widget)
 {

@@ -72,6 +72,21 @@ private slots:
     void headerShowsItsCaptions();
 };
 
+// The walk of a user through the editor in each language: names from the description file,
+// every dialog in the language with a title that fits.
+class CGermanWalkTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void dialogsSpeakTheLanguageAndFitTheirTitles_data();
+    void dialogsSpeakTheLanguageAndFitTheirTitles();
+    void parametersShowTheDescriptionFileNames_data();
+    void parametersShowTheDescriptionFileNames();
+};
+
 // Print and copy as bitmap: the print picture on one landscape PDF page, the scroll position
 // kept, the clipboard's picture whatever the window's size.
 class CPrintTest : public CEditorSession

@@ -8,6 +8,7 @@ int main(int argc, char** argv)
     QtTestMain::add<CPrintTest>();
     QtTestMain::add<CLookTest>();
     QtTestMain::add<CEditDialogsTest>();
+    QtTestMain::add<CGermanWalkTest>();
     QtTestMain::add<CUndoTest>();
     QtTestMain::add<CExportTest>();
     QtTestMain::add<CTransferTest>();
