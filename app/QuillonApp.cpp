@@ -12,10 +12,12 @@
 
 #include "diagram/QuillonView.h"
 #include "drivelink/Connection.h"
+#include "drivelink/OfflineTarget.h"
 #include "model/Configuration.h"
 #include "panels/UserPrompts.h"
 #include "resources/ResourceIds.h"
 #include "sim/EmbeddedDrive.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/DriveBuilder.h"
@@ -34,7 +36,17 @@
 
 namespace {
 constexpr int kDefaultInterval = 3000;
+
+// The first argument that is not an option: the program file to open.
+QString commandLineFile(const QStringList& arguments)
+{
+    for (const QString& argument : arguments)
+        if (!argument.startsWith(QLatin1Char('-')))
+            return argument;
+    return QString();
 }
+
+} // namespace
 
 CQuillonApp::CQuillonApp(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -53,18 +65,24 @@ CQuillonApp* CQuillonApp::instance()
     return qobject_cast<CQuillonApp*>(QCoreApplication::instance());
 }
 
-QString CQuillonApp::descriptionFileName(const QString& programPath)
+QString CQuillonApp::familyOfProgram(const QString& programPath)
 {
     return QFileInfo(programPath).completeBaseName().contains(QLatin1String("MireltQuillon"))
-               ? QStringLiteral("MireltQuillon.txt")
-               : QStringLiteral("TaldorQuillon.txt");
-}
-
-QString CQuillonApp::variantFamily() const
-{
-    return descriptionFileName(m_startedAs).startsWith(QLatin1String("Mirelt"))
                ? QStringLiteral("Mirelt")
                : QStringLiteral("Taldor");
+}
+
+QString CQuillonApp::descriptionFileName(const QString& family)
+{
+    return family + QStringLiteral("Quillon.txt");
+}
+
+QString CQuillonApp::chooseVariant(const QString& startedAs, const QString& file) const
+{
+    // The desktop hands every program file to one editor: a file opens in the variant of the
+    // drive its set names, whichever name started the program.
+    const QString ofFile = file.isEmpty() ? QString() : programFileFamily(file, m_workingDirectory);
+    return ofFile.isEmpty() ? familyOfProgram(startedAs) : ofFile;
 }
 
 bool CQuillonApp::startUp(const CStartOptions& given)
@@ -73,7 +91,8 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     CStartOptions options = given;
     // The variant is the name the program was started by: the MireltQuillon link to the one
     // program is the Mirelt editor, though the file it resolves to is TaldorQuillon.
-    m_startedAs = options.programPath.isEmpty() ? arguments().value(0) : options.programPath;
+    const QString startedAs =
+        options.programPath.isEmpty() ? arguments().value(0) : options.programPath;
     if (options.programPath.isEmpty())
         options.programPath = applicationFilePath();
     if (options.programsFolder.isEmpty())
@@ -94,10 +113,14 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     const QString languageFile = m_settings->GetLanguageFile();
     CTarget::SetResourceHandle(languageFile);
     CCommunicationFacade::SetResourceHandle(languageFile);
-    installEmbeddedDrive(variantFamily());
 
-    // The working directory and the variant's description file.
+    // The working directory, the variant and its description file.
     m_workingDirectory = m_settings->GetWorkingDirectory();
+    const QString file = commandLineFile(options.arguments);
+    m_family = chooseVariant(startedAs, file);
+    // Docks and compositors match the windows to the variant's desktop entry.
+    setDesktopFileName(QStringLiteral("org.quillon.%1Quillon").arg(m_family));
+    installEmbeddedDrive(m_family);
     m_description.SetLanguageIndex(m_languageIndex);
     m_descriptionPath = descriptionPath(options);
     QString error;
@@ -106,6 +129,11 @@ bool CQuillonApp::startUp(const CStartOptions& given)
             m_prompts->refusal(nullptr, error);
         return false;
     }
+    // A file that opens but is no description file (empty, binary, other text) would leave the
+    // lists and names empty without a word.
+    if (m_description.knownLineCount() == 0)
+        m_prompts->information(
+            nullptr, CTexts::text("app.descriptionFileEmpty").arg(m_descriptionPath));
 
     // The refresh intervals; category 0 follows the status monitoring.
     for (int category : {1, 2, 3, 5}) {
@@ -125,12 +153,6 @@ bool CQuillonApp::startUp(const CStartOptions& given)
         return false;
 
     // The command line: a program file, else a new document.
-    QString file;
-    for (const QString& argument : options.arguments)
-        if (!argument.startsWith(QLatin1Char('-'))) {
-            file = argument;
-            break;
-        }
     if (!file.isEmpty() ? !m_manager->openDocumentFile(file) : !m_manager->newDocument())
         return false;
     // The copy of a program left unsaved by a crash is offered before the window shows. Without
@@ -161,10 +183,12 @@ bool CQuillonApp::startUp(const CStartOptions& given)
     }
     if (!offerFirst && !recoveryFolder.isEmpty())
         restored = startRecovery(recoveryFolder);
-    const bool online = !restored && m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
+    // The program file the user opened stays: no start-up connection, no File Open over it.
+    const bool chosen = restored || !file.isEmpty();
+    const bool online = !chosen && m_settings->GetStartInOnlineMode() != 0 && connectAtStartUp();
     if (CErrorStorage::IsError())
         prompts().showErrorList(nullptr);
-    if (!online && !restored)
+    if (!online && !chosen)
         fileOpen();
     return true;
 }
@@ -241,7 +265,7 @@ QString CQuillonApp::descriptionPath(const CStartOptions& options) const
 {
     // The configured working directory wins; an installed program without a description file
     // there takes its own.
-    const QString name = descriptionFileName(m_startedAs);
+    const QString name = descriptionFileName(m_family);
     const QString configured = m_workingDirectory + QLatin1Char('/') + name;
     if (QFileInfo(configured).isFile())
         return configured;
@@ -278,9 +302,12 @@ bool CQuillonApp::loadLanguage(const CStartOptions& options, QString* configurat
     loadQtTexts();
     // The configuration's notice in the bundle's language.
     const QString notice = CConfiguration::defaultMissingNotice();
-    if (!configurationMessage->isEmpty() && configurationMessage->endsWith(notice)) {
+    const QString translated = m_library.string(ResourceId::ConfigurationMissing);
+    if (*configurationMessage == notice.trimmed()) {
+        *configurationMessage = translated.trimmed();
+    } else if (!configurationMessage->isEmpty() && configurationMessage->endsWith(notice)) {
         configurationMessage->chop(notice.size());
-        configurationMessage->append(m_library.string(ResourceId::ConfigurationMissing));
+        configurationMessage->append(translated);
     }
     return true;
 }

@@ -85,11 +85,13 @@ public:
     bool openFile(const QString& path);
     void showAbout();
 
-    // "MireltQuillon.txt" when the program's name contains "MireltQuillon", else
-    // "TaldorQuillon.txt".
-    static QString descriptionFileName(const QString& programPath);
-    // "Mirelt" when the program was started as MireltQuillon, else "Taldor".
-    QString variantFamily() const;
+    // "Mirelt" when the program's name contains "MireltQuillon", else "Taldor".
+    static QString familyOfProgram(const QString& programPath);
+    // The variant's description file: "MireltQuillon.txt" or "TaldorQuillon.txt".
+    static QString descriptionFileName(const QString& family);
+    // The variant this start-up runs: the family of the drive that the command line's program
+    // file names, else the one the program was started as (MireltQuillon: "Mirelt").
+    QString variantFamily() const { return m_family; }
 
 private:
     // A data file or folder of the programs: beside them, else in the installation's data
@@ -99,6 +101,8 @@ private:
     bool loadLanguage(const CStartOptions& options, QString* configurationMessage);
     bool createWindows();
     bool connectAtStartUp();
+    // The variant for the program's name and the command line's file (empty: none).
+    QString chooseVariant(const QString& startedAs, const QString& file) const;
     // Claims the folder, offers a copy found there and starts the keeper of this session's copy;
     // true when a copy was restored.
     bool startRecovery(const QString& folder);
@@ -129,7 +133,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CQuillonDoc> m_document;
     std::unique_ptr<CDocumentManager> m_manager;
-    QString m_startedAs; // the program's name as started, which picks the variant
+    QString m_family; // the variant: "Taldor" or "Mirelt"
     QString m_workingDirectory;
     QString m_descriptionPath;
     QString m_helpFile;

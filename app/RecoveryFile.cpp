@@ -1,6 +1,5 @@
 #include "RecoveryFile.h"
 
-#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/Target.h"
 
 #include <QDir>
@@ -8,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 namespace {
 constexpr qint64 kMaxNoteSize = 64 * 1024;
@@ -43,7 +43,13 @@ bool CRecoveryFile::write(CParameterGroup* root, const CNote& note, QString* err
     object.insert(kOriginalKey, note.originalPath);
     object.insert(kTitleKey, note.title);
     object.insert(kLastEditKey, note.lastEdit.toUTC().toString(Qt::ISODateWithMs));
-    return COutputFile::writeFile(notePath(), QJsonDocument(object).toJson(), error);
+    QSaveFile file(notePath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
+        !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(notePath(), file.errorString());
+        return false;
+    }
+    return true;
 }
 
 bool CRecoveryFile::read(CNote* note) const

@@ -10,9 +10,9 @@
 #include "model/TrendCsv.h"
 
 #include "zdrbo32/OnlineTarget.h"
-#include "zdrbo32/OutputFile.h"
 #include "zdrcom32/ModbusPort.h"
 
+#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -109,18 +109,15 @@ int runTrend(CCliContext& context)
         return context.fail(
             QStringLiteral("a trend holds at most %1 signals").arg(CTrendRecorder::MaxSignals));
 
-    // The rows go to a file beside the old one, which replaces it only when the trend recorded
-    // a row: a trend that failed at once leaves the old file as it was.
-    COutputFile file(csvPath);
+    QFile file;
     QTextStream fileStream;
     if (toFile) {
-        QString error;
-        if (!file.open(&error))
-            return context.fail(error);
-        fileStream.setDevice(file.device());
+        file.setFileName(csvPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return context.fail(csvPath + QStringLiteral(": ") + file.errorString());
+        fileStream.setDevice(&file);
     }
     QTextStream& out = toFile ? fileStream : context.out();
-    bool recorded = false;
 
     if (!session.connect())
         return CCliContext::LinkFailed;
@@ -160,10 +157,8 @@ int runTrend(CCliContext& context)
     const auto end = start + std::chrono::duration<double>(durationS);
     const auto write = [&]() {
         for (const auto& [time, values] : queue.take()) {
-            if (time <= durationS) {
+            if (time <= durationS)
                 out << trendcsv::rowLine(signalList, time, values) << '\n';
-                recorded = true;
-            }
         }
         out.flush();
     };
@@ -173,9 +168,8 @@ int runTrend(CCliContext& context)
     }
     polling.stopPolling();
     write();
-    QString error;
-    if (toFile && recorded && !file.commit(&error))
-        return context.fail(error);
+    if (toFile && file.error() != QFileDevice::NoError)
+        return context.fail(csvPath + QStringLiteral(": ") + file.errorString());
     if (lost)
         return context.fail(QStringLiteral("the link to the drive was lost"),
                             CCliContext::LinkFailed);

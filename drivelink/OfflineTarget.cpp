@@ -3,6 +3,7 @@
 #include "model/SetName.h"
 
 #include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 #include "zdrbo32/TargetDirector.h"
@@ -50,4 +51,16 @@ std::unique_ptr<CTarget> openOfflineTarget(const QString& path, const QString& w
     if (!target->LoadValues(path, &text))
         return fail(error, text.isEmpty() ? QString::fromLatin1(kUnspecified) : text);
     return target;
+}
+
+QString programFileFamily(const QString& path, const QString& workingDirectory)
+{
+    QString text;
+    const std::unique_ptr<CParameterGroup> restored =
+        CTarget::LoadRestoredParameterSet(path, &text);
+    if (!text.isEmpty() || !restored)
+        return QString();
+    const QString name = restored->GetName();
+    return CDriveDatabase::familyOf(driveTypeOfSetName(name), modelNumberOfSetName(name),
+                                    workingDirectory);
 }

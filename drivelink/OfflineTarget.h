@@ -13,3 +13,7 @@ class CTarget;
 // the builder's, or a refusal of a drive that is not a supported DC drive.
 std::unique_ptr<CTarget> openOfflineTarget(const QString& path, const QString& workingDirectory,
                                            QString* error);
+
+// The drive family ("Taldor", "Mirelt") whose drive database names the drive of the program
+// file's set name; empty when the file cannot be read or no family has that drive.
+QString programFileFamily(const QString& path, const QString& workingDirectory);

@@ -1,5 +1,6 @@
 #include "Configuration.h"
 
+#include "zdrbo32/DataFolders.h"
 #include "zdrcom32/BusSettings.h"
 #include "zdrcom32/LanguageFile.h"
 
@@ -115,18 +116,22 @@ CConfiguration::CConfiguration(const QString& executablePath, Defaults defaults)
     : m_writeDefaults(defaults == Defaults::WrittenBack)
 {
     m_ini.SetPath(pathFor(executablePath));
+    // Only a program that writes the file makes its folder.
+    if (m_writeDefaults)
+        QDir().mkpath(QFileInfo(m_ini.GetPath()).absolutePath());
 }
 
 CConfiguration::~CConfiguration() = default;
 
 QString CConfiguration::pathFor(const QString& executablePath)
 {
+    // A portable folder keeps the file beside the program, where the communication tool looks
+    // for it; an installed program (bin/ of a system or ~/.local) leaves bin/ alone.
     const QString folder = QFileInfo(executablePath).absolutePath();
-    if (QFileInfo(folder).isWritable())
+    if (DataFolders::isPortable(folder) && QFileInfo(folder).isWritable())
         return folder + QLatin1Char('/') + QLatin1String(kFileName);
     const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QDir().mkpath(user);
-    return user + QLatin1Char('/') + QLatin1String(kFileName);
+    return user + QStringLiteral("/quillon/") + QLatin1String(kFileName);
 }
 
 QString CConfiguration::defaultMissingNotice()
@@ -143,7 +148,9 @@ bool CConfiguration::ReadFile(QString* message, const QString& notice)
         if (message)
             message->clear();
     } else if (message) {
-        *message = m_ini.GetLastError() + notice;
+        // A first start meets no file: the notice says all, the system's "no such file" line
+        // would only puzzle. A file that is there but unreadable keeps its reason.
+        *message = m_fileWasMissing ? notice.trimmed() : m_ini.GetLastError() + notice;
     }
     return true;
 }

@@ -25,8 +25,9 @@ public:
         KeptInMemory
     };
 
-    // The file lies beside the executable; when that folder is not writable, the same file
-    // name in the user's configuration folder is used instead.
+    // The file lies beside the executable of a portable folder (DataFolders::isPortable) that
+    // is writable; an installed program's is $XDG_CONFIG_HOME/quillon/czdr2.ini, whose folder
+    // the editor (Defaults::WrittenBack) makes.
     explicit CConfiguration(const QString& executablePath,
                             Defaults defaults = Defaults::WrittenBack);
     ~CConfiguration();
@@ -36,8 +37,9 @@ public:
     QString GetPath() const { return m_ini.GetPath(); }
     CIniFile& iniFile() { return m_ini; }
 
-    // Always true. When the file cannot be read, *message gets the file's error text followed
-    // by the notice (string 21452) for the caller to show; otherwise *message is emptied.
+    // Always true. When the file does not exist, *message gets the notice (string 21452) alone,
+    // without its leading empty lines; when it exists but cannot be read, the file's error text
+    // followed by the notice; otherwise *message is emptied.
     bool ReadFile(QString* message, const QString& notice = defaultMissingNotice());
     static QString defaultMissingNotice();
 

@@ -1,9 +1,8 @@
 #include "LinkStatistics.h"
 
-#include "zdrbo32/OutputFile.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 
 QByteArray CLinkStatistics::toJson() const
 {
@@ -25,5 +24,10 @@ QByteArray CLinkStatistics::toJson() const
 
 bool CLinkStatistics::save(const QString& path, QString* error) const
 {
-    return COutputFile::writeFile(path, toJson(), error);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }

@@ -8,7 +8,6 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
-#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
@@ -19,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QTextStream>
 #include <QTimer>
@@ -404,20 +404,20 @@ void CTrendWindow::update()
 
 bool CTrendWindow::exportCsv(const QString& path, QString* error) const
 {
-    COutputFile file(path);
-    if (!file.open(error)) {
-        *error = text(ResourceId::TrendWriteFailed).arg(path, file.reason());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        *error = text(ResourceId::TrendWriteFailed).arg(path, file.errorString());
         return false;
     }
-    QTextStream out(file.device());
+    QTextStream out(&file);
     const std::vector<CTrendSignal> signalList = m_recorder.signalList();
     out << trendcsv::headerLine(signalList) << '\n';
     m_recorder.forEachRow([&](double time, const std::vector<double>& values) {
         out << trendcsv::rowLine(signalList, time, values) << '\n';
     });
     out.flush();
-    if (!file.commit(error)) {
-        *error = text(ResourceId::TrendWriteFailed).arg(path, file.reason());
+    if (!file.commit()) {
+        *error = text(ResourceId::TrendWriteFailed).arg(path, file.errorString());
         return false;
     }
     return true;
@@ -426,10 +426,8 @@ bool CTrendWindow::exportCsv(const QString& path, QString* error) const
 bool CTrendWindow::savePicture(const QString& path, QString* error)
 {
     update();
-    COutputFile file(path);
-    if (!m_chart || !file.open(error) || !m_chart->widget()->grab().save(file.device(), "PNG") ||
-        !file.commit(error)) {
-        *error = text(ResourceId::TrendWriteFailed).arg(path, file.reason());
+    if (!m_chart || !m_chart->widget()->grab().save(path, "PNG")) {
+        *error = text(ResourceId::TrendWriteFailed).arg(path, QString());
         return false;
     }
     return true;

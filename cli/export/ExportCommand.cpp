@@ -16,7 +16,6 @@
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ErrorStorage.h"
-#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/Target.h"
 
 #include <QApplication>
@@ -33,9 +32,9 @@
 
 namespace {
 
-bool writePdf(const CDiagramRenderer& renderer, QIODevice* device)
+bool writePdf(const CDiagramRenderer& renderer, const QString& path)
 {
-    QPdfWriter writer(device);
+    QPdfWriter writer(path);
     writer.setResolution(96);
     const QSizeF points(CDiagramRenderer::Width * 72.0 / 96.0,
                         CDiagramRenderer::Height * 72.0 / 96.0);
@@ -48,10 +47,10 @@ bool writePdf(const CDiagramRenderer& renderer, QIODevice* device)
     return painter.end();
 }
 
-bool writeSvg(const CDiagramRenderer& renderer, QIODevice* device)
+bool writeSvg(const CDiagramRenderer& renderer, const QString& path)
 {
     QSvgGenerator generator;
-    generator.setOutputDevice(device);
+    generator.setFileName(path);
     generator.setSize(CDiagramRenderer::size());
     generator.setViewBox(QRect(QPoint(), CDiagramRenderer::size()));
     generator.setResolution(96);
@@ -81,11 +80,6 @@ int runExport(CCliContext& context, AfterExport after)
         return context.fail(
             QStringLiteral("%1: the picture is written as .png, .pdf or .svg").arg(output));
 
-    // The picture goes to a file beside the target, which it replaces only when it is whole.
-    QString error;
-    COutputFile picture(output);
-    if (!picture.open(&error))
-        return context.fail(error);
     int code = CCliContext::Success;
     std::unique_ptr<CTarget> file = context.openProgram(context.arguments().first(), &code);
     if (!file)
@@ -94,6 +88,7 @@ int runExport(CCliContext& context, AfterExport after)
     bool haveDescription = false;
     if (!descriptionOptions.load(*file, &description, &haveDescription))
         return CCliContext::BadInput;
+    QString error;
 
     CResourceLibrary library;
     const QString bundleName = CResourceLibrary::bundleFileName(descriptionOptions.language());
@@ -135,17 +130,15 @@ int runExport(CCliContext& context, AfterExport after)
 
     view.setUpdatesEnabled(true);
     const CDiagramRenderer renderer(view);
-    bool drawn = false;
+    bool written = false;
     if (suffix == QLatin1String("png"))
-        drawn = CPngWriter::write(renderer.image(), picture.device());
+        written = CPngWriter::write(renderer.image(), output);
     else if (suffix == QLatin1String("pdf"))
-        drawn = writePdf(renderer, picture.device());
+        written = writePdf(renderer, output);
     else
-        drawn = writeSvg(renderer, picture.device());
-    if (!drawn)
-        return context.fail(picture.writeFailure());
-    if (!picture.commit(&error))
-        return context.fail(error);
+        written = writeSvg(renderer, output);
+    if (!written)
+        return context.fail(QStringLiteral("%1: cannot be written").arg(output));
     // The writers are gone, so the file is closed; what is left is only memory.
     if (after == AfterExport::EndProcess) {
         context.out().flush();

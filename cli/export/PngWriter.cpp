@@ -1,7 +1,6 @@
 #include "PngWriter.h"
 
-#include "zdrbo32/OutputFile.h"
-
+#include <QFile>
 #include <QImage>
 
 #include <zlib.h>
@@ -189,15 +188,13 @@ QByteArray CPngWriter::encode(const QImage& image)
     return bytes;
 }
 
-bool CPngWriter::write(const QImage& image, QIODevice* device)
-{
-    const QByteArray bytes = encode(image);
-    return !bytes.isEmpty() && device->write(bytes) == bytes.size();
-}
-
 bool CPngWriter::write(const QImage& image, const QString& path)
 {
-    COutputFile file(path);
-    QString error;
-    return file.open(&error) && write(image, file.device()) && file.commit(&error);
+    const QByteArray bytes = encode(image);
+    QFile file(path);
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }

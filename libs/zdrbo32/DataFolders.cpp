@@ -42,6 +42,14 @@ QString installedFolder(const QString& programFolder)
     return QDir::cleanPath(programFolder + QStringLiteral("/" QUILLON_INSTALLED_DATA));
 }
 
+bool isPortable(const QString& programFolder)
+{
+    // The English language bundle stands for the data: a folder that holds them has it.
+    const QString marker = QStringLiteral("vexomE.rcc");
+    return QFileInfo::exists(QDir(programFolder).filePath(marker)) ||
+           !QFileInfo(installedFolder(programFolder)).isDir();
+}
+
 QStringList searchFolders(const QString& programFolder)
 {
     QStringList folders;

@@ -14,6 +14,10 @@ QString programPath();
 QString programFolder();
 // The installation's data folder that belongs to a program folder (bin/../share/quillon).
 QString installedFolder(const QString& programFolder);
+// True for a portable folder, one that holds the programs and their data side by side (the
+// build tree, an unpacked folder), or one without an installed data folder; false for an
+// installed program, whose data lies in share/quillon.
+bool isPortable(const QString& programFolder);
 // programFolder, then its installed data folder.
 QStringList searchFolders(const QString& programFolder = DataFolders::programFolder());
 // The path of the file or folder name in the first of folders that has it; empty when none.

@@ -517,11 +517,26 @@ QString CDriveDatabase::locate(const QString& family, const QString& folder)
         return QString();
     const QString fileName = family.toLower() + QStringLiteral(".drivedb");
     QStringList folders{folder};
-    folders << DataFolders::searchFolders() << QStringLiteral(QUILLON_DATA_DIR);
+    folders << DataFolders::searchFolders();
     for (const QString& dir : folders) {
         const QFileInfo info(QDir(dir), fileName);
         if (!dir.isEmpty() && info.isFile())
             return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString CDriveDatabase::familyOf(int kind, int modelNumber, const QString& folder)
+{
+    for (const QString& family : families()) {
+        const QString path = locate(family, folder);
+        QByteArray bytes;
+        QString ignored; // a family without a readable database names no drive
+        CDriveDatabase database;
+        if (!path.isEmpty() && CInputFile::read(path, &bytes, &ignored) &&
+            database.parseIdentity(bytes, path) && database.kind == kind &&
+            database.modelNumber == modelNumber)
+            return family;
     }
     return QString();
 }

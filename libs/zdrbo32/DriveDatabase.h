@@ -71,9 +71,12 @@ public:
     int parameterCount() const;
 
     // The database file of a family ("Taldor" → "taldor.drivedb"), searched in the folder given,
-    // then beside the running program, then in the installation's data folder, then in the
-    // source tree's data folder. Empty when none exists.
+    // then beside the running program, then in the installation's data folder. Empty when none
+    // exists.
     static QString locate(const QString& family, const QString& folder = QString());
+    // The family whose database (found by locate) names a drive of this kind and model number
+    // in its drive record; empty when none does. Reads no database further than that record.
+    static QString familyOf(int kind, int modelNumber, const QString& folder = QString());
     // The known families, in a fixed order.
     static QStringList families();
 };

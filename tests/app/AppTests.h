@@ -23,6 +23,9 @@ private slots:
     void missingDescriptionFileEndsStartUp();
     void descriptionFileOfTheProgramsWhenTheWorkingDirectoryHasNone();
     void commandLineFileIsOpened();
+    void descriptionFileWithNothingOfItsFormatIsSaidSo();
+    void commandLineFileOpensInTheVariantOfItsDrive_data();
+    void commandLineFileOpensInTheVariantOfItsDrive();
 };
 
 class CDocumentTest : public CEditorSession

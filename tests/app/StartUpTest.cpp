@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -33,7 +34,7 @@ void CStartUpTest::withoutConfigurationGoesOnlineToTheEmbeddedDrive()
 
     const QStringList notes = prompts().texts(Kind::Message);
     QCOMPARE(notes.size(), 1);
-    QVERIFY(notes.first().endsWith(text(ResourceId::ConfigurationMissing)));
+    QCOMPARE(notes.first(), text(ResourceId::ConfigurationMissing).trimmed());
 
     QSettings written(fixture().path(QStringLiteral("czdr2.ini")), QSettings::IniFormat);
     QCOMPARE(written.value(QStringLiteral("Startup/StartInOnlineMode")).toInt(), 1);
@@ -214,20 +215,88 @@ void CStartUpTest::descriptionFileOfTheProgramsWhenTheWorkingDirectoryHasNone()
     QVERIFY(prompts().texts(Kind::Refusal).isEmpty());
 }
 
+void CStartUpTest::descriptionFileWithNothingOfItsFormatIsSaidSo()
+{
+    // A description file that opens but holds random bytes: the editor starts, and says why
+    // its lists will be empty.
+    CAppFixture::Settings settings;
+    settings.workingDirectory = fixture().path(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(settings.workingDirectory));
+    QFile garbage(settings.workingDirectory + QStringLiteral("/TaldorQuillon.txt"));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 4096; ++i)
+        garbage.putChar(char((i * 7919 + 13) % 251));
+    garbage.close();
+    QVERIFY(start(settings));
+    const QStringList notes = prompts().texts(Kind::Information);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().startsWith(garbage.fileName()), qPrintable(notes.first()));
+    QVERIFY(notes.first().contains(QStringLiteral("no line of a description file")));
+}
+
 void CStartUpTest::commandLineFileIsOpened()
 {
+    // The file the user opened stays, also when the configuration asks to go online at start:
+    // no connection replaces it and no File Open covers it.
     const QString sample = fixture().copySample();
-    fixture().writeConfiguration({});
+    CAppFixture::Settings settings;
+    settings.startOnline = 1;
+    fixture().writeConfiguration(settings);
     CStartOptions options = fixture().options();
     options.arguments = QStringList{QStringLiteral("-style"), sample};
     QVERIFY(app().startUp(options));
     QVERIFY(app().document()->target());
+    QCOMPARE(app().document()->onlineFlag(), 0);
     QCOMPARE(app().document()->pathName(), sample);
     QCOMPARE(app().document()->title(), QStringLiteral("brake-release.ap"));
     QCOMPARE(app().documentManager()->recentFiles().value(0), sample);
+    QVERIFY(prompts().texts(Kind::OpenFile).isEmpty());
+    QVERIFY(prompts().shownErrorLists().isEmpty());
 
     // A command-line file that cannot be opened ends the start-up.
     app().shutDown();
     options.arguments = QStringList{fixture().path(QStringLiteral("missing.ap"))};
     QVERIFY(!app().startUp(options));
+}
+
+void CStartUpTest::commandLineFileOpensInTheVariantOfItsDrive_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("Mirelt file, Taldor name") << "TaldorQuillon" << "fan-control.ap" << "Mirelt";
+    QTest::newRow("Taldor file, Mirelt name") << "MireltQuillon" << "brake-release.ap" << "Taldor";
+    QTest::newRow("Taldor file, Taldor name") << "TaldorQuillon" << "pi-speed-trim.ap" << "Taldor";
+    // A file that names no known drive leaves the variant to the program's name.
+    QTest::newRow("unknown drive") << "MireltQuillon" << "" << "Mirelt";
+}
+
+void CStartUpTest::commandLineFileOpensInTheVariantOfItsDrive()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, sample);
+    QFETCH(QString, family);
+    QString file;
+    if (sample.isEmpty()) {
+        file = fixture().path(QStringLiteral("other.ap"));
+        QFile other(file);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("quillon-ap\t1\nset\tDC999 Other\n");
+    } else {
+        file = fixture().copySample(sample);
+    }
+    fixture().writeConfiguration({});
+    CStartOptions options = fixture().options(program);
+    options.arguments = QStringList{file};
+    const bool started = app().startUp(options);
+    QCOMPARE(app().variantFamily(), family);
+    QCOMPARE(app().descriptionPath(),
+             QStringLiteral(QUILLON_BIN_DIR "/") + family + QStringLiteral("Quillon.txt"));
+    QCOMPARE(QGuiApplication::desktopFileName(), "org.quillon." + family + "Quillon");
+    if (sample.isEmpty())
+        return; // the file's drive is refused when it opens
+    QVERIFY(started);
+    QCOMPARE(app().document()->pathName(), file);
+    QVERIFY2(prompts().shownErrorLists().isEmpty(),
+             qPrintable(prompts().shownErrorLists().value(0).join(QLatin1Char('\n'))));
 }

@@ -152,8 +152,8 @@ TEST_F(CliOnlineTest, DeviceSimIsTheEmbeddedDrive)
 TEST_F(CliOnlineTest, BusSettingsComeFromTheConfigurationUnlessAnOptionIsGiven)
 {
     CSimProcess& sim = startSim({"--node", "3"});
-    const QString program = path("quillon-cli");
-    ASSERT_TRUE(QFile::copy(QUILLON_BIN_DIR "/quillon-cli", program));
+    const QString program = copyProgramWithDatabases("quillon-cli", m_dir.path());
+    ASSERT_FALSE(program.isEmpty());
     QFile ini(path("czdr2.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Text));
     ini.write(QStringLiteral("[Resource]\nLanguage=zdrger.dll\n[ActiveBusSettings]\n"

@@ -436,13 +436,25 @@ TEST_F(CliTest, DescriptionWithoutALineOfTheFormatWarns)
     EXPECT_EQ(run.err, "");
 }
 
+// A program copied without its data finds no drive database (none is compiled in) and says so.
+TEST_F(CliTest, ProgramWithoutItsDataSaysTheDatabaseIsMissing)
+{
+    QTemporaryDir alone;
+    const QString tool = alone.filePath("quillon-cli");
+    ASSERT_TRUE(QFile::copy(QUILLON_BIN_DIR "/quillon-cli", tool));
+    const CProgramRun run = runProgram(tool, {"get", "--online", "--device", "sim", "8401"},
+                                       alone.path());
+    EXPECT_EQ(run.exitCode, 1) << run.describe();
+    EXPECT_TRUE(run.err.contains("drive database")) << run.describe();
+}
+
 // The tool reads the bus settings of the configuration beside it but never writes the file,
 // neither a missing one nor one that lacks keys: only the editor stores defaults.
 TEST_F(CliTest, OnlineCommandsNeverWriteTheConfiguration)
 {
     QTemporaryDir home;
-    const QString tool = home.filePath("quillon-cli");
-    ASSERT_TRUE(QFile::copy(QUILLON_BIN_DIR "/quillon-cli", tool));
+    const QString tool = copyProgramWithDatabases("quillon-cli", home.path());
+    ASSERT_FALSE(tool.isEmpty());
     const QString ini = home.filePath("czdr2.ini");
     const auto run = [&](const QStringList& arguments) {
         return runProgram(tool, arguments, m_dir.path()).exitCode;

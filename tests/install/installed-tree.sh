@@ -57,6 +57,22 @@ sample=$prefix/share/quillon/samples/brake-release.ap
 "$prefix/bin/quillon-cli" get --online --device sim 8301 | grep -q $'^83.01\tStart$' ||
   fail "the embedded drive does not run the installed sample"
 
+# An installed program keeps its configuration in $XDG_CONFIG_HOME/quillon, not in bin/:
+# quillon-cli takes the device configured there.
+mkdir -p "$XDG_CONFIG_HOME/quillon"
+printf '[ActiveBusSettings]\nDevice=tcp:127.0.0.1:9\n' > "$XDG_CONFIG_HOME/quillon/czdr2.ini"
+configured=$("$prefix/bin/quillon-cli" get --online 8301 2>&1) &&
+  fail "quillon-cli reached a drive on a closed port"
+grep -q "tcp:127.0.0.1:9" <<< "$configured" ||
+  fail "quillon-cli does not read \$XDG_CONFIG_HOME/quillon/czdr2.ini: $configured"
+rm "$XDG_CONFIG_HOME/quillon/czdr2.ini"
+[ ! -e "$prefix/bin/czdr2.ini" ] || fail "a program wrote czdr2.ini into bin/"
+
+# One desktop entry claims the program file type (its editor picks the variant by the file).
+claims=$(grep -l '^MimeType=.*application/x-quillon-ap' "$prefix"/share/applications/*.desktop)
+[ "$claims" = "$prefix/share/applications/org.quillon.TaldorQuillon.desktop" ] ||
+  fail "the desktop entries claiming the type: ${claims:-none}"
+
 # The desktop's own tools accept what is installed.
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$prefix"/share/applications/*.desktop

@@ -42,8 +42,8 @@ TEST_F(ConfigurationTest, NoFileGivesDefaultsWrittenBackAndTheSimulatedDrive)
     EXPECT_EQ(config.GetPath(), ini());
     QString message;
     EXPECT_TRUE(config.ReadFile(&message));
-    EXPECT_TRUE(message.endsWith(CConfiguration::defaultMissingNotice()));
-    EXPECT_TRUE(message.startsWith("Cannot read"));
+    // A first start: the notice alone, no "Cannot read ...: No such file or directory".
+    EXPECT_EQ(message, CConfiguration::defaultMissingNotice().trimmed());
     EXPECT_EQ(config.GetStartInOnlineMode(), 1);
     EXPECT_EQ(config.GetWorkingDirectory(), QDir::currentPath());
     EXPECT_EQ(config.GetLanguageFile(), "zdreng.dll");
@@ -128,15 +128,45 @@ TEST_F(ConfigurationTest, MissingResourceSectionGivesTheEnglishLanguageFile)
     EXPECT_TRUE(iniText().contains("[Resource]"));
 }
 
-TEST_F(ConfigurationTest, UnwritableProgramFolderUsesTheUserFolder)
+// Where the file lies for a program of each layout: beside it in a portable folder (its data
+// beside it, or no installed data folder at all), in $XDG_CONFIG_HOME/quillon for an installed
+// program (bin/ with share/quillon beside it, as under /usr or ~/.local) and for a folder that
+// cannot take the file (here: one that does not exist; root ignores permission bits).
+TEST_F(ConfigurationTest, FileLiesBesideAPortableProgramElseInTheUserFolder)
 {
-    // A folder that cannot take the file (here: one that does not exist) sends the file to
-    // the user's configuration folder; root ignores permission bits, so those are not used.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    const QString path = CConfiguration::pathFor(m_dir.filePath("gone/TaldorQuillon"));
+    const QString root = m_dir.path();
+    ASSERT_TRUE(QDir().mkpath(root + "/installed/bin"));
+    ASSERT_TRUE(QDir().mkpath(root + "/installed/share/quillon"));
+    ASSERT_TRUE(QDir().mkpath(root + "/portable/bin"));
+    ASSERT_TRUE(QDir().mkpath(root + "/portable/share/quillon"));
+    QFile bundle(root + "/portable/bin/vexomE.rcc");
+    ASSERT_TRUE(bundle.open(QIODevice::WriteOnly));
+    const QString user = home.filePath("quillon/czdr2.ini");
+    const struct
+    {
+        const char* program;
+        QString expected;
+    } cases[] = {
+        {"installed/bin/TaldorQuillon", user},
+        {"portable/bin/TaldorQuillon", root + "/portable/bin/czdr2.ini"},
+        {"TaldorQuillon", root + "/czdr2.ini"},
+        {"gone/TaldorQuillon", user},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CConfiguration::pathFor(root + '/' + c.program), c.expected) << c.program;
+
+    // The editor makes the folder and writes its defaults there; bin/ stays as it was.
+    {
+        CConfiguration editor(root + "/installed/bin/TaldorQuillon");
+        QString message;
+        editor.ReadFile(&message);
+        editor.GetStartInOnlineMode();
+    }
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(path, home.filePath("czdr2.ini"));
+    EXPECT_TRUE(QFile::exists(user));
+    EXPECT_FALSE(QFile::exists(root + "/installed/bin/czdr2.ini"));
 }
 
 // The tools read the shared file with the same defaults as the editor but never write it.

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -290,6 +291,17 @@ std::string CProgramRun::describe() const
         .arg(exitCode)
         .arg(out, err)
         .toStdString();
+}
+
+QString copyProgramWithDatabases(const QString& name, const QString& folder)
+{
+    const QDir from(QStringLiteral(QUILLON_BIN_DIR));
+    const QDir to(folder);
+    for (const QString& file : {name, QStringLiteral("taldor.drivedb"),
+                                QStringLiteral("mirelt.drivedb")})
+        if (!QFile::copy(from.filePath(file), to.filePath(file)))
+            return QString();
+    return to.filePath(name);
 }
 
 CProgramRun runProgram(const QString& program, const QStringList& arguments, const QString& folder,

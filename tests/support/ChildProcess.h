@@ -89,6 +89,10 @@ struct CProgramRun
     std::string describe() const;
 };
 
+// Copies the built program of that name into the folder with the drive databases it finds
+// beside itself, as a portable folder holds them; the copy's path, empty when a copy failed.
+QString copyProgramWithDatabases(const QString& name, const QString& folder);
+
 // Runs the program with nothing on its standard input until it ends, at most timeoutMs (then it
 // is killed).
 CProgramRun runProgram(const QString& program, const QStringList& arguments,

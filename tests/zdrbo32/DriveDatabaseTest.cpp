@@ -1,9 +1,9 @@
 #include "TestFiles.h"
 
+#include "zdrbo32/DataFolders.h"
 #include "zdrbo32/DriveDatabase.h"
 
 #include <gtest/gtest.h>
-
 #include <QDir>
 
 #include <cmath>
@@ -349,9 +349,9 @@ TEST(DriveDatabase, LocateSearchesTheFolderFirst)
     writeFile(dir, "taldor.drivedb", "x");
     EXPECT_EQ(CDriveDatabase::locate("Taldor", dir.path()),
               QDir(dir.path()).absoluteFilePath("taldor.drivedb"));
-    // Not in the folder: the build's data folder.
+    // Not in the folder: beside the running program; no path of the build is compiled in.
     EXPECT_EQ(CDriveDatabase::locate("Mirelt", dir.path()),
-              QDir(QUILLON_DATA_DIR).absoluteFilePath("mirelt.drivedb"));
+              QDir(DataFolders::programFolder()).absoluteFilePath("mirelt.drivedb"));
     EXPECT_TRUE(CDriveDatabase::locate("Nobody", dir.path()).isEmpty());
     EXPECT_EQ(CDriveDatabase::families(), QStringList({"Taldor", "Mirelt"}));
 }
