@@ -1,4 +1,5 @@
 #include "Polling.h"
+#include "PollingRound.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -7,7 +8,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <unordered_set>
+#include <set>
 
 namespace {
 
@@ -101,47 +102,40 @@ void CPolling::restartTimers(CTimer::Clock::time_point now)
 
 bool CPolling::pollCycle(CTimer::Clock::time_point now)
 {
-    // The due categories, fastest first: a register shown in several of them is read once a
-    // cycle, by the fastest, and the others take its fresh value.
     std::vector<int> due;
     for (int category : kCycleOrder) {
         if (m_timers[size_t(category)].check(interval(category), now))
             due.push_back(category);
     }
-    std::stable_sort(due.begin(), due.end(),
-                     [this](int a, int b) { return interval(a) < interval(b); });
-    std::unordered_set<int> read;
+    if (due.empty())
+        return true;
+    // Who is told: each due category's receiver, and each shown block's while values are due.
+    std::vector<CPollingRound::Receiver> receivers;
     for (int category : due) {
         if (category == 1) {
             for (const CValueDisplayMap::Block& block : m_registry.shownBlocks())
-                readOnceAndNotify(block.parameters, block.receiver, &read);
+                receivers.push_back({category, block.receiver, block.parameters});
         } else {
-            const CPollingRegistry::Category entry = m_registry.category(category);
-            const bool fresh = readOnceAndNotify(entry.parameters, entry.receiver, &read);
-            if (category == TrendCategory && m_trendSampler && !entry.parameters.empty())
-                m_trendSampler(CTimer::Clock::now(), fresh);
+            CPollingRegistry::Category entry = m_registry.category(category);
+            receivers.push_back({category, entry.receiver, std::move(entry.parameters)});
         }
     }
-    return true;
-}
-
-bool CPolling::readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
-                                 std::unordered_set<int>* read)
-{
-    std::vector<CParameter*> unread;
-    for (CParameter* parameter : parameters) {
-        if (!read->count(parameter->GetRegister()))
-            unread.push_back(parameter);
+    // One round: every due register once, group by group in the fewest range requests; the
+    // trend's groups first, so that its sample is stamped as soon as they are read.
+    const bool reachable = m_target && (CParameterSet::IsOnline() || m_target->IsLinked());
+    CPollingRound round(m_target, receivers, TrendCategory);
+    const std::set<const CParameterGroup*> failed = reachable ? round.read([this](bool trendRead) {
+        if (m_trendSampler)
+            m_trendSampler(CTimer::Clock::now(), trendRead);
+    })
+                                                              : round.allGroups();
+    for (const CPollingRound::Receiver& entry : receivers) {
+        // A failed read posts nothing and is tried again after the next interval.
+        if (entry.receiver && !entry.parameters.empty() && round.isFresh(entry, failed))
+            QCoreApplication::postEvent(entry.receiver, new QEvent(RefreshEvent));
     }
-    if (unread.empty()) {
-        if (!parameters.empty() && receiver)
-            QCoreApplication::postEvent(receiver, new QEvent(RefreshEvent));
-        return true;
-    }
-    if (!readAndNotify(unread, receiver))
-        return false;
-    for (CParameter* parameter : unread)
-        read->insert(parameter->GetRegister());
+    if (!reachable && m_trendSampler && round.hasTrend())
+        m_trendSampler(CTimer::Clock::now(), false);
     return true;
 }
 
@@ -154,22 +148,4 @@ int CPolling::msUntilDue(CTimer::Clock::time_point now) const
             wait = std::min(wait, std::max(0, ms - m_timers[size_t(category)].elapsedMs(now)));
     }
     return wait;
-}
-
-bool CPolling::readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver)
-{
-    if (parameters.empty() || !m_target)
-        return false;
-    // As the library's own Read: without the online state or a bus link no drive is reached,
-    // so nothing was read and nothing is refreshed.
-    if (!CParameterSet::IsOnline() && !m_target->IsLinked())
-        return false;
-    QString error;
-    // A failure stays with the parameters (their last read error); the user is not asked
-    // from here, and the next interval tries again.
-    if (!m_target->readParameters(parameters, &error))
-        return false;
-    if (receiver)
-        QCoreApplication::postEvent(receiver, new QEvent(RefreshEvent));
-    return true;
 }

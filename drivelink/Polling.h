@@ -10,7 +10,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class CParameter;
@@ -22,12 +21,12 @@ class CValueDisplayMap;
 // what is read (PollingRegistry), the refresh intervals per category (0 status, 1 block
 // values, 2 user constants, 3 data storage, 4 the view's list and 84.03, 5 time level, 6 the
 // trend's signals) and the worker that reads them when they are due (checked at least 20 ms
-// apart). Each category whose interval has passed is read from the drive as one request of the
-// library (the fewest range requests), and on success RefreshEvent is posted to its receiver;
-// the blocks are read one by one, only those whose values are shown. A register in several
-// categories due in the same cycle is read once, by the fastest of them. A failed read posts
-// nothing and is tried again after the next interval. The calls below are the user-interface
-// thread's; the worker only reads and posts.
+// apart). The categories whose intervals have passed make one round (CPollingRound): every
+// register due is read once, group by group in the fewest range requests (the blocks only while
+// their values are shown; a register the target's own monitoring keeps current, the status
+// word, is taken from it), and RefreshEvent is posted to each receiver whose registers were all
+// read. A failed read posts nothing and is tried again after the next interval. The calls
+// below are the user-interface thread's; the worker only reads and posts.
 class CPolling
 {
 public:
@@ -83,10 +82,10 @@ public:
     void setInterval(int category, int ms);
     int interval(int category) const;
 
-    // One cycle of the worker at time now: every category whose interval has passed, the
-    // shortest interval first (equal ones in the order 6, 0, 2, 3, 1, 4, 5), is read and its
-    // receiver told. Runs on the worker; a test may
-    // drive it without the worker. Answers true (the worker goes on).
+    // One cycle of the worker at time now: the categories whose intervals have passed are read
+    // as one round and their receivers told; the trend's sampler right after the trend's
+    // groups. Runs on the worker; a test may drive it without the worker. Answers true (the
+    // worker goes on).
     bool pollCycle(CTimer::Clock::time_point now = CTimer::Clock::now());
     // Milliseconds until the next category is due (LongestWaitMs when none is polled).
     int msUntilDue(CTimer::Clock::time_point now = CTimer::Clock::now()) const;
@@ -94,18 +93,11 @@ public:
     void restartTimers(CTimer::Clock::time_point now = CTimer::Clock::now());
 
 private:
-    // Reads the parameters as one request of the target; posts RefreshEvent on success.
-    bool readAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver);
-    // Reads those of the parameters whose registers are not in *read yet and adds them;
-    // notifies the receiver when all of them are fresh, and answers whether they are.
-    bool readOnceAndNotify(const std::vector<CParameter*>& parameters, QObject* receiver,
-                           std::unordered_set<int>* read);
-
     CTarget* m_target = nullptr;
     std::unique_ptr<CParameterGroup> m_root;
     CPollingRegistry m_registry;
     std::array<std::atomic<int>, CategoryCount> m_intervals{};
     std::array<CTimer, CategoryCount> m_timers; // the worker's (restarted before it runs)
-    TrendSampler m_trendSampler; // set while the worker does not run
+    TrendSampler m_trendSampler;                // set while the worker does not run
     CPollingThread m_thread;
 };

@@ -20,11 +20,8 @@ CParameterSet* topGroupOf(CParameterSet* node, const CParameterGroup* root)
 
 } // namespace
 
-bool uploadParameters(CTarget* target, const std::vector<CParameter*>& parameters,
-                      UploadFailure failure, const UploadProgress& progress, QString* error)
+ParametersByGroup parametersByGroup(CTarget* target, const std::vector<CParameter*>& parameters)
 {
-    if (!target)
-        return false;
     CParameterGroup* root = target->GetRootGroup();
     std::map<CParameterSet*, std::vector<CParameter*>> byGroup;
     std::set<CParameter*> seen;
@@ -34,13 +31,22 @@ bool uploadParameters(CTarget* target, const std::vector<CParameter*>& parameter
         if (CParameterSet* group = topGroupOf(parameter, root))
             byGroup[group].push_back(parameter);
     }
-    std::vector<std::pair<CParameterGroup*, std::vector<CParameter*>>> groups;
+    ParametersByGroup groups;
     if (const std::vector<CParameterSet*>* children = root->GetChildren())
         for (CParameterSet* child : *children) {
             const auto found = byGroup.find(child);
             if (found != byGroup.end() && child->IsGroup())
                 groups.emplace_back(static_cast<CParameterGroup*>(child), found->second);
         }
+    return groups;
+}
+
+bool uploadParameters(CTarget* target, const std::vector<CParameter*>& parameters,
+                      UploadFailure failure, const UploadProgress& progress, QString* error)
+{
+    if (!target)
+        return false;
+    const ParametersByGroup groups = parametersByGroup(target, parameters);
     QStringList failed;
     for (size_t i = 0; i < groups.size(); ++i) {
         if (progress)

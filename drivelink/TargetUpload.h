@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CParameter;
@@ -12,6 +13,11 @@ class CTarget;
 // Called before each group is read: the group, its position (1 … count) and the number of
 // groups that are read.
 using UploadProgress = std::function<void(const CParameterGroup& group, int position, int count)>;
+
+// The drive parameters (nulls skipped, each once) by the direct child group of the root that
+// holds them, groups in the tree's order, parameters in the order given.
+using ParametersByGroup = std::vector<std::pair<CParameterGroup*, std::vector<CParameter*>>>;
+ParametersByGroup parametersByGroup(CTarget* target, const std::vector<CParameter*>& parameters);
 
 // What a failed group does to the upload.
 enum class UploadFailure

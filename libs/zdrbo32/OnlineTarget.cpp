@@ -26,8 +26,11 @@ COnlineTarget::COnlineTarget(std::shared_ptr<const CDriveDatabase> database, con
                              std::shared_ptr<CModbusPort> port, int node)
     : CTarget(database, info, setName(info)), m_connection(port, node, database)
 {
-    if (const CParameterSpec* status = database->findRole(QStringLiteral("status-word")))
-        m_monitor = std::make_unique<CDriveMonitor>(port, node, status->registerNumber());
+    if (const CParameterSpec* status = database->findRole(QStringLiteral("status-word"))) {
+        m_statusRegister = status->registerNumber();
+        m_monitor = std::make_unique<CDriveMonitor>(port, node, m_statusRegister);
+        m_monitor->setStatusSink([this](const CDriveStatus& word) { takeStatus(word); });
+    }
 }
 
 COnlineTarget::~COnlineTarget()
@@ -187,9 +190,22 @@ void COnlineTarget::SetStatusInterval(int ms)
 
 void COnlineTarget::SetStatusSink(StatusSink sink)
 {
-    CTarget::SetStatusSink(sink);
-    if (m_monitor)
-        m_monitor->setStatusSink(std::move(sink));
+    std::lock_guard<std::mutex> lock(m_sinkMutex);
+    CTarget::SetStatusSink(std::move(sink));
+}
+
+void COnlineTarget::takeStatus(const CDriveStatus& status)
+{
+    if (m_statusParameter)
+        m_statusParameter->setDriveValue(status.word);
+    std::lock_guard<std::mutex> lock(m_sinkMutex);
+    if (m_statusSink)
+        m_statusSink(status);
+}
+
+bool COnlineTarget::IsMonitored(int registerNumber) const
+{
+    return m_statusParameter && registerNumber == m_statusRegister && IsMonitoring();
 }
 
 void COnlineTarget::SetConnectionLostSink(ConnectionLostSink sink)
@@ -211,6 +227,9 @@ bool COnlineTarget::StartMonitoring()
         CErrorStorage::AddError(COnlineMessages::text(COnlineMessages::NoStatusWord));
         return false;
     }
+    if (!m_statusParameter)
+        m_statusParameter =
+            CParameterGroup::FindChildByRegister(GetRootGroup(), QString::number(m_statusRegister));
     m_monitor->start();
     return true;
 }

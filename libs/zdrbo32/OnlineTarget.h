@@ -5,6 +5,7 @@
 #include "Target.h"
 
 #include <memory>
+#include <mutex>
 
 class CModbusPort;
 
@@ -40,6 +41,8 @@ public:
     void StopMonitoring() override;
     // Whether the monitoring thread runs (StopMonitoring returns after it has ended).
     bool IsMonitoring() const { return m_monitor && m_monitor->isRunning(); }
+    // The status word while monitoring runs: each status read also stores it in the tree.
+    bool IsMonitored(int registerNumber) const override;
 
     bool readParameters(const std::vector<CParameter*>& parameters, QString* error) override;
     bool writeParameters(const std::vector<CParameter*>& parameters, QString* error) override;
@@ -54,5 +57,11 @@ private:
     static QString summarize(const std::map<int, QString>& errors);
 
     CDriveConnection m_connection;
+    // The monitor's sink: stores the word in the status word's parameter, then tells the sink.
+    void takeStatus(const CDriveStatus& status);
+
     std::unique_ptr<CDriveMonitor> m_monitor; // null without a status word
+    int m_statusRegister = 0;
+    CParameter* m_statusParameter = nullptr; // in the tree; looked up as monitoring starts
+    std::mutex m_sinkMutex;                  // guards the status sink against the monitor
 };

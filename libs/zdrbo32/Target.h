@@ -69,6 +69,14 @@ public:
     // Whether transfers reach a drive even while the library is offline (an open bus port);
     // the offline target has none.
     virtual bool IsLinked() const { return false; }
+    // Whether the target's own monitoring keeps the register's parameter current right now
+    // (the status word, read at the status interval while monitoring runs): a reader that
+    // polls takes its value instead of asking the drive again. The offline target has none.
+    virtual bool IsMonitored(int registerNumber) const
+    {
+        Q_UNUSED(registerNumber);
+        return false;
+    }
     // Whether the link's last transaction brought no usable answer: the connection is lost or
     // the drive is gone. The offline target has no link to lose.
     virtual bool IsLinkDown() const { return false; }

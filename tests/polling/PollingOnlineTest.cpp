@@ -2,9 +2,13 @@
 
 #include "drivelink/Polling.h"
 #include "drivelink/ValueDisplayMap.h"
+#include "support/ModbusProxy.h"
+
+#include "zdrbo32/OnlineTarget.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -227,6 +231,69 @@ TEST_F(PollingOnlineTest, ARegisterInTwoDueCategoriesIsReadOnceByTheFasterOne)
     // ... by one request each for status and time level: at 120 ms the list took their fresh
     // 84.01 and 83.04 instead of reading them a second time.
     EXPECT_EQ(m_sim.requests(kReadHolding) - baseline, 3 + 2);
+}
+
+// The editor's round at 1 s with every block value shown, counted on the wire: each due
+// register once, in the fewest range requests, and the status word not at all, since the
+// target's monitoring reads it (the list shows the monitor's value).
+TEST_F(PollingOnlineTest, AFullRoundAsksForEveryDueRegisterOnceOnTheWire)
+{
+    QString error;
+    ASSERT_TRUE(m_sim.startTcp({"--node", "3"}, &error)) << error.toStdString();
+    CModbusProxy proxy;
+    ASSERT_TRUE(proxy.start(m_sim.port()));
+    ASSERT_TRUE(connect(settings(QString::fromLatin1(proxy.device()), 3, 3, 500, 1), &error))
+        << error.toStdString();
+    m_polling.createPollingRoot(m_target.get());
+    auto* online = dynamic_cast<COnlineTarget*>(m_target.get());
+    ASSERT_TRUE(online);
+    // One status read as the monitoring starts, then none for a minute.
+    proxy.clear(); // the scan
+    online->SetStatusInterval(60000);
+    ASSERT_TRUE(online->StartMonitoring());
+    // The monitor stores the word it read in 14.01 (the drive is ready: never 0).
+    for (int wait = 0; wait < 500 && parameter(1401)->GetValue() == 0; ++wait)
+        QThread::msleep(10);
+    ASSERT_NE(parameter(1401)->GetValue(), 0);
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    proxy.clear();
+
+    CRefreshCounter status, list, constants, storage, timeLevel;
+    ASSERT_TRUE(m_polling.registerCategory(&status, {parameter(8401), parameter(8402)}, 0));
+    std::vector<CParameter*> shown;
+    for (int r : {8301, 8304, 8401, 8402, 8403, 1101, 1103, 1105, 1108, 1201, 1301, 1302, 1401})
+        shown.push_back(parameter(r));
+    ASSERT_TRUE(m_polling.registerCategory(&list, shown, 4));
+    ASSERT_TRUE(m_polling.registerCategory(&constants, parameters(8501, 10), 2));
+    ASSERT_TRUE(m_polling.registerCategory(&storage, parameters(1901, 12), 3));
+    ASSERT_TRUE(m_polling.registerCategory(&timeLevel, {parameter(8304)}, 5));
+    CValueDisplayMap blocks;
+    CRefreshCounter blockReceiver;
+    for (int n = 1; n <= 16; ++n) {
+        const int b = 8404 + 6 * (n - 1);
+        for (int role : {1, 2, 3, 5})
+            blocks.registerBlockValue(&blockReceiver, parameter(b + role), n);
+        blocks.setValueDisplay(n, true);
+    }
+    m_polling.setValueDisplayMap(&blocks);
+    for (int category : {0, 1, 2, 3, 4, 5})
+        m_polling.setInterval(category, 1000);
+    const auto start = CTimer::Clock::now();
+    m_polling.restartTimers(start);
+    EXPECT_TRUE(m_polling.pollCycle(start + milliseconds(1000)));
+    QCoreApplication::sendPostedEvents();
+    m_polling.setValueDisplayMap(nullptr);
+
+    for (const CRefreshCounter* counter : {&status, &list, &constants, &storage, &timeLevel})
+        EXPECT_EQ(counter->count, 1);
+    EXPECT_EQ(blockReceiver.count, 16);
+    std::vector<std::pair<int, int>> asked;
+    for (const CModbusProxy::Request& r : proxy.requests())
+        asked.emplace_back(r.first, r.count);
+    const std::vector<std::pair<int, int>> fewest{{1101, 8}, {1201, 1},  {1301, 2}, {1901, 12},
+                                                  {8301, 4}, {8401, 99}, {8501, 10}};
+    EXPECT_EQ(asked, fewest);
+    online->StopMonitoring();
 }
 
 } // namespace

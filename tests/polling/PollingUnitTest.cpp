@@ -3,7 +3,8 @@
 #include "drivelink/PollingThread.h"
 #include "drivelink/Timer.h"
 
-#include "drivelink/OfflineTarget.h"
+#include "OfflineTargetFixture.h"
+
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
@@ -109,21 +110,9 @@ TEST(PollingThreadTest, StopWakesTheWaitAndNoWorkFollowsIt)
     thread.stop();
 }
 
-// An offline target of the family's database: real parameters to register.
-class RegistryTest : public ::testing::Test
+class RegistryTest : public OfflineTargetTest
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        m_target = openOfflineTarget(QStringLiteral(QUILLON_BIN_DIR "/samples/fan-control.ap"),
-                                     QStringLiteral(QUILLON_BIN_DIR), &error);
-        ASSERT_TRUE(m_target) << error.toStdString();
-    }
-    CParameter* parameter(int reg)
-    {
-        return CParameterGroup::FindChildByRegister(m_target->GetRootGroup(), QString::number(reg));
-    }
     std::vector<int> registers(const CPollingRegistry& registry, int category)
     {
         std::vector<int> out;
@@ -131,8 +120,6 @@ protected:
             out.push_back(p->GetRegister());
         return out;
     }
-
-    std::unique_ptr<CTarget> m_target;
 };
 
 TEST_F(RegistryTest, KeepsEachParameterOnceAscendingAndTheReceiverOfTheLastAddition)
