@@ -40,6 +40,8 @@
 #include "zdrbo32/Parameter.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -280,6 +282,28 @@ void CMainFrame::runCommand(int commandId)
     onCommand(commandId);
 }
 
+void CMainFrame::beginBusJob()
+{
+    if (m_busJobs++ == 0) {
+        m_pollingPaused = m_polling.isRunning();
+        m_polling.stopPolling();
+    }
+    updateCommands();
+}
+
+void CMainFrame::endBusJob()
+{
+    if (m_busJobs == 0 || --m_busJobs > 0)
+        return;
+    // The polling goes on only for a document that is still online with a polled target.
+    if (m_pollingPaused && m_document && m_document->onlineFlag() && m_polling.hasPollingRoot())
+        m_polling.startPolling();
+    m_pollingPaused = false;
+    if (std::exchange(m_lostDuringJob, false))
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(ConnectionLostEvent)));
+    updateCommands();
+}
+
 void CMainFrame::onCommand(int commandId)
 {
     const auto handler = m_handlers.constFind(commandId);
@@ -340,6 +364,12 @@ void CMainFrame::updateCommands()
     }
     for (QAction* recent : m_recentActions)
         recent->setEnabled(!(m_document && m_document->onlineFlag()));
+    if (busJobRunning()) {
+        for (int id : m_menuBuilder->commandIds())
+            enable(id, false);
+        for (QAction* recent : m_recentActions)
+            recent->setEnabled(false);
+    }
 }
 
 void CMainFrame::updateRecentFiles()
@@ -673,6 +703,10 @@ NotifySink CMainFrame::notifySink()
 bool CMainFrame::event(QEvent* event)
 {
     if (event->type() == QEvent::Type(ConnectionLostEvent)) {
+        if (busJobRunning()) { // the job's own failure tells first
+            m_lostDuringJob = true;
+            return true;
+        }
         m_connection->onConnectionLost(m_document);
         // Offline now: no stepping mode survives the lost drive.
         if (m_document && !m_document->onlineFlag()) {
@@ -689,6 +723,10 @@ bool CMainFrame::event(QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (busJobRunning()) { // the job's wait window has Cancel
+        event->ignore();
+        return;
+    }
     CTarget* online = m_document && m_document->onlineFlag() ? m_document->target() : nullptr;
     const bool polling = m_polling.isRunning();
     if (online)

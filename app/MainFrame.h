@@ -112,6 +112,11 @@ public:
     void updateRecentFiles();
     // Runs a command as the menu would (nothing when it is disabled).
     void runCommand(int commandId);
+    // A bus job runs from begin to end (the link host's): every command is disabled, the
+    // polling pauses, and a lost connection reported meanwhile is handled after the job.
+    void beginBusJob();
+    void endBusJob();
+    bool busJobRunning() const { return m_busJobs > 0; }
 
     // Help: the folder of the language's pages (start-up), its contents and one topic
     // ("ParameterList.htm"); a topic outside the folder is refused by the prompts.
@@ -203,4 +208,7 @@ private:
     QList<QAction*> m_recentActions;
     QString m_recentPlaceholderText;
     QString m_helpFile;
+    int m_busJobs = 0;
+    bool m_pollingPaused = false;
+    bool m_lostDuringJob = false;
 };

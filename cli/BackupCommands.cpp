@@ -9,6 +9,7 @@
 #include "model/DescriptionFile.h"
 #include "model/HeaderBlock.h"
 
+#include "texts/Texts.h"
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/DriveInfo.h"
 #include "zdrbo32/OnlineTarget.h"
@@ -80,6 +81,12 @@ int runBackup(CCliContext& context)
     const CBusSettings& settings = session.settings();
     QJsonArray drives;
     for (int node = settings.GetFirstNode(); node <= settings.GetLastNode(); ++node) {
+        // Told as each node starts: a silent node costs its time-outs before the next.
+        context.err() << CTexts::text("online.startingNode")
+                             .arg(node)
+                             .arg(node - settings.GetFirstNode() + 1)
+                             .arg(settings.GetLastNode() - settings.GetFirstNode() + 1)
+                      << Qt::endl;
         if (!session.connectNode(node))
             continue;
         COnlineTarget* target = session.target();

@@ -5,6 +5,8 @@
 #include "drivelink/ProgramWriteRules.h"
 #include "sim/EmbeddedDrive.h"
 
+#include "texts/Texts.h"
+#include "zdrbo32/BusScan.h"
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/TargetDirector.h"
@@ -43,8 +45,17 @@ bool CDriveSession::connectWith(const CBusSettings& settings, bool report)
     // The device "sim" is the simulated drive inside this process.
     installEmbeddedDrive();
     QString error;
+    CScanWatch watch;
+    if (m_scanProgress && report)
+        watch.atNode = [this](int node, int position, int count) {
+            m_context.err() << CTexts::text("online.scanningNode")
+                                   .arg(node)
+                                   .arg(position)
+                                   .arg(count)
+                            << Qt::endl;
+        };
     std::unique_ptr<CTarget> target =
-        CTargetDirector::ConnectDrive(m_context.workingDirectory(), &settings, &error);
+        CTargetDirector::ConnectDrive(m_context.workingDirectory(), &settings, &error, &watch);
     if (!target) {
         if (report)
             m_context.fail(error, CCliContext::LinkFailed);

@@ -26,6 +26,8 @@ public:
     // (no drive answered, a drive of no known family, a missing drive database), for which
     // the command exits with LinkFailed.
     bool connect();
+    // connect() then tells on stderr each node the scan asks, one line a node as it starts.
+    void showScanProgress() { m_scanProgress = true; }
     // Connects to the drive at this node only (the other bus options as taken), without a
     // message when it fails: false when no drive of a known family answered there.
     bool connectNode(int node);
@@ -45,4 +47,5 @@ private:
     CCliContext& m_context;
     CBusOptions m_options;
     std::unique_ptr<COnlineTarget> m_target;
+    bool m_scanProgress = false;
 };

@@ -104,6 +104,7 @@ int runScan(CCliContext& context)
         return CCliContext::BadInput;
     if (!context.arguments().isEmpty())
         return context.usage(QStringLiteral("scan ") + CBusOptions::synopsis());
+    session.showScanProgress();
     if (!session.connect())
         return CCliContext::LinkFailed;
     const COnlineTarget* target = session.target();
@@ -127,6 +128,7 @@ int runUpload(CCliContext& context)
         return context.usage(QStringLiteral("upload ") + CBusOptions::synopsis() +
                              QStringLiteral(" OUT.ap"));
     const QString path = context.arguments().first();
+    session.showScanProgress();
     if (!session.connect())
         return CCliContext::LinkFailed;
     COnlineTarget* target = session.target();

@@ -2,6 +2,8 @@
 
 #include "ConnectionDocument.h"
 #include "ConnectionFrame.h"
+#include "DriveSearch.h"
+#include "JobUpload.h"
 #include "LinkContext.h"
 #include "Polling.h"
 #include "ProgramDocument.h"
@@ -109,18 +111,9 @@ bool CConnection::ensureBusConnection()
         return true;
     if (!m_configuration)
         return false;
-    CDriveBuilder builder(m_configuration->GetWorkingDirectory());
-    CTargetDirector director(&builder);
-    const bool found = scanBus(director);
-    user().closeWait();
-    return found;
-}
-
-bool CConnection::scanBus(CTargetDirector& director)
-{
-    user().showWait(text(ResourceId::Scanning));
-    director.SetSettings(m_configuration->GetActiveBusSettings());
-    return director.ScanBus();
+    return drivesearch::find(m_context, *m_configuration->GetActiveBusSettings(),
+                             m_configuration->GetWorkingDirectory())
+               .target != nullptr;
 }
 
 void CConnection::replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target)
@@ -138,21 +131,20 @@ bool CConnection::connectDrive(CConnectionDocument& document)
 {
     if (!m_configuration)
         return false;
-    CDriveBuilder builder(m_configuration->GetWorkingDirectory());
-    CTargetDirector director(&builder);
-    if (!scanBus(director) || !director.Construct()) {
-        user().closeWait();
-        user().message(director.GetErrorMessage(), Icon::None);
+    drivesearch::CFound found = drivesearch::find(
+        m_context, *m_configuration->GetActiveBusSettings(), m_configuration->GetWorkingDirectory());
+    if (found.cancelled)
+        return false; // the user knows: nothing to tell
+    if (!found.target) {
+        user().message(found.error, Icon::None);
         return false;
     }
-    user().closeWait();
-    std::unique_ptr<CTarget> target = builder.GetTarget();
-    if (!isSupportedDrive(target.get())) {
-        target.reset();
+    if (!isSupportedDrive(found.target.get())) {
+        found.target.reset();
         user().message(text(ResourceId::DriveNotSupported), Icon::Stop);
         return false;
     }
-    replaceTarget(document, std::move(target));
+    replaceTarget(document, std::move(found.target));
     m_polling.startPolling();
     return true;
 }
@@ -276,8 +268,8 @@ bool CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
 
 bool CConnection::uploadAllParameters(CConnectionDocument& document)
 {
-    CParameterGroup* root =
-        document.program().target() ? document.program().target()->GetRootGroup() : nullptr;
+    CTarget* target = document.program().target();
+    CParameterGroup* root = target ? target->GetRootGroup() : nullptr;
     if (!root)
         return true;
     const std::vector<CParameterSet*>* groups = root->GetChildren();
@@ -286,11 +278,13 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
     if (groups->empty())
         return true;
 
+    // Every group's parameters and value lists are made first, here, before the bus job reads
+    // them: an upload that left a group made only later at its defaults would save defaults as
+    // the drive's values.
     const QString uploading = text(ResourceId::UploadingParameters);
     user().showWait(uploading);
-    // Every group's parameters are made first: an upload that left a group made only later at
-    // its defaults would save defaults as the drive's values.
     bool ok = true;
+    std::vector<CParameter*> parameters;
     for (CParameterSet* group : *groups) {
         if (!group->IsGroup())
             continue;
@@ -300,22 +294,26 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
             continue;
         }
         makeValueLists(m_context, group, *children, uploading);
-    }
-    // Then the drive is read the way every upload reads it: group by group, each in the fewest
-    // range requests, stopping at the first group that fails.
-    QString error;
-    if (ok && !uploadTarget(
-                  document.program().target(),
-                  [this](const CParameterGroup&, int, int) { user().raiseWait(); }, &error)) {
-        ok = false;
-        CErrorStorage::AddError(error);
-    }
-    if (CErrorStorage::IsError()) {
-        CErrorStorage::AddError(text(ResourceId::UploadFailed));
-        user().showErrorList();
-        ok = false;
+        group->collectParameters(&parameters, true);
     }
     user().closeWait();
+
+    // Then the drive is read the way every upload reads it, stopping at the first group that
+    // fails.
+    CJobUpload upload(parameters, UploadFailure::StopAtGroup,
+                      {text(ResourceId::JobGroup), drivesearch::nodeText(m_context)});
+    const BusWork work = upload.readLinked(*target);
+    const auto end = work ? user().runJob(uploading, work, CUserInteraction::CancelMode::AtOnce)
+                          : CUserInteraction::JobEnd::Done;
+    if (end == CUserInteraction::JobEnd::Cancelled)
+        return false;
+    QStringList errors;
+    if (!upload.store(&errors)) {
+        for (const QString& error : errors)
+            CErrorStorage::AddError(error);
+        CErrorStorage::AddError(text(ResourceId::UploadFailed));
+        ok = false;
+    }
     return ok;
 }
 

@@ -56,9 +56,6 @@ private:
     // Asks whether to save a modified program (the text fits the direction of the switch);
     // false only when the user said Yes and the save did not happen.
     bool offerToSave(CConnectionDocument& document, bool leavingOnline);
-    // Scans the configured bus with the wait window shown (the caller closes it); the
-    // director then holds the drive found.
-    bool scanBus(CTargetDirector& director);
 
     CConnectionFrame& m_frame;
     CPolling& m_polling;

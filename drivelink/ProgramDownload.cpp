@@ -6,6 +6,7 @@
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineMessages.h"
+#include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
@@ -37,7 +38,7 @@ std::vector<CParameter*> applicationParameters(CTarget& target)
 
 // Writes the parameters, 83.01 among them first; the other values then, and all are read back.
 void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStringList* refused,
-                    bool* modeTaken)
+                    bool* modeTaken, const programdownload::DownloadGate& gate)
 {
     std::map<CParameter*, quint16> sent;
     for (CParameter* p : parameters) {
@@ -59,8 +60,24 @@ void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStrin
         if (!*modeTaken)
             refused->append(error);
     }
-    if (!parameters.empty() && !target.writeParameters(parameters, &error))
-        refused->append(error);
+    // Group by group, so that a gate can stop between two.
+    std::map<int, std::vector<CParameter*>> byGroup;
+    for (CParameter* p : parameters)
+        byGroup[p->GetRegister() / 100].push_back(p);
+    std::vector<int> groups;
+    for (const auto& entry : byGroup)
+        groups.push_back(entry.first);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (gate && !gate(groups, i)) {
+            // What was not sent is neither written nor read back.
+            for (size_t j = i; j < groups.size(); ++j)
+                for (CParameter* p : byGroup[groups[j]])
+                    sent.erase(p);
+            break;
+        }
+        if (!target.writeParameters(byGroup[groups[i]], &error))
+            refused->append(error);
+    }
 
     std::vector<CParameter*> written;
     for (const auto& [p, value] : sent) {
@@ -92,7 +109,8 @@ bool putInEditMode(CParameter& mode)
            mode.SetValue(apmodel::ModeEdit, false);
 }
 
-bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss)
+bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss,
+           const DownloadGate& gate)
 {
     if (!linked.IsLinked()) {
         refused->append(QStringLiteral("Not connected: nothing was written to a drive."));
@@ -104,7 +122,7 @@ bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss)
         linked.GetRootGroup(), QString::number(apmodel::kModeRegister));
     bool modeTaken = false;
     if (scope == Scope::Application) {
-        writeAndVerify(linked, applicationParameters(linked), refused, &modeTaken);
+        writeAndVerify(linked, applicationParameters(linked), refused, &modeTaken, gate);
     } else {
         // DownloadAll sends an edit mode first as well; sent on its own here, it tells whether
         // the drive took it when the link is lost later. A refusal is DownloadAll's to report.
@@ -114,7 +132,8 @@ bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss)
         // DownloadAll leaves its refusals in the error storage: they move to *refused.
         const QStringList earlier = CErrorStorage::GetErrorArray();
         CErrorStorage::ClearErrorArray();
-        if (!linked.DownloadAll()) {
+        auto* online = dynamic_cast<COnlineTarget*>(&linked);
+        if (!(online ? online->DownloadGroups(gate) : linked.DownloadAll())) {
             *refused += CErrorStorage::GetErrorArray();
             if (refused->size() == before)
                 refused->append(QStringLiteral("The download did not reach every parameter."));

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 class CParameter;
 class CTarget;
 
@@ -34,6 +37,11 @@ struct CLinkLoss
     bool lost = false;
     int modeLeft = -1; // the 83.01 the drive took before the loss; -1 when that is not known
 };
-bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss = nullptr);
+// gate (null: none) is asked before each group's values are sent, with the groups in the order
+// they are sent and the index of the next; false stops the download between groups, never
+// inside one (COnlineTarget::DownloadGroups). What was sent is still read back and reported.
+using DownloadGate = std::function<bool(const std::vector<int>& groups, size_t next)>;
+bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss = nullptr,
+           const DownloadGate& gate = nullptr);
 
 } // namespace programdownload

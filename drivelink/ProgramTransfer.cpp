@@ -6,6 +6,8 @@
 #include "ProgramDiagram.h"
 #include "ProgramDocument.h"
 #include "ProgramDownload.h"
+#include "DriveSearch.h"
+#include "JobUpload.h"
 #include "TargetUpload.h"
 
 #include "model/ApModel.h"
@@ -124,18 +126,6 @@ void CProgramTransfer::unbindProgram(CProgramDiagram& view)
     view.unbindAll();
 }
 
-std::unique_ptr<CTarget> CProgramTransfer::linkedCopy(CTarget& target) const
-{
-    QString error;
-    std::unique_ptr<CTarget> linked =
-        m_configuration ? CPortTransfer::linkedCopy(target, m_configuration->GetActiveBusSettings(),
-                                                    m_configuration->GetWorkingDirectory(), &error)
-                        : nullptr;
-    if (!linked)
-        CErrorStorage::AddError(error);
-    return linked;
-}
-
 bool CProgramTransfer::noDriveFound()
 {
     m_context.interaction().message(m_context.text(ResourceId::NoDriveFound),
@@ -145,42 +135,43 @@ bool CProgramTransfer::noDriveFound()
 
 bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CProgramDocument& document)
 {
-    if (!m_connection || !m_connection->ensureBusConnection())
-        return noDriveFound();
     CTarget* target = document.target();
     if (!target)
         return false;
-    // Offline the values about to be read replace the file's.
-    if (!document.onlineFlag())
-        document.setModified(true);
-    showWait(ResourceId::UploadingParameters);
     std::vector<CParameter*> list;
     bool ok = view.collectUploadParameters(&list);
     for (CParameter* reference : {m_references.operand, m_references.command, m_references.mode,
                                   m_references.passCode, m_references.breakpoint})
-        if (reference)
-            list.push_back(reference);
-    std::vector<CParameter*> present;
-    for (CParameter* parameter : list)
-        if (parameter)
-            present.push_back(parameter);
-    std::unique_ptr<CTarget> linked;
-    if (target->IsLinked()) {
-        QString error;
-        if (!uploadParameters(target, present, UploadFailure::GoOn, {}, &error)) {
+        list.push_back(reference);
+    CJobUpload upload(list, UploadFailure::GoOn,
+                      {m_context.text(ResourceId::JobGroup, "Group %1 of %2: %3"),
+                       drivesearch::nodeText(m_context)});
+    BusWork work;
+    if (target->IsLinked())
+        work = upload.readLinked(*target);
+    else if (m_configuration) // an offline program reads the drive on the bus
+        work = upload.readScanned(*target, *m_configuration->GetActiveBusSettings(),
+                                  m_configuration->GetWorkingDirectory());
+    if (!work)
+        return noDriveFound();
+    const auto end = m_context.interaction().runJob(
+        m_context.text(ResourceId::UploadingParameters), work, CUserInteraction::CancelMode::AtOnce);
+    if (end == CUserInteraction::JobEnd::Cancelled)
+        return false; // nothing read into the program
+    QStringList errors;
+    if (!upload.store(&errors)) {
+        if (upload.noDrive())
+            return noDriveFound();
+        for (const QString& error : errors)
             CErrorStorage::AddError(error);
-            ok = false;
-        }
-    } else {
-        // An offline program reads the drive on the bus and takes its values.
-        linked = linkedCopy(*target);
-        ok = linked ? CPortTransfer::read(*linked, present) && ok : false;
+        ok = false;
     }
+    // Offline the values read replace the file's.
+    if (!document.onlineFlag())
+        document.setModified(true);
     ok = view.refreshAfterUpload() && ok;
     if (!ok)
         m_context.interaction().showErrorList();
-    m_context.interaction().closeWait();
-    m_context.interaction().raiseWait();
     return ok;
 }
 
@@ -197,16 +188,27 @@ bool CProgramTransfer::downloadApplicationCommand(CProgramDiagram* view, CProgra
     return download(view, document, Scope::Application);
 }
 
+QString CProgramTransfer::groupList(const std::vector<int>& groups)
+{
+    QStringList numbers;
+    for (int group : groups)
+        numbers << QString::number(group);
+    return numbers.join(QStringLiteral(", "));
+}
+
 bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* document, Scope scope)
 {
-    if (!m_connection || !m_connection->ensureBusConnection())
-        return noDriveFound();
-    showWait(ResourceId::DownloadingParameters);
     CTarget* target = document ? document->target() : nullptr;
-    if (!view || !target) {
-        m_context.interaction().closeWait();
+    if (!view || !target)
         return false;
-    }
+    if (!m_configuration)
+        return noDriveFound();
+    drivesearch::CFound found = drivesearch::find(
+        m_context, *m_configuration->GetActiveBusSettings(), m_configuration->GetWorkingDirectory());
+    if (found.cancelled)
+        return false; // nothing written
+    if (!found.target)
+        return noDriveFound();
     const CParameterAccess access = document->access();
     bool modeChanged = false;
     CParameter* mode =
@@ -214,34 +216,71 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
     CErrorStorage::ClearErrorArray();
     if (!document->onlineFlag() && mode)
         modeChanged = programdownload::putInEditMode(*mode);
-    bool ok = true;
-    std::unique_ptr<CTarget> linked;
-    CTarget* writer = target;
-    if (!target->IsLinked()) {
-        linked = linkedCopy(*target);
-        ok = linked != nullptr;
-        writer = linked.get();
+    QString error;
+    if (!CPortTransfer::copyValues(*target, *found.target, &error)) {
+        CErrorStorage::AddError(error);
+        m_context.interaction().showErrorList();
+        return false;
     }
-    if (writer) {
+
+    // The download runs as a bus job on the drive's own target, which the work owns; a Cancel
+    // stops it between two groups.
+    struct Outcome
+    {
         QStringList refused;
         programdownload::CLinkLoss loss;
-        ok = programdownload::write(*writer,
-                                    scope == Scope::All ? programdownload::Scope::All
-                                                        : programdownload::Scope::Application,
-                                    &refused, &loss) &&
-             ok;
-        for (const QString& line : refused)
-            CErrorStorage::AddError(line);
-        if (loss.lost)
-            CErrorStorage::AddError(m_context.text(loss.modeLeft == apmodel::ModeEdit
-                                                       ? ResourceId::DownloadLinkLostInEdit
-                                                       : ResourceId::DownloadLinkLostModeUnknown));
+        std::vector<int> groups;
+        size_t sent = 0; // groups sent before a stop
+        bool stopped = false;
+        bool ok = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const std::shared_ptr<CTarget> writer(std::move(found.target));
+    const QString groupText = m_context.text(ResourceId::JobGroup, "Group %1 of %2: %3");
+    const auto programScope =
+        scope == Scope::All ? programdownload::Scope::All : programdownload::Scope::Application;
+    const BusWork work = [outcome, writer, programScope, groupText](CJobControl& job) {
+        const auto gate = [&](const std::vector<int>& groups, size_t next) {
+            outcome->groups = groups;
+            outcome->sent = next;
+            if (job.cancelled()) {
+                outcome->stopped = true;
+                return false;
+            }
+            job.report(groupText.arg(next + 1).arg(groups.size()).arg(groups[next]));
+            return true;
+        };
+        outcome->ok =
+            programdownload::write(*writer, programScope, &outcome->refused, &outcome->loss, gate);
+        if (!outcome->stopped)
+            outcome->sent = outcome->groups.size();
+        return outcome->ok;
+    };
+    m_context.interaction().runJob(m_context.text(ResourceId::DownloadingParameters), work,
+                                   CUserInteraction::CancelMode::AfterStep);
+    // AfterStep: the work has ended, its outcome is complete.
+    bool ok = outcome->ok && !outcome->stopped;
+    for (const QString& line : outcome->refused)
+        CErrorStorage::AddError(line);
+    if (outcome->loss.lost)
+        CErrorStorage::AddError(m_context.text(outcome->loss.modeLeft == apmodel::ModeEdit
+                                                   ? ResourceId::DownloadLinkLostInEdit
+                                                   : ResourceId::DownloadLinkLostModeUnknown));
+    if (outcome->stopped) {
+        const std::vector<int> sent(outcome->groups.begin(),
+                                    outcome->groups.begin() + long(outcome->sent));
+        const std::vector<int> left(outcome->groups.begin() + long(outcome->sent),
+                                    outcome->groups.end());
+        m_context.interaction().message(
+            sent.empty() ? m_context.text(ResourceId::DownloadCancelledNone)
+                         : m_context.text(ResourceId::DownloadCancelled)
+                               .arg(groupList(sent), groupList(left)),
+            CUserInteraction::Icon::Information);
     }
     if (modeChanged)
         m_context.interaction().message(m_context.text(kDownloadEditNote),
                                         CUserInteraction::Icon::Information);
-    if (!ok)
+    if (!ok && !CErrorStorage::GetErrorArray().isEmpty())
         m_context.interaction().showErrorList();
-    m_context.interaction().closeWait();
     return ok;
 }

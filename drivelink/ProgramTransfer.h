@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CConfiguration;
 class CConnection;
@@ -17,7 +18,9 @@ class CTarget;
 // diagram to its parameters of the current target (shown as uploading), the Upload command that
 // re-reads them from the drive, and Download All and Download Application, which write an
 // offline program to the drive on the bus. The program itself is never copied into the editor.
-// User-interface thread only; each operation blocks it behind the wait window.
+// User-interface thread only. Upload and the downloads run their bus work as bus jobs (the
+// context's runJob): the scan and an upload stop at once on Cancel and change nothing, a
+// download stops between two groups and then says which groups the drive holds.
 class CProgramTransfer
 {
 public:
@@ -69,10 +72,9 @@ private:
     bool noDriveFound();
     // Online binding: the program's groups and what else the diagram shows, read at once.
     bool readShownParameters(CProgramDiagram& view, CTarget& target) const;
-    // The offline program's values in a target linked to the drive on the bus with the
-    // configured settings, or null with the reason in the error storage.
-    std::unique_ptr<CTarget> linkedCopy(CTarget& target) const;
     void showWait(int stringId) const;
+    // "83, 84, 85".
+    static QString groupList(const std::vector<int>& groups);
 
     CConnection* m_connection = nullptr;
     CConfiguration* m_configuration = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drivelink/BusJob.h"
+
 #include <QString>
 
 // What the drive link shows the user while it works and what it asks: the one wait window,
@@ -42,6 +44,27 @@ public:
     virtual Answer confirm(const QString& text) { return ask(text, false); }
     // The error list when the error storage holds errors (then the errors are cleared).
     virtual void showErrorList() = 0;
+
+    // How a bus job ended for its caller.
+    enum class JobEnd
+    {
+        Done,
+        Failed,
+        Cancelled
+    };
+    // What Cancel does to a job: AtOnce gives the user back the editor at once and leaves the
+    // work to end on its own (its result is dropped); AfterStep waits for the work, which
+    // stops at its next check, and answers Cancelled with the work's steps done.
+    enum class CancelMode
+    {
+        AtOnce,
+        AfterStep
+    };
+    // Runs work as a bus job: off the user-interface thread behind the wait window (the text and
+    // where the work reports it is, with Cancel), the editor repainting and its other commands
+    // disabled meanwhile, the polling paused. An interaction without a screen runs the work on
+    // the calling thread, never cancelled.
+    virtual JobEnd runJob(const QString& text, const BusWork& work, CancelMode mode);
 };
 
 // The interaction of a drive link that runs without anyone at the screen: nothing is shown,

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -25,11 +26,11 @@ CWaitWindow::~CWaitWindow()
     m_waitCursor.reset();
 }
 
-void CWaitWindow::show(const QString& text)
+void CWaitWindow::build()
 {
     close();
     auto* window = new QDialog(nullptr);
-    // A caption bar and a modal frame, no system menu and no close box; never modal itself.
+    // A caption bar and a modal frame, no system menu and no close box.
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window->setWindowModality(Qt::NonModal);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -49,7 +50,11 @@ void CWaitWindow::show(const QString& text)
     window->hide();
     m_window = window;
     m_label = label;
+}
 
+void CWaitWindow::showBuilt(const QString& text)
+{
+    QDialog* window = m_window;
     QWidget* over = m_mainWindow ? m_mainWindow.data() : QApplication::activeWindow();
     const QRect area = over ? over->frameGeometry()
                             : (window->screen() ? window->screen()->availableGeometry() : QRect());
@@ -58,6 +63,53 @@ void CWaitWindow::show(const QString& text)
     window->show();
     window->raise();
     setText(text);
+}
+
+void CWaitWindow::show(const QString& text)
+{
+    build();
+    showBuilt(text);
+}
+
+void CWaitWindow::showJob(const QString& text, std::function<void()> onCancel)
+{
+    build();
+    QDialog* window = m_window;
+    window->setWindowModality(Qt::ApplicationModal);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    // Below the text: the line of where the job is, then Cancel; the window grows by both.
+    const QRect area = m_label->geometry();
+    const int lineHeight = m_label->fontMetrics().height() + 4;
+    m_where = new QLabel(window);
+    m_where->setObjectName(QStringLiteral("WaitProgress"));
+    m_where->setGeometry(area.left(), area.bottom() + 2, area.width(), lineHeight);
+    m_cancel = new QPushButton(m_library.string(ResourceId::JobCancel), window);
+    m_cancel->setObjectName(QStringLiteral("WaitCancel"));
+    const QSize button(qMax(75, m_cancel->sizeHint().width()), qMax(23, m_cancel->sizeHint().height()));
+    m_cancel->setGeometry((window->width() - button.width()) / 2,
+                          m_where->geometry().bottom() + 6, button.width(), button.height());
+    m_cancel->setDefault(true);
+    window->resize(window->width(), m_cancel->geometry().bottom() + 10);
+    QObject::connect(m_cancel, &QPushButton::clicked, window, [onCancel] {
+        if (onCancel)
+            onCancel();
+    });
+    // Escape rejects the dialog: it means Cancel, and the window stays until the job ends.
+    QObject::connect(window, &QDialog::rejected, window, [window, onCancel] {
+        window->show();
+        if (onCancel)
+            onCancel();
+    });
+    m_progress.clear();
+    showBuilt(text);
+    m_cancel->setFocus();
+}
+
+void CWaitWindow::setProgress(const QString& where)
+{
+    m_progress = where;
+    if (m_where)
+        m_where->setText(where);
 }
 
 void CWaitWindow::show(int stringId)
@@ -92,9 +144,11 @@ bool CWaitWindow::waitUntilShown(int timeoutMs)
 
 void CWaitWindow::close()
 {
-    delete m_window; // also the label
+    delete m_window; // also the labels and the button
     m_window = nullptr;
     m_label = nullptr;
+    m_where = nullptr;
+    m_cancel = nullptr;
 }
 
 bool CWaitWindow::isShown() const

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CResourceLibrary;
@@ -10,6 +11,7 @@ class CUserPrompts;
 class CWaitCursor;
 class QDialog;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // The "Please wait..." window (template 138) shown during long drive operations on the
@@ -37,6 +39,14 @@ public:
     // shows it and then sets the text.
     void show(const QString& text);
     void show(int stringId); ///< the text of a string of the resource library
+    // The window of a bus job: as show, but application-modal (the editor repaints and moves,
+    // takes no input) with a second line for where the job is and a Cancel button (object name
+    // "WaitCancel") that calls onCancel. The window has no close box; Escape is Cancel.
+    void showJob(const QString& text, std::function<void()> onCancel);
+    // The job's second line ("Node 4 of 10"); nothing while no job window is shown.
+    void setProgress(const QString& where);
+    QString progress() const { return m_progress; }
+    QPushButton* cancelButton() const { return m_cancel; }
     // Texts longer than 150 characters keep their first 150.
     void setText(const QString& text);
     QString text() const { return m_text; }
@@ -57,7 +67,13 @@ private:
     const CResourceLibrary& m_library;
     QPointer<QWidget> m_mainWindow;
     std::unique_ptr<CWaitCursor> m_waitCursor;
+    void build();
+    void showBuilt(const QString& text);
+
     QString m_text;
-    QDialog* m_window = nullptr; ///< owned while shown
-    QLabel* m_label = nullptr;   ///< child of m_window
+    QString m_progress;
+    QDialog* m_window = nullptr;     ///< owned while shown
+    QLabel* m_label = nullptr;       ///< child of m_window
+    QLabel* m_where = nullptr;       ///< child of m_window, job windows only
+    QPushButton* m_cancel = nullptr; ///< child of m_window, job windows only
 };

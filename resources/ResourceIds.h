@@ -132,6 +132,13 @@ constexpr int OpenFailed = 21536;
 constexpr int SignalNotDownloaded = 21537;
 constexpr int OfflineProgramChanged = 21538;
 constexpr int OnlineProgramChanged = 21570; // the save question before going offline
+// The wait window of a bus job: its button, where the job is, and a stopped download.
+constexpr int JobCancel = 21571;
+constexpr int JobNode = 21572;             // %1 of %2
+constexpr int JobGroup = 21573;            // %1 of %2: %3 (the group)
+constexpr int DownloadCancelled = 21574;   // %1 the groups written, %2 those not
+constexpr int DownloadCancelledNone = 21575;
+constexpr int JobStopping = 21576;
 constexpr int ApFaulted = 21539;
 constexpr int ApRunning = 21540;
 constexpr int ApEditing = 21541;
@@ -236,7 +243,7 @@ inline constexpr int kRequiredStrings[] = {
     21505, 21506, 21507, 21508, 21509, 21510, 21511, 21512, 21513, 21514, 21515, 21516, 21519,
     21520, 21521, 21522, 21523, 21524, 21525, 21526, 21527, 21528, 21529, 21530, 21531, 21532,
     21533, 21534, 21535, 21536, 21537, 21538, 21539, 21540, 21541, 21542, 21543, 21544, 21545,
-    21546, 21547, 21548, 21549, 21570, 21590, 21600, 21601, 21602, 21603, 21604, 21605, 21606, 21607,
+    21546, 21547, 21548, 21549, 21570, 21571, 21572, 21573, 21574, 21575, 21576, 21590, 21600, 21601, 21602, 21603, 21604, 21605, 21606, 21607,
     21608, 21609, 21610, 21611, 21612, 21613, 21650, 21651, 21652, 21653, 21654, 21655, 21656,
     21657, 21658, 21659, 21660, 21661, 21662, 21663, 21664, 21665, 21666, 21667, 21668, 21669,
     21670, 21671, 21672, 21673, 21700, 21701, 21702, 21703, 21704, 21705, 21706, 21708, 21709,

@@ -2,11 +2,18 @@
 
 #include "OnlineMessages.h"
 
+#include "texts/Texts.h"
+
 #include "zdrcom32/BusSettings.h"
 #include "zdrcom32/ModbusPort.h"
 
+QString CBusScan::cancelledText()
+{
+    return CTexts::text("online.scanCancelled");
+}
+
 bool CBusScan::scan(CModbusPort& port, const CBusSettings& settings, CDriveIdentity* found,
-                    QString* error)
+                    QString* error, const CScanWatch* watch)
 {
     const int first = settings.GetFirstNode();
     const int last = settings.GetLastNode();
@@ -15,6 +22,12 @@ bool CBusScan::scan(CModbusPort& port, const CBusSettings& settings, CDriveIdent
         return false;
     }
     for (int node = first; node <= last; ++node) {
+        if (watch && watch->cancelled && watch->cancelled()) {
+            *error = cancelledText();
+            return false;
+        }
+        if (watch && watch->atNode)
+            watch->atNode(node, node - first + 1, last - first + 1);
         QByteArray data;
         CBusError busError;
         if (!port.reportServerId(node, &data, &busError)) {

@@ -122,6 +122,11 @@ bool COnlineTarget::writeParameters(const std::vector<CParameter*>& parameters, 
 
 bool COnlineTarget::DownloadAll()
 {
+    return DownloadGroups(nullptr);
+}
+
+bool COnlineTarget::DownloadGroups(const DownloadGate& gate)
+{
     using Pass = CWriteRules::Pass;
     const CWriteRules& rules = writeRules();
     std::vector<CParameter*> all;
@@ -140,11 +145,31 @@ bool COnlineTarget::DownloadAll()
     }
     std::map<int, QString> errors;
     std::map<int, quint16> values;
-    for (const Pass pass : {Pass::First, Pass::Normal, Pass::Last}) {
-        const std::map<int, quint16>& sent = passes[pass];
-        if (pass == Pass::Normal || !sent.empty())
-            m_connection.write(sent, &errors);
+    const std::map<int, quint16>& first = passes[Pass::First];
+    if (!first.empty())
+        m_connection.write(first, &errors);
+    values.insert(first.begin(), first.end());
+    // The values pass group by group (ranges never span groups): a gate may stop between two.
+    std::map<int, std::map<int, quint16>> byGroup;
+    for (const auto& [r, value] : passes[Pass::Normal])
+        byGroup[r / 100][r] = value;
+    std::vector<int> groups;
+    for (const auto& entry : byGroup)
+        groups.push_back(entry.first);
+    bool stopped = false;
+    for (size_t i = 0; i < groups.size() && !stopped; ++i) {
+        if (gate && !gate(groups, i)) {
+            stopped = true;
+            break;
+        }
+        const std::map<int, quint16>& sent = byGroup[groups[i]];
+        m_connection.write(sent, &errors);
         values.insert(sent.begin(), sent.end());
+    }
+    const std::map<int, quint16>& last = passes[Pass::Last];
+    if (!stopped && !last.empty()) {
+        m_connection.write(last, &errors);
+        values.insert(last.begin(), last.end());
     }
 
     // A write answer does not echo the values: read back what was written.

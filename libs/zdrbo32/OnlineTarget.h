@@ -4,6 +4,7 @@
 #include "DriveMonitor.h"
 #include "Target.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +30,12 @@ public:
     // which values are not compared on read-back. Errors are in CErrorStorage; false when any
     // parameter failed.
     bool DownloadAll() override;
+    // Called before the values of each group are sent: the groups in the order they are sent
+    // and the index of the next one. False stops the download between groups: nothing more is
+    // sent (the last pass neither, so an edit mode stays), and what was sent is read back.
+    using DownloadGate = std::function<bool(const std::vector<int>& groups, size_t next)>;
+    // DownloadAll with the gate (null: none).
+    bool DownloadGroups(const DownloadGate& gate);
     // Also the connection's: its refusal texts name the reason the rules give.
     void SetWriteRules(std::shared_ptr<const CWriteRules> rules) override;
 

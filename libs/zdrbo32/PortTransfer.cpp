@@ -13,32 +13,45 @@
 std::unique_ptr<CTarget> CPortTransfer::linkedCopy(CTarget& source, const CBusSettings* settings,
                                                    const QString& workingDirectory, QString* error)
 {
+    std::unique_ptr<CTarget> linked = linkedDrive(settings, workingDirectory, error);
+    return linked && copyValues(source, *linked, error) ? std::move(linked) : nullptr;
+}
+
+std::unique_ptr<CTarget> CPortTransfer::linkedDrive(const CBusSettings* settings,
+                                                    const QString& workingDirectory,
+                                                    QString* error, const CScanWatch* watch)
+{
     std::unique_ptr<CTarget> linked =
-        CTargetDirector::ConnectDrive(workingDirectory, settings, error);
+        CTargetDirector::ConnectDrive(workingDirectory, settings, error, watch);
     if (!linked)
         return nullptr;
     if (!linked->IsLinked()) {
         *error = QStringLiteral("The drive on the bus cannot be reached for the download.");
         return nullptr;
     }
+    return linked;
+}
+
+bool CPortTransfer::copyValues(CTarget& source, CTarget& linked, QString* error)
+{
     const CDriveDatabase* mine = source.GetDatabase();
-    const CDriveDatabase* theirs = linked->GetDatabase();
+    const CDriveDatabase* theirs = linked.GetDatabase();
     if (!mine || !theirs || mine->family != theirs->family) {
         *error = QStringLiteral("The program is for another drive than %1; nothing written.")
-                     .arg(linked->GetTitle());
-        return nullptr;
+                     .arg(linked.GetTitle());
+        return false;
     }
     std::vector<CParameter*> parameters;
     source.GetRootGroup()->collectParameters(&parameters, true);
     for (const CParameter* parameter : parameters) {
         CParameter* copy = CParameterGroup::FindChildByRegister(
-            linked->GetRootGroup(), QString::number(parameter->GetRegister()));
+            linked.GetRootGroup(), QString::number(parameter->GetRegister()));
         if (copy && !copy->SetValue(parameter->GetSignedValue(), false)) {
             *error = QStringLiteral("%1: %2").arg(parameter->GetNumberText(), copy->GetLastError());
-            return nullptr;
+            return false;
         }
     }
-    return linked;
+    return true;
 }
 
 bool CPortTransfer::read(CTarget& linked, const std::vector<CParameter*>& parameters)

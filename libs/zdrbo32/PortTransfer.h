@@ -8,6 +8,7 @@
 
 class CBusSettings;
 class CParameter;
+struct CScanWatch;
 class CTarget;
 
 // The transfer of a target's values to the drive on the bus. An offline target (a program
@@ -23,6 +24,13 @@ public:
     // another family than the program, or a value is refused by the drive's ranges.
     static std::unique_ptr<CTarget> linkedCopy(CTarget& source, const CBusSettings* settings,
                                                const QString& workingDirectory, QString* error);
+    // linkedCopy in two steps, so that the scan can run apart from the source: the target of
+    // the drive that answers the scan (any thread; watch as for CTargetDirector), then the
+    // family check and the copy of source's values into it (false with *error).
+    static std::unique_ptr<CTarget> linkedDrive(const CBusSettings* settings,
+                                                const QString& workingDirectory, QString* error,
+                                                const CScanWatch* watch = nullptr);
+    static bool copyValues(CTarget& source, CTarget& linked, QString* error);
 
     // Reads the linked target's copies of the parameters of source (same registers) from the
     // drive in the fewest range requests and stores the words read into source's parameters.

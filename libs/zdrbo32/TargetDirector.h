@@ -8,6 +8,7 @@
 
 class CBusSettings;
 class CDriveBuilder;
+struct CScanWatch;
 class CDriveDatabase;
 class CTarget;
 
@@ -24,6 +25,9 @@ public:
 
     // The settings stay the caller's and must outlive the scan.
     void SetSettings(const CBusSettings* settings);
+    // Told of each node the scan asks, and asked whether to stop (null: nothing); the caller's,
+    // outliving the scan.
+    void SetScanWatch(const CScanWatch* watch) { m_watch = watch; }
     // Looks for a drive on the bus; false with GetErrorMessage when none answers.
     bool ScanBus();
     // Builds the target (the scanned drive's when ScanBus found one, else the builder's kind
@@ -35,7 +39,8 @@ public:
     // databases looked for in the working directory), owned by the caller; null with *error
     // (GetErrorMessage's text) when no drive answers or none can be built.
     static std::unique_ptr<CTarget> ConnectDrive(const QString& workingDirectory,
-                                                 const CBusSettings* settings, QString* error);
+                                                 const CBusSettings* settings, QString* error,
+                                                 const CScanWatch* watch = nullptr);
 
     // The drive found by the last successful ScanBus.
     bool hasScannedDrive() const { return m_scanned; }
@@ -55,6 +60,7 @@ private:
 
     CDriveBuilder* m_builder = nullptr;
     const CBusSettings* m_settings = nullptr;
+    const CScanWatch* m_watch = nullptr;
     QString m_error;
     bool m_scanned = false;
     CDriveInfo m_scannedInfo;

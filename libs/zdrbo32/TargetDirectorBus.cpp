@@ -13,11 +13,12 @@
 
 std::unique_ptr<CTarget> CTargetDirector::ConnectDrive(const QString& workingDirectory,
                                                        const CBusSettings* settings,
-                                                       QString* error)
+                                                       QString* error, const CScanWatch* watch)
 {
     CDriveBuilder builder(workingDirectory);
     CTargetDirector director(&builder);
     director.SetSettings(settings);
+    director.SetScanWatch(watch);
     if (!director.ScanBus() || !director.Construct()) {
         *error = director.GetErrorMessage();
         return nullptr;
@@ -44,7 +45,7 @@ bool CTargetDirector::ScanBus()
     if (!port)
         return fail(error);
     CDriveIdentity found;
-    if (!CBusScan::scan(*port, *m_settings, &found, &error))
+    if (!CBusScan::scan(*port, *m_settings, &found, &error, m_watch))
         return fail(error);
     m_scannedInfo =
         CDriveInfo(found.kind, found.modelCode, found.modelNumber, found.firmware(), found.name);

@@ -10,10 +10,13 @@ void CAppFixture::writeConfiguration(const Settings& settings) const
         QStringLiteral("[Startup]\nStartInOnlineMode=%1\n[Environment]\nWorkingDirectory=%2\n"
                        "[Resource]\nLanguage=%3\n[ActiveBusSettings]\nBaudRate=9600\n"
                        "ByteSize=8\nCommPort=1\nFlowControl=0\nParity=0\nStopBits=2\n"
-                       "TimeOut=300\nFirstNode=1\nLastNode=1\nRetries=1\nPramixSeries=0\n"
+                       "TimeOut=%5\nFirstNode=%6\nLastNode=%7\nRetries=1\nPramixSeries=0\n"
                        "Device=%4\n")
             .arg(settings.startOnline)
-            .arg(settings.workingDirectory, settings.language, settings.device);
+            .arg(settings.workingDirectory, settings.language, settings.device)
+            .arg(settings.timeOut)
+            .arg(settings.firstNode)
+            .arg(settings.lastNode);
     file.write(text.toUtf8());
 }
 

@@ -16,6 +16,9 @@ public:
         QString language = QStringLiteral("zdreng.dll");
         QString device = QStringLiteral("sim");
         QString workingDirectory = QStringLiteral(QUILLON_BIN_DIR);
+        int firstNode = 1;
+        int lastNode = 1;
+        int timeOut = 300;
     };
 
     // The editor started with options() asks and shows through prompts, which outlive it.

@@ -123,3 +123,20 @@ private:
     bool startBehindProxy(CSimProcess& sim, CModbusProxy& proxy, int startOnline);
     void quietLine();
 };
+
+class CBusJobTest : public CEditorSession
+{
+    Q_OBJECT
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void scanIsCancelledAtOnce();
+    void uploadIsCancelledWithoutChangingTheProgram_data();
+    void uploadIsCancelledWithoutChangingTheProgram();
+    void downloadStopsBetweenGroups();
+
+private:
+    // quillon-sim over TCP with the arguments, then the editor offline on its device, nodes
+    // 1 … lastNode.
+    bool startOffline(CSimProcess& sim, const QStringList& simArguments, int lastNode);
+};

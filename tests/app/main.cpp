@@ -10,5 +10,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CCommandsTest>();
     QtTestMain::add<CRecoveryTest>();
     QtTestMain::add<CWireTest>();
+    QtTestMain::add<CBusJobTest>();
     return runEditorTests(argc, argv);
 }

@@ -124,6 +124,34 @@ TEST_F(CliOnlineTest, ScanReportsTheDriveFoundOrThatNoneAnswered)
     }
 }
 
+// A scan, an upload and a backup tell on stderr each node as it is asked, before its answer or
+// its time-outs, so that a user sees where a long scan is.
+TEST_F(CliOnlineTest, ScanUploadAndBackupTellEachNodeAsItStarts)
+{
+    CSimProcess& sim = startSim({"--node", "3"});
+    const QStringList scanned = {"scanning node 1 (1 of 3) ...", "scanning node 2 (2 of 3) ...",
+                                 "scanning node 3 (3 of 3) ..."};
+    for (const QStringList& command :
+         {QStringList{"scan"}, QStringList{"upload", path("up.ap")}}) {
+        SCOPED_TRACE(command.first().toStdString());
+        const QStringList arguments = command.mid(0, 1) + bus(sim, "1-3") + command.mid(1);
+        const CCliResult r = cli(arguments);
+        ASSERT_EQ(r.exitCode, 0) << r.describe();
+        const QStringList lines = r.err.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 3) << r.describe();
+        EXPECT_EQ(lines.mid(0, 3), scanned) << r.describe();
+    }
+
+    const CCliResult backup = cli(QStringList{"backup"} + bus(sim, "1-3") + QStringList{path("b")});
+    ASSERT_EQ(backup.exitCode, 0) << backup.describe();
+    const QStringList lines = backup.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << backup.describe();
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"node 1 (1 of 3) ...", "node 2 (2 of 3) ...",
+                                            "node 3 (3 of 3) ..."}))
+        << backup.describe();
+    EXPECT_TRUE(lines.at(3).startsWith("node 3: ")) << backup.describe();
+}
+
 TEST_F(CliOnlineTest, ScanOfAStoppedDriveFailsWithTheReason)
 {
     CSimProcess& sim = startSim();
