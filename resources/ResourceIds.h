@@ -197,6 +197,8 @@ constexpr int TrendPngFilter = 21670;
 constexpr int TrendRecording = 21671;
 constexpr int TrendPaused = 21672;
 constexpr int TrendColumns = 21673;
+constexpr int TrendValueAxis = 21674;
+constexpr int TrendLogicalAxis = 21675;
 
 // Compare with File and Compare with Drive: the file dialog, the compare dialog, its section
 // headings, the names of what differs (REPLACE the block, REPLACE_PARAM the input or row) and

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <cstdlib>
 #include <functional>
@@ -28,6 +29,11 @@ public:
     virtual double timeFrom() const = 0;
     virtual double timeTo() const = 0;
     virtual void setTimeAxisTitle(const QString& title) = 0;
+    // The titles of the value axis (the whole values) and of the lane axis (the 0/1 signals).
+    virtual void setValueAxisTitles(const QString& values, const QString& logical) = 0;
+    // Trace i's entry in the chart's legend ("84.09 Block 1 output") and its lane's labels on
+    // the lane axis (laneLabels[i] ": 0" and ": 1") when it is a 0/1 signal.
+    virtual void setTraceNames(const QStringList& legend, const QStringList& laneLabels) = 0;
     // Redraws the traces from the buffers (visible[i] false: trace i is not drawn).
     virtual void showTraces(const std::vector<CTrendBuffer>& buffers,
                             const std::vector<bool>& visible) = 0;

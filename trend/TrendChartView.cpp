@@ -1,6 +1,9 @@
 #include "TrendChartView.h"
 
+#include <QCategoryAxis>
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QValueAxis>
@@ -14,6 +17,8 @@ namespace {
 
 constexpr double kShortestRangeS = 0.2;
 constexpr double kLongestRangeS = 600;
+// A 0/1 trace's lane: its 0 and its 1, and half a step of room to the next lane.
+constexpr double kLaneHeight = 1.5;
 
 } // namespace
 
@@ -21,23 +26,27 @@ CTrendChartView::CTrendChartView(QWidget* parent)
     // The view owns the chart and the chart its series and axes. The chart goes to the base:
     // without one it makes a default chart, which a later setChart would leave behind.
     : QChartView(new QChart, parent), m_timeAxis(new QValueAxis), m_valueAxis(new QValueAxis),
-      m_laneAxis(new QValueAxis),
+      m_laneAxis(new QCategoryAxis),
       m_cursorLine(new QLineSeries), m_cursor(std::numeric_limits<double>::quiet_NaN())
 {
     QChart* chart = this->chart();
-    chart->legend()->hide();
+    // The legend is part of the chart, so that a saved picture names its lines too.
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->show();
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->addAxis(m_timeAxis, Qt::AlignBottom);
     chart->addAxis(m_valueAxis, Qt::AlignLeft);
     chart->addAxis(m_laneAxis, Qt::AlignRight);
-    m_laneAxis->setLabelsVisible(false);
+    m_laneAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_laneAxis->setGridLineVisible(false);
+    m_laneAxis->setVisible(false);
     m_timeAxis->setLabelFormat(QStringLiteral("%.1f"));
     m_valueAxis->setLabelFormat(QStringLiteral("%g"));
     chart->addSeries(m_cursorLine);
     m_cursorLine->attachAxis(m_timeAxis);
     m_cursorLine->attachAxis(m_valueAxis);
     m_cursorLine->setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+    showLegendEntry(m_cursorLine, false);
     setRenderHint(QPainter::Antialiasing, false);
     setMouseTracking(false);
     applyRange();
@@ -53,6 +62,49 @@ void CTrendChartView::setUserMoves(std::function<void()> viewMoved,
 void CTrendChartView::setTimeAxisTitle(const QString& title)
 {
     m_timeAxis->setTitleText(title);
+}
+
+void CTrendChartView::setValueAxisTitles(const QString& values, const QString& logical)
+{
+    m_valueAxis->setTitleText(values);
+    m_laneAxis->setTitleText(logical);
+}
+
+void CTrendChartView::setTraceNames(const QStringList& legend, const QStringList& laneLabels)
+{
+    m_legendNames = legend;
+    m_laneLabels = laneLabels;
+    for (std::size_t t = 0; t < m_pieces.size(); ++t)
+        if (!m_pieces[t].empty())
+            m_pieces[t].front()->setName(m_legendNames.value(int(t)));
+    m_labelledLanes.clear(); // the next showTraces labels the lanes afresh
+}
+
+void CTrendChartView::showLegendEntry(QLineSeries* series, bool shown)
+{
+    for (QLegendMarker* marker : chart()->legend()->markers(series))
+        marker->setVisible(shown);
+}
+
+void CTrendChartView::labelLanes(const std::vector<std::size_t>& laneTraces)
+{
+    if (laneTraces == m_labelledLanes)
+        return;
+    m_labelledLanes = laneTraces;
+    for (const QString& label : m_laneAxis->categoriesLabels())
+        m_laneAxis->remove(label);
+    // Each label names its trace: the axis takes a label once only.
+    for (std::size_t lane = 0; lane < laneTraces.size(); ++lane) {
+        QString name = m_laneLabels.value(int(laneTraces[lane]));
+        if (name.isEmpty())
+            name = QString::number(laneTraces[lane] + 1);
+        for (int bit : {0, 1}) {
+            QString label = QStringLiteral("%1: %2").arg(name).arg(bit);
+            while (m_laneAxis->categoriesLabels().contains(label))
+                label.prepend(QChar(0x200B)); // the same register traced twice
+            m_laneAxis->append(label, double(lane) * kLaneHeight + bit);
+        }
+    }
 }
 
 void CTrendChartView::setTimeRange(double from, double to)
@@ -81,6 +133,11 @@ QLineSeries* CTrendChartView::piece(std::size_t trace, std::size_t k, QValueAxis
         series->attachAxis(m_timeAxis);
         series->attachAxis(m_valueAxis);
         series->setPen(QPen(traceColor(int(trace)), 1.5));
+        // One entry a trace: its first piece carries the name, the others none.
+        if (pieces.empty())
+            series->setName(m_legendNames.value(int(trace)));
+        else
+            showLegendEntry(series, false);
         pieces.push_back(series);
     }
     QLineSeries* series = pieces[k];
@@ -93,8 +150,6 @@ QLineSeries* CTrendChartView::piece(std::size_t trace, std::size_t k, QValueAxis
 }
 
 namespace {
-
-constexpr double kLaneHeight = 1.5;
 
 // Whether every sample of the buffer in the time range is a gap, 0 or 1.
 bool isLogical(const CTrendBuffer& buffer, std::size_t first, double to)
@@ -121,6 +176,8 @@ void CTrendChartView::showTraces(const std::vector<CTrendBuffer>& buffers,
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     int lanes = 0;
+    int wholeTraces = 0;
+    std::vector<std::size_t> laneTraces;
     for (std::size_t t = 0; t < std::max(buffers.size(), m_pieces.size()); ++t) {
         std::vector<QList<QPointF>> lines(1);
         bool logical = false;
@@ -130,6 +187,10 @@ void CTrendChartView::showTraces(const std::vector<CTrendBuffer>& buffers,
             if (!buffer.indexAt(m_from, &i))
                 i = 0;
             logical = isLogical(buffer, i, m_to + columnTime);
+            if (logical)
+                laneTraces.push_back(t);
+            else
+                ++wholeTraces;
             const double lane = logical ? lanes++ * kLaneHeight : 0;
             // Per pixel column the smallest and largest value keep the shape; a logical trace
             // keeps its changes only, as steps.
@@ -199,16 +260,28 @@ void CTrendChartView::showTraces(const std::vector<CTrendBuffer>& buffers,
             QLineSeries* series = piece(t, k, axis);
             series->replace(drawn ? lines[k] : QList<QPointF>());
         }
+        if (!m_pieces.empty() && t < m_pieces.size() && !m_pieces[t].empty())
+            showLegendEntry(m_pieces[t].front(),
+                            t < buffers.size() && t < visible.size() && visible[t]);
     }
     if (low > high) {
         low = 0;
         high = 1;
     }
-    const double margin = std::max((high - low) * 0.05, 0.05);
-    m_low = low - margin;
-    m_high = high + margin;
-    m_valueAxis->setRange(m_low, m_high);
-    m_laneAxis->setRange(-0.25, std::max(1, lanes) * kLaneHeight);
+    // A flat or nearly flat trace keeps a margin of 1 % of its value (at least 0.5) on either
+    // side: 1500 is drawn on 1485 … 1515, not on 1499.95 … 1500.05.
+    const double size = std::max(std::abs(low), std::abs(high));
+    const double margin = std::max({(high - low) * 0.05, size * 0.01, 0.5});
+    m_valueAxis->setRange(low - margin, high + margin);
+    m_valueAxis->applyNiceNumbers();
+    m_low = m_valueAxis->min();
+    m_high = m_valueAxis->max();
+    // Only an axis that a trace is drawn against is shown (the value axis also when nothing is).
+    m_valueAxis->setVisible(wholeTraces > 0 || lanes == 0);
+    m_laneAxis->setVisible(lanes > 0);
+    m_laneAxis->setGridLineVisible(wholeTraces == 0 && lanes > 0);
+    m_laneAxis->setRange(-0.25, std::max(1, lanes) * kLaneHeight - 0.25);
+    labelLanes(laneTraces);
     placeCursor();
 }
 

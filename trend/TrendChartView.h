@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 
@@ -29,9 +30,13 @@ public:
     double timeFrom() const override { return m_from; }
     double timeTo() const override { return m_to; }
     void setTimeAxisTitle(const QString& title) override;
+    void setValueAxisTitles(const QString& values, const QString& logical) override;
+    void setTraceNames(const QStringList& legend, const QStringList& laneLabels) override;
     // A trace whose values in the time range are all 0 or 1 (a bit, a logical block output) is
-    // drawn as a step in a lane of its own against the right axis; the others share the left
-    // axis, which covers their values.
+    // drawn as a step in a lane of its own against the right axis, which labels each lane's 0
+    // and 1; the others share the left axis, which covers their values (a flat trace with a
+    // margin of at least 1 % of its value) in round numbers. An axis without a trace on it is
+    // not shown; the legend below the plot names every visible trace, also in a saved picture.
     void showTraces(const std::vector<CTrendBuffer>& buffers,
                     const std::vector<bool>& visible) override;
     void setCursorTime(double time) override;
@@ -56,12 +61,18 @@ private:
     double timeAt(double x) const;
     void applyRange();
     void placeCursor();
+    // The lane axis's labels for the traces drawn in lanes, in lane order.
+    void labelLanes(const std::vector<std::size_t>& laneTraces);
+    void showLegendEntry(QLineSeries* series, bool shown);
 
     QValueAxis* m_timeAxis;
     QValueAxis* m_valueAxis;
-    QValueAxis* m_laneAxis;
+    QCategoryAxis* m_laneAxis;
     QLineSeries* m_cursorLine;
     std::vector<std::vector<QLineSeries*>> m_pieces;
+    QStringList m_legendNames;
+    QStringList m_laneLabels;
+    std::vector<std::size_t> m_labelledLanes; // the traces the lane axis labels now
     double m_from = 0;
     double m_to = 10;
     double m_cursor;

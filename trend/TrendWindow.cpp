@@ -132,6 +132,8 @@ void CTrendWindow::buildWidgets()
     split->addWidget(m_list);
     if (m_chart) {
         m_chart->setTimeAxisTitle(text(ResourceId::TrendTime));
+        m_chart->setValueAxisTitles(text(ResourceId::TrendValueAxis),
+                                    text(ResourceId::TrendLogicalAxis));
         m_chart->setTimeRange(0, m_windowSeconds);
         split->addWidget(m_chart->widget());
     } else {
@@ -317,6 +319,8 @@ void CTrendWindow::fillList()
 {
     const QSignalBlocker blocker(m_list);
     m_list->clear();
+    QStringList legend;
+    QStringList lanes;
     for (int i = 0; i < m_recorder.signalCount(); ++i) {
         const CTrendSignal signal = m_recorder.signal(i);
         QTreeWidgetItem* item = new QTreeWidgetItem(m_list);
@@ -327,7 +331,11 @@ void CTrendWindow::fillList()
         item->setText(UnitColumn, signal.unit);
         item->setForeground(RegisterColumn, CTrendChart::traceColor(i));
         item->setForeground(NameColumn, CTrendChart::traceColor(i));
+        legend << trendcsv::columnHeading(signal);
+        lanes << signal.registerText();
     }
+    if (m_chart)
+        m_chart->setTraceNames(legend, lanes);
     showCursorValues();
 }
 

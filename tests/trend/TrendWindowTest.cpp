@@ -18,12 +18,16 @@
 #include "zdrcom32/BusSettings.h"
 #include "zdrcom32/CommunicationFacade.h"
 
+#include <QCategoryAxis>
 #include <QElapsedTimer>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 #include <memory>
 
@@ -231,6 +235,53 @@ private slots:
         QVERIFY(error.contains(QLatin1String("could not be written")));
         QVERIFY(window->savePicture(dir.filePath(QStringLiteral("chart.png")), &error));
         QVERIFY(QImage(dir.filePath(QStringLiteral("chart.png"))).width() > 100);
+    }
+
+    // A 0/1 signal is drawn against the lane axis, which is shown, titled and labelled with the
+    // signal's 0 and 1; a flat whole value gets a range around it in round numbers, not a few
+    // hundredths; the legend in the chart (and so in the saved picture) names both.
+    void zeroOneSignalAgainstALabelledAxisAndALegend()
+    {
+        auto window = makeWindow(0);
+        window->setWindowSeconds(10);
+        window->setIntervalMs(20);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(write(1201, 1500));
+        QVERIFY(write(1501, 0));
+        for (const char* text : {"12.01", "84.09"})
+            QVERIFY(window->addSignal(QString::fromLatin1(text)));
+        runFor(600);
+        window->update();
+        auto* chart = dynamic_cast<CTrendChartView*>(window->chartView());
+        QVERIFY(chart);
+        QAbstractAxis* lanes = chart->chart()->axes(Qt::Vertical).value(1);
+        auto* values = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+        auto* laneAxis = qobject_cast<QCategoryAxis*>(lanes);
+        QVERIFY(values && laneAxis);
+        QVERIFY(values->isVisible() && laneAxis->isVisible());
+        QCOMPARE(values->titleText(), QStringLiteral("Value (in the signals' units)"));
+        QCOMPARE(laneAxis->titleText(), QStringLiteral("0/1 signals (one lane each)"));
+        QCOMPARE(laneAxis->categoriesLabels(), QStringList({"84.09: 0", "84.09: 1"}));
+        QVERIFY2(values->min() < 1500 && values->max() > 1500 && values->max() - values->min() >= 20,
+                 qPrintable(QStringLiteral("%1 … %2").arg(values->min()).arg(values->max())));
+
+        QStringList named;
+        for (QLegendMarker* marker : chart->chart()->legend()->markers())
+            if (marker->isVisible())
+                named << marker->label();
+        QCOMPARE(named, QStringList({"12.01 Speed reference (rpm)", "84.09 Block 1 output"}));
+        QVERIFY(chart->chart()->legend()->isVisible());
+        QVERIFY(chart->rect().contains(chart->chart()->legend()->geometry().toRect()));
+
+        // Without a whole value only the lane axis is shown.
+        window->setSignalVisible(0, false);
+        window->update();
+        QVERIFY(!values->isVisible());
+        QVERIFY(laneAxis->isVisible());
+        window->setSignalVisible(0, true);
+        window->update();
+        QVERIFY(!WidgetTest::savePicture(window.get(), QStringLiteral("trend-zero-one")).isEmpty());
     }
 
     // The window with the brake-release sample running: the speed, the block outputs and the
