@@ -1,5 +1,7 @@
 #include "diagram/BlockEditDialog.h"
 
+#include "texts/Texts.h"
+
 #include "diagram/BlockEditValidation.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ProgramDocument.h"
@@ -26,7 +28,7 @@ BlockEditDialog::BlockEditDialog(const CResourceLibrary& library, CUserPrompts& 
     setHelpTopic(QStringLiteral("EditBlocks_EditAPBlock.htm"));
     setCaption(library.string(ResourceId::BlockDialogCaption));
     const bool numbered = m_block >= 1 && m_block <= 16;
-    const QString number = numbered ? QString::number(m_block) : QStringLiteral("N/A");
+    const QString number = numbered ? QString::number(m_block) : CTexts::string(ResourceId::NotAvailable);
     const struct
     {
         int id;

@@ -5,27 +5,24 @@
 #include "panels/UserPrompts.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
+#include "texts/Texts.h"
 
 namespace {
 
+
+// A code without a text of its own is the unspecified validation error.
 QString text(const CResourceLibrary* library, int id)
 {
-    if (library && library->hasString(id))
-        return library->string(id);
     switch (id) {
     case ResourceId::ModeNotFound:
-        return QStringLiteral("Parameter 83.01 was not found. Unable to execute operation");
     case ResourceId::ModeNotReadable:
-        return QStringLiteral(
-            "Could not read the value of the parameter 83.01. Unable to execute operation");
     case ResourceId::NotInEditState:
-        return QStringLiteral("AP program is not in the edit state. Unable to execute operation");
     case ResourceId::InsertErasesBlock16:
-        return QStringLiteral("Inserting block causes the block 16 data to be erased\n"
-                              "Do you want to insert block?");
+        break;
     default:
-        return QStringLiteral("Unspecified error while validating block operation");
+        id = ResourceId::ValidationFailed;
     }
+    return library ? library->string(id) : CTexts::string(id);
 }
 
 } // namespace

@@ -12,15 +12,16 @@
 #include "zdrbo32/ParameterGroup.h"
 
 #include <QHeaderView>
+#include "texts/Texts.h"
+
 #include <QLabel>
 #include <QTreeWidget>
 
 namespace {
 
-QString libraryText(const CResourceLibrary* library, int id, const char* english)
+QString libraryText(const CResourceLibrary* library, int id)
 {
-    const QString fallback = QString::fromUtf8(english);
-    return library ? library->stringOr(id, fallback) : fallback;
+    return library ? library->string(id) : CTexts::string(id);
 }
 
 } // namespace
@@ -39,13 +40,12 @@ COutputUsersDialog::COutputUsersDialog(const CDiagramContext& context, CTarget* 
         m_output && m_output->GetParent()
             ? apmodel::displayText(m_output->GetParent()->GetIndex(), m_output->GetIndex())
             : QString();
-    setCaption(libraryText(m_context.library, ResourceId::SetConnectionParameter,
-                           "Set Connection Parameter") +
+    setCaption(libraryText(m_context.library, ResourceId::SetConnectionParameter) +
                QStringLiteral(" (") + number + QStringLiteral(")"));
     if (auto* caption = control<QLabel>(CaptionLabelId)) {
         QString name = shownName(m_context.description, m_output);
         name.remove(QLatin1Char(' '));
-        caption->setText(libraryText(m_context.library, ResourceId::ValueOf, "Value of") +
+        caption->setText(libraryText(m_context.library, ResourceId::ValueOf) +
                          QLatin1Char(' ') + name + QLatin1Char(':'));
     }
     m_list = control<QTreeWidget>(ListId);

@@ -2,6 +2,8 @@
 
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/SteppingState.h"
+#include "resources/ResourceIds.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
@@ -93,8 +95,8 @@ bool CApControl::deleteProgram()
     // Without the command register nothing is sent, not even the operand.
     if (!m_references.command) {
         CErrorStorage::AddError(
-            QStringLiteral("Parameter 8302 not found from drive.\n\nUnable to use the "
-                           "specified parameter."));
+            CTexts::string(ResourceId::ParameterNotFound).replace(QLatin1String("REPLACE"),
+                                                                  QStringLiteral("8302")));
         return false;
     }
     if (!write(m_references.operand, WholeProgram))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelink/UserInteraction.h"
+#include "texts/Texts.h"
 
 #include <QString>
 
@@ -10,8 +11,8 @@ class CDescriptionFile;
 
 // What the drive link takes from the program that runs it, besides the document it works on:
 // the texts of the user's language (by string number), the description file of the variant
-// and the user interaction. A context left as constructed is silent: empty texts (the callers'
-// English fallbacks show), no description file and CNullLinkHost. Nothing given is owned; it
+// and the user interaction. A context left as constructed is silent: the language file's texts, no
+// description file and CNullLinkHost. Nothing given is owned; it
 // outlives the context. Not copyable: documents and commands keep a reference to it.
 class CLinkContext
 {
@@ -31,12 +32,12 @@ public:
         m_interaction = interaction ? interaction : &m_silent;
     }
 
-    QString text(int stringId) const { return m_texts ? m_texts(stringId) : QString(); }
-    // The text, or english when the language gives none.
-    QString text(int stringId, const char* english) const
+    // The numbered string of the user's language: the bundle's, or without texts given the
+    // language file's compiled-in copy (CTexts).
+    QString text(int stringId) const
     {
-        const QString found = text(stringId);
-        return found.isEmpty() ? QString::fromUtf8(english) : found;
+        const QString found = m_texts ? m_texts(stringId) : QString();
+        return found.isEmpty() ? CTexts::string(stringId) : found;
     }
     const CDescriptionFile* descriptionFile() const { return m_description; }
     CUserInteraction& interaction() const { return *m_interaction; }

@@ -1,6 +1,8 @@
 #include "OfflineTarget.h"
 
 #include "model/SetName.h"
+#include "resources/ResourceIds.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/DriveDatabase.h"
@@ -10,9 +12,16 @@
 
 namespace {
 
-const char* const kUnspecified = "Unspecified error while opening file.";
-const char* const kUnsupported =
-    "The drive found is not supported. Quillon works with Taldor and Mirelt DC drives.";
+// The numbered strings of the user's language: the open error's fallback, the unsupported drive.
+QString unspecified()
+{
+    return CTexts::string(ResourceId::OpenFailed);
+}
+
+QString unsupported()
+{
+    return CTexts::string(ResourceId::DriveNotSupported);
+}
 
 std::unique_ptr<CTarget> fail(QString* error, const QString& text)
 {
@@ -29,7 +38,7 @@ std::unique_ptr<CTarget> openOfflineTarget(const QString& path, const QString& w
     QString text;
     std::unique_ptr<CParameterGroup> restored = CTarget::LoadRestoredParameterSet(path, &text);
     if (!text.isEmpty() || !restored)
-        return fail(error, text.isEmpty() ? QString::fromLatin1(kUnspecified) : text);
+        return fail(error, text.isEmpty() ? unspecified() : text);
     const QString name = restored->GetName();
     restored.reset();
 
@@ -40,16 +49,16 @@ std::unique_ptr<CTarget> openOfflineTarget(const QString& path, const QString& w
         const QString message = director.GetErrorMessage();
         return fail(error,
                     QStringLiteral("%1: %2").arg(
-                        path, message.isEmpty() ? QString::fromLatin1(kUnspecified) : message));
+                        path, message.isEmpty() ? unspecified() : message));
     }
     std::unique_ptr<CTarget> target = builder.GetTarget();
     if (!target)
-        return fail(error, QStringLiteral("%1: %2").arg(path, QString::fromLatin1(kUnspecified)));
+        return fail(error, QStringLiteral("%1: %2").arg(path, unspecified()));
     target->GetRootGroup()->SetTarget(target.get());
     if (target->GetDriveInfo()->GetType() != 2)
-        return fail(error, QStringLiteral("%1: %2").arg(path, QString::fromLatin1(kUnsupported)));
+        return fail(error, QStringLiteral("%1: %2").arg(path, unsupported()));
     if (!target->LoadValues(path, &text))
-        return fail(error, text.isEmpty() ? QString::fromLatin1(kUnspecified) : text);
+        return fail(error, text.isEmpty() ? unspecified() : text);
     return target;
 }
 

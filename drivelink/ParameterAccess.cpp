@@ -7,6 +7,7 @@
 #include "model/ShownValue.h"
 #include "resources/ResourceIds.h"
 
+#include "texts/Texts.h"
 #include "zdrbo32/DataType.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/NumberText.h"
@@ -28,8 +29,7 @@ QString groupIndexOf(const CParameter* parameter)
 QString CParameterAccess::notFoundText(int id, const QString& registerText) const
 {
     return m_context
-        .text(id, "Parameter REPLACE not found from drive.\n\n"
-                  "Unable to use the specified parameter.")
+        .text(id)
         .replace(QLatin1String("REPLACE"), registerText);
 }
 
@@ -154,8 +154,7 @@ bool CParameterAccess::readGroup(CTarget* target, int group) const
         return true;
     CParameterGroup* found = findGroup(target, QString::number(group));
     if (!found) {
-        CErrorStorage::AddError(
-            QStringLiteral("Parameter group %1 not found from drive.").arg(group));
+        CErrorStorage::AddError(CTexts::text("access.groupNotFound").arg(group));
         return false;
     }
     if (found->Read())
@@ -205,20 +204,19 @@ bool CParameterAccess::validateValueText(const CParameter* parameter, QString* t
     case ValueVerdict::Accepted:
         return true;
     case ValueVerdict::InvalidU8:
-        message = m_context.text(ResourceId::InvalidValueU8, "IDS_ERROR_VALUE_INVALID_U8");
+        message = m_context.text(ResourceId::InvalidValueU8);
         break;
     case ValueVerdict::InvalidS16:
-        message = m_context.text(ResourceId::InvalidValueS16, "IDS_ERROR_VALUE_INVALID_S16");
+        message = m_context.text(ResourceId::InvalidValueS16);
         break;
     case ValueVerdict::InvalidU16:
-        message = m_context.text(ResourceId::InvalidValueU16, "IDS_ERROR_VALUE_INVALID_U16");
+        message = m_context.text(ResourceId::InvalidValueU16);
         break;
     case ValueVerdict::UnknownDataType:
-        message = m_context.text(ResourceId::UnknownDataType, "Unknown datatype!");
+        message = m_context.text(ResourceId::UnknownDataType);
         break;
     default: // out of range, not a number, beyond 16 bits
-        message = m_context.text(ResourceId::InvalidValue,
-                                 "Given value was invalid.\nPlease input valid value.");
+        message = m_context.text(ResourceId::InvalidValue);
         message.replace(QLatin1String("REPLACE"), number);
         break;
     }
@@ -305,7 +303,7 @@ bool CParameterAccess::fillValueChooser(CParameter* parameter, CValueChooser* ch
 {
     *chooser = CValueChooser();
     if (!parameter) {
-        CErrorStorage::AddError(QStringLiteral("IDS_ERROR_PARAM_NOT_FOUND"));
+        CErrorStorage::AddError(CTexts::text("access.noParameter"));
         return false;
     }
     const QString reg = QString::number(parameter->GetRegister());
@@ -313,7 +311,7 @@ bool CParameterAccess::fillValueChooser(CParameter* parameter, CValueChooser* ch
     bool ok = true;
     if (parameter->IsValueList()) {
         if (parameter->IsValueListAndValueParameter()) {
-            warn(QStringLiteral("Partly value and partly value list\nThis feature is not tested"));
+            warn(CTexts::text("access.mixedValueList"));
             chooser->kind = CValueChooser::EditableList;
         } else {
             chooser->kind = CValueChooser::DropDownList;
@@ -335,14 +333,9 @@ bool CParameterAccess::fillValueChooser(CParameter* parameter, CValueChooser* ch
         }
         if (chooser->selected < 0) {
             *chooser = CValueChooser();
-            CErrorStorage::AddError(
-                QStringLiteral("- ") +
-                m_context
-                    .text(ResourceId::ValueListNotFound,
-                          "Parameter REPLACE valuelist not found from drive.\n\n"
-                          "Unable to use the specified parameter.")
-                    .replace(QLatin1String("REPLACE"), reg) +
-                QStringLiteral("\n"));
+            // The error list sets the bullet of each entry itself.
+            CErrorStorage::AddError(m_context.text(ResourceId::ValueListNotFound)
+                                        .replace(QLatin1String("REPLACE"), reg));
             ok = false;
         }
     } else {
@@ -376,7 +369,7 @@ bool CParameterAccess::fillParameterRows(CTarget* target, const QList<quint16>& 
                                          std::vector<CParameter*>* out) const
 {
     m_context.interaction().showWait(
-        m_context.text(ResourceId::UploadingParameterList, "Uploading parameter list..."));
+        m_context.text(ResourceId::UploadingParameterList));
     out->clear();
     bool ok = true;
     if (!registers.isEmpty()) {
@@ -437,7 +430,7 @@ bool CParameterAccess::fillOutputCandidates(CTarget* target, QList<quint16>* reg
         CParameterGroup* group = parameter->GetParent();
         if (group && !group->IsChildrenInitialized() && isOnline()) {
             m_context.interaction().showWait(
-                m_context.text(ResourceId::CreatingGroup, "Creating parameters for REPLACE group.")
+                m_context.text(ResourceId::CreatingGroup)
                     .replace(QLatin1String("REPLACE"),
                              group->GetIndex() + QStringLiteral(" - ") + group->GetName()));
             group->GetChildren();
@@ -445,7 +438,7 @@ bool CParameterAccess::fillOutputCandidates(CTarget* target, QList<quint16>* reg
         }
         const QString unit = parameter->GetUnit();
         rows->append(QStringLiteral("%1.%2 %3 %4")
-                         .arg(group ? group->GetIndex() : QStringLiteral("N/A"),
+                         .arg(group ? group->GetIndex() : m_context.text(ResourceId::NotAvailable),
                               parameter->GetIndex(), candidateName(parameter, reg, name),
                               unit.isEmpty() ? QString() : QStringLiteral("[%1]").arg(unit)));
         ++i;

@@ -36,8 +36,7 @@ bool CProgramComparison::fail(const QString& otherName, const QString& reason)
         for (const QString& error : std::as_const(errors))
             CErrorStorage::AddError(error);
     }
-    QString headline = m_context.text(ResourceId::CompareFailed,
-                                      "The open program cannot be compared with REPLACE.");
+    QString headline = m_context.text(ResourceId::CompareFailed);
     headline.replace(QLatin1String("REPLACE"), otherName);
     CErrorStorage::AddError(reason.isEmpty() ? headline : headline + QLatin1Char('\n') + reason);
     return false;
@@ -46,7 +45,7 @@ bool CProgramComparison::fail(const QString& otherName, const QString& reason)
 bool CProgramComparison::upload(CTarget* target, const QString& otherName)
 {
     CUserInteraction& user = m_context.interaction();
-    user.showWait(m_context.text(ResourceId::UploadingParameters, "Uploading parameters..."));
+    user.showWait(m_context.text(ResourceId::UploadingParameters));
     QString error;
     const bool ok = uploadTarget(
         target, [&user](const CParameterGroup&, int, int) { user.raiseWait(); }, &error);
@@ -66,13 +65,11 @@ bool CProgramComparison::withFile(const QString& path, Result* result)
 
 bool CProgramComparison::withDrive(Result* result)
 {
-    const QString driveWord = m_context.text(ResourceId::CompareTheDrive, "the drive");
+    const QString driveWord = m_context.text(ResourceId::CompareTheDrive);
     if (!m_configuration)
-        return fail(driveWord, m_context.text(ResourceId::NoDriveFound,
-                                              "Could not complete requested operation because "
-                                              "no Drives found."));
+        return fail(driveWord, m_context.text(ResourceId::NoDriveFound));
     CUserInteraction& user = m_context.interaction();
-    user.showWait(m_context.text(ResourceId::Scanning, "Scanning with current settings"));
+    user.showWait(m_context.text(ResourceId::Scanning));
     QString error;
     std::unique_ptr<CTarget> drive = CTargetDirector::ConnectDrive(
         workingDirectory(), m_configuration->GetActiveBusSettings(), &error);
@@ -81,8 +78,7 @@ bool CProgramComparison::withDrive(Result* result)
         return fail(driveWord, error);
     const QString name = drive->GetTitle();
     if (!CConnection::isSupportedDrive(drive.get()))
-        return fail(name, m_context.text(ResourceId::DriveNotSupported,
-                                         "The drive found is not supported."));
+        return fail(name, m_context.text(ResourceId::DriveNotSupported));
     // Only the document's program is compared: the drive is read, never written.
     if (!upload(drive.get(), name))
         return false;
@@ -95,10 +91,7 @@ bool CProgramComparison::compare(CTarget& other, const QString& otherName, Resul
     if (!own)
         return fail(otherName, QString());
     if (!CConnection::isSameDrive(own, &other)) {
-        QString reason = m_context.text(ResourceId::CompareOtherDrive,
-                                        "REPLACE_VALUE holds the program of another drive "
-                                        "(REPLACE_PARAM). Only programs of the same drive can "
-                                        "be compared.");
+        QString reason = m_context.text(ResourceId::CompareOtherDrive);
         reason.replace(QLatin1String("REPLACE_VALUE"), otherName)
             .replace(QLatin1String("REPLACE_PARAM"), other.GetTitle());
         return fail(otherName, reason);

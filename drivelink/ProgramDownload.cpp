@@ -4,6 +4,7 @@
 
 #include "model/ApModel.h"
 
+#include "texts/Texts.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineMessages.h"
 #include "zdrbo32/OnlineTarget.h"
@@ -113,7 +114,7 @@ bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss,
            const DownloadGate& gate)
 {
     if (!linked.IsLinked()) {
-        refused->append(QStringLiteral("Not connected: nothing was written to a drive."));
+        refused->append(CTexts::text("download.notConnected"));
         return false;
     }
     CProgramWriteRules::handTo(&linked);
@@ -136,7 +137,7 @@ bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss,
         if (!(online ? online->DownloadGroups(gate) : linked.DownloadAll())) {
             *refused += CErrorStorage::GetErrorArray();
             if (refused->size() == before)
-                refused->append(QStringLiteral("The download did not reach every parameter."));
+                refused->append(CTexts::text("download.incomplete"));
         }
         CErrorStorage::ClearErrorArray();
         for (const QString& text : earlier)

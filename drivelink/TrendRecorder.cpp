@@ -4,6 +4,7 @@
 #include "Polling.h"
 
 #include "model/DescriptionFile.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DataType.h"
 #include "zdrbo32/Parameter.h"
@@ -77,16 +78,16 @@ bool CTrendRecorder::addSignal(CTarget* target, const CDescriptionFile* descript
     case Added::Yes:
         return true;
     case Added::NotARegister:
-        *error = QStringLiteral("\"%1\" is not a register (84.09, 8409 or 13.01.2)").arg(text);
+        *error = CTexts::text("trend.notARegister").arg(text);
         break;
     case Added::NotFound:
-        *error = QStringLiteral("parameter %1 not found in the drive").arg(text);
+        *error = CTexts::text("trend.notFound").arg(text);
         break;
     case Added::Traced:
-        *error = QStringLiteral("%1 is traced already").arg(text);
+        *error = CTexts::text("trend.tracedAlready").arg(text);
         break;
     case Added::Full:
-        *error = QStringLiteral("a trend holds at most %1 signals").arg(MaxSignals);
+        *error = CTexts::text("trend.tooManySignals").arg(MaxSignals);
         break;
     }
     return false;

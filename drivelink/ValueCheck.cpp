@@ -1,5 +1,7 @@
 #include "ValueCheck.h"
 
+#include "texts/Texts.h"
+
 #include "model/ShownValue.h"
 
 #include "zdrbo32/DataType.h"
@@ -52,9 +54,8 @@ CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString
     for (const CValueListEntry& entry : list)
         names << entry.text;
     return refuse(check, ValueVerdict::UnknownName,
-                  QStringLiteral("%1 \"%2\" is not one of the values of parameter %3: %4")
-                      .arg(IsNumber(text) ? QStringLiteral("Number") : QStringLiteral("Name"),
-                           text, numberOf(p), names.join(QStringLiteral(", "))));
+                  CTexts::text(IsNumber(text) ? "value.numberNotInList" : "value.nameNotInList")
+                      .arg(text, numberOf(p), names.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -65,7 +66,7 @@ CValueCheck checkValueText(const CParameter* p, const QString& text)
     check.normalizedText = text;
     check.normalizedText.replace(QLatin1Char(','), QLatin1Char('.'));
     if (!p) {
-        check.reason = QStringLiteral("No parameter to take the value \"%1\"").arg(text);
+        check.reason = CTexts::text("value.noParameter").arg(text);
         return check;
     }
     if (p->IsValueList() && !p->IsValueListAndValueParameter())
@@ -75,23 +76,24 @@ CValueCheck checkValueText(const CParameter* p, const QString& text)
     if (!IsNumber(text)) {
         return refuse(
             check, ValueVerdict::NotANumber,
-            QStringLiteral("\"%1\" is not a number (parameter %2)").arg(text, numberOf(p)));
+            CTexts::text("value.notANumber").arg(text, numberOf(p)));
     }
     // The typed number is in the parameter's unit; ranges and words are raw.
     const int decimals = p->GetDecimals();
     const double min = p->GetMinValue();
     const double max = p->GetMaxValue();
-    const QString rangeReason = QStringLiteral("%1 is outside the range %2 … %3 of parameter %4")
+    const QString rangeReason = CTexts::text("value.outsideRange")
                               .arg(text.trimmed(), shownLimit(min, decimals),
                                    shownLimit(max, decimals), numberOf(p));
     qint64 raw = 0;
     if (!shownvalue::raw(check.normalizedText, decimals, &raw)) {
         check.value = check.normalizedText.trimmed().toDouble();
         return refuse(check, ValueVerdict::OutOfRange,
-                      decimals > 0 ? rangeReason + QStringLiteral(", which takes %1 decimal%2")
-                                             .arg(decimals)
-                                             .arg(decimals == 1 ? QString() : QStringLiteral("s"))
-                                   : rangeReason + QStringLiteral(", which takes whole numbers"));
+                      decimals > 0
+                          ? rangeReason + CTexts::text(decimals == 1 ? "value.oneDecimal"
+                                                                     : "value.decimals")
+                                              .arg(decimals)
+                          : rangeReason + CTexts::text("value.wholeNumbers"));
     }
     check.value = double(raw);
     check.word = int(qBound(qint64(-32768), raw, qint64(65535)));
@@ -120,12 +122,12 @@ CValueCheck checkValueText(const CParameter* p, const QString& text)
             return check;
         }
         return refuse(check, type.verdict,
-                      QStringLiteral("%1 does not fit the %2 data type (%3 … %4) of parameter %5")
+                      CTexts::text("value.outsideDataType")
                           .arg(text, QLatin1String(type.kind), dtoa(range.low, 0),
                                dtoa(range.high, 0), numberOf(p)));
     }
     return refuse(check, ValueVerdict::UnknownDataType,
-                  QStringLiteral("Parameter %1 has an unknown data type (%2)")
+                  CTexts::text("value.unknownDataType")
                       .arg(numberOf(p))
                       .arg(p->GetDataType()));
 }

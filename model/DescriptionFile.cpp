@@ -1,5 +1,7 @@
 #include "DescriptionFile.h"
 
+#include "texts/Texts.h"
+
 #include "StringTokenizer.h"
 #include "TextLineFile.h"
 
@@ -65,7 +67,7 @@ bool CDescriptionFile::Load(const QString& path, QString* error)
     CTextLineFile file;
     if (!file.Open(path)) {
         if (error)
-            *error = QStringLiteral("Failed to open file: ") + path;
+            *error = CTexts::text("description.openFailed").arg(path);
         return false;
     }
     read(file);
@@ -411,7 +413,7 @@ QString CDescriptionFile::GetValueName(const QString& registerText, int value, b
     }
     if (found)
         *found = false;
-    return QStringLiteral("N/A");
+    return CTexts::string(CTexts::kNotAvailable);
 }
 
 bool CDescriptionFile::GetValueOfName(const QString& registerText, const QString& name,

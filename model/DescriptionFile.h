@@ -32,7 +32,7 @@ class CDescriptionFile
 public:
     // Language index: 0 English, 1 German; any other value counts as 0. Taken at Load.
     void SetLanguageIndex(int language);
-    // Reads the whole file. False, with "Failed to open file: " and the path in *error, when it
+    // Reads the whole file. False, with "Failed to open file: " and the path in *error (in the user's language), when it
     // cannot be opened; nothing is loaded then. A line the file format does not know is skipped.
     // Only a regular file up to CInputFile::kMaxBytes is read.
     bool Load(const QString& path, QString* error = nullptr);

@@ -79,7 +79,7 @@ CCompareDialog::CCompareDialog(const CResourceLibrary& library, CUserPrompts& pr
     : CTitledDialog(prompts, parent), m_library(library)
 {
     setObjectName(QStringLiteral("CCompareDialog"));
-    setCaption(library.stringOr(ResourceId::CompareTitle, QStringLiteral("Compare Programs")));
+    setCaption(library.string(ResourceId::CompareTitle));
     setWindowTitle(caption());
     setHelpTopic(QString::fromLatin1(HelpTopic));
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -99,9 +99,9 @@ CCompareDialog::CCompareDialog(const CResourceLibrary& library, CUserPrompts& pr
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAlternatingRowColors(true);
-    m_help = new QPushButton(library.stringOr(ResourceId::CompareHelp, QStringLiteral("Help")), this);
+    m_help = new QPushButton(library.string(ResourceId::CompareHelp), this);
     m_close =
-        new QPushButton(library.stringOr(ResourceId::CompareClose, QStringLiteral("Close")), this);
+        new QPushButton(library.string(ResourceId::CompareClose), this);
     m_close->setDefault(true);
     connect(m_help, &QPushButton::clicked, this, &CTitledDialog::showHelp);
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
@@ -161,24 +161,23 @@ QString CCompareDialog::whereText(const CResourceLibrary& library, const CProgra
 void CCompareDialog::showComparison(const QString& firstName, const QString& secondName,
                                     const QList<CProgramDifference>& differences)
 {
-    QString heading = m_library.stringOr(ResourceId::CompareHeading,
-                           QStringLiteral("REPLACE_VALUE compared with REPLACE_PARAM"));
+    QString heading = m_library.string(ResourceId::CompareHeading);
     heading.replace(QLatin1String("REPLACE_VALUE"), firstName)
         .replace(QLatin1String("REPLACE_PARAM"), secondName);
     m_heading->setText(heading);
     if (differences.isEmpty())
         m_summary->setText(
-            m_library.stringOr(ResourceId::CompareEqual, QStringLiteral("The programs are equal.")));
+            m_library.string(ResourceId::CompareEqual));
     else if (differences.size() == 1)
         m_summary->setText(
-            m_library.stringOr(ResourceId::CompareOneDifference, QStringLiteral("1 difference")));
+            m_library.string(ResourceId::CompareOneDifference));
     else
         m_summary->setText(
-            m_library.stringOr(ResourceId::CompareDifferences, QStringLiteral("REPLACE differences"))
+            m_library.string(ResourceId::CompareDifferences)
                 .replace(QLatin1String("REPLACE"), QString::number(differences.size())));
 
     m_list->clear();
-    m_list->setHeaderLabels({m_library.stringOr(ResourceId::CompareWhere, QStringLiteral("Where")),
+    m_list->setHeaderLabels({m_library.string(ResourceId::CompareWhere),
                              firstName, secondName});
     m_list->setVisible(!differences.isEmpty());
     QTreeWidgetItem* group = nullptr;

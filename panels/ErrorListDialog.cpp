@@ -66,8 +66,10 @@ QString CErrorListDialog::text() const
 QString CErrorListDialog::editText(const QStringList& errors)
 {
     QString text;
+    // A failed read of a list adds an empty entry beside the reason it stored: no bare bullet.
     for (const QString& error : errors)
-        text += QStringLiteral("- ") + error + QStringLiteral("\n\n");
+        if (!error.trimmed().isEmpty())
+            text += QStringLiteral("- ") + error.trimmed() + QStringLiteral("\n\n");
     // Line breaks of every kind become one "\r\n" each, never "\r\r\n".
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -14,6 +14,9 @@
 class CTexts
 {
 public:
+    // The numbered string "N/A" (21463), which the core libraries show for what is not there.
+    static constexpr int kNotAvailable = 21463;
+
     // 0 English, 1 German; other values mean English.
     static void setLanguage(int language);
     static int language();

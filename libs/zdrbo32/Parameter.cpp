@@ -1,5 +1,7 @@
 #include "Parameter.h"
 
+#include "texts/Texts.h"
+
 #include "DataType.h"
 #include "LibraryMessages.h"
 #include "NumberText.h"
@@ -50,7 +52,7 @@ int CParameter::GetSignedValue() const
 
 QString CParameter::GetNumberText() const
 {
-    const QString group = GetParent() ? GetParent()->GetIndex() : QStringLiteral("N/A");
+    const QString group = GetParent() ? GetParent()->GetIndex() : CTexts::string(CTexts::kNotAvailable);
     return group + QLatin1Char('.') + GetIndex();
 }
 

@@ -1,5 +1,7 @@
 #include "PortTransfer.h"
 
+#include "texts/Texts.h"
+
 #include "DriveBuilder.h"
 #include "DriveDatabase.h"
 #include "ErrorStorage.h"
@@ -26,7 +28,7 @@ std::unique_ptr<CTarget> CPortTransfer::linkedDrive(const CBusSettings* settings
     if (!linked)
         return nullptr;
     if (!linked->IsLinked()) {
-        *error = QStringLiteral("The drive on the bus cannot be reached for the download.");
+        *error = CTexts::text("transfer.unreachable");
         return nullptr;
     }
     return linked;
@@ -37,8 +39,7 @@ bool CPortTransfer::copyValues(CTarget& source, CTarget& linked, QString* error)
     const CDriveDatabase* mine = source.GetDatabase();
     const CDriveDatabase* theirs = linked.GetDatabase();
     if (!mine || !theirs || mine->family != theirs->family) {
-        *error = QStringLiteral("The program is for another drive than %1; nothing written.")
-                     .arg(linked.GetTitle());
+        *error = CTexts::text("transfer.otherDrive").arg(linked.GetTitle());
         return false;
     }
     std::vector<CParameter*> parameters;
@@ -69,7 +70,7 @@ bool CPortTransfer::read(CTarget& linked, const std::vector<CParameter*>& parame
     QString error;
     if (!linked.IsLinked() || !linked.readParameters(copies, &error)) {
         CErrorStorage::AddError(
-            linked.IsLinked() ? error : QStringLiteral("Not connected: nothing was read."));
+            linked.IsLinked() ? error : CTexts::text("transfer.notConnected"));
         return false;
     }
     for (size_t i = 0; i < copies.size(); ++i)

@@ -39,6 +39,8 @@ private slots:
             << QStringList{"one\ntwo"} << QStringLiteral("- one\r\ntwo\r\n\r\n");
         QTest::newRow("break already CR LF")
             << QStringList{"one\r\ntwo"} << QStringLiteral("- one\r\ntwo\r\n\r\n");
+        QTest::newRow("empty entries of failed list reads")
+            << QStringList{"", "A", " \n", "B\n"} << QStringLiteral("- A\r\n\r\n- B\r\n\r\n");
     }
     void editTextFormsOneEntryPerError()
     {

@@ -139,7 +139,7 @@ TEST_F(BundlesTest, EnglishTextsAreTheSystemsOwn)
         {21530, "All the parameters data is not uploaded.\n\n Do you want to save AP program?"},
         {128, "Quillon for DC Drives\n\nTaldor\nQuillon Files (*.ap)\n.ap\n"
               "TaldorQuillon.Document\nTaldor Document"},
-        {21472, "IDS_ERROR_VALUE_INVALID_U8"},
+        {21472, "Invalid value: a whole number from 0 to 255 is allowed."},
         {21498, "You're entering Offline mode. In Offline mode you don't have access to "
                 "parameters whose data you haven't uploaded. Do you want to upload all "
                 "parameter data before entering to the offline mode."},

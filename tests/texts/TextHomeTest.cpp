@@ -132,8 +132,14 @@ TEST(TextHome, EveryKeyTheCodeNamesIsAMessage)
     static const QRegularExpression keyLike(QStringLiteral("^([a-z]+)\\.[A-Za-z0-9.]+$"));
     for (const QString& path : programSources()) {
         for (const CSourceLiteral& literal : sourceLiterals(readSource(path))) {
+            // A key's name is lowerCamelCase or numbered ("cli.noSuchParameter",
+            // "bus.exception4"); a plain lower-case name counts when handed to text() directly,
+            // so that file names such as "trend.csv" are not taken for keys.
             const QRegularExpressionMatch m = keyLike.match(literal.text);
-            if (m.hasMatch() && prefixes.contains(m.captured(1)))
+            const QString name = literal.text.section(QLatin1Char('.'), -1);
+            const bool named = name != name.toLower() || name.contains(QRegularExpression("[0-9]")) ||
+                               literal.statement.trimmed().endsWith(QLatin1String("text("));
+            if (m.hasMatch() && prefixes.contains(m.captured(1)) && named)
                 EXPECT_TRUE(known.contains(literal.text))
                     << path.mid(kSource.size() + 1).toStdString() << ":" << literal.line
                     << ": no message \"" << literal.text.toStdString() << "\"";
