@@ -15,7 +15,7 @@ namespace drivesearch {
 
 QString nodeText(const CLinkContext& context)
 {
-    return context.text(ResourceId::JobNode, "Node %1 of %2");
+    return context.text(ResourceId::JobNode);
 }
 
 CFound find(const CLinkContext& context, const CBusSettings& settings,

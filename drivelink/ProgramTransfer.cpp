@@ -144,7 +144,7 @@ bool CProgramTransfer::uploadCommand(CProgramDiagram& view, CProgramDocument& do
                                   m_references.passCode, m_references.breakpoint})
         list.push_back(reference);
     CJobUpload upload(list, UploadFailure::GoOn,
-                      {m_context.text(ResourceId::JobGroup, "Group %1 of %2: %3"),
+                      {m_context.text(ResourceId::JobGroup),
                        drivesearch::nodeText(m_context)});
     BusWork work;
     if (target->IsLinked())
@@ -236,7 +236,7 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
     };
     const auto outcome = std::make_shared<Outcome>();
     const std::shared_ptr<CTarget> writer(std::move(found.target));
-    const QString groupText = m_context.text(ResourceId::JobGroup, "Group %1 of %2: %3");
+    const QString groupText = m_context.text(ResourceId::JobGroup);
     const auto programScope =
         scope == Scope::All ? programdownload::Scope::All : programdownload::Scope::Application;
     const BusWork work = [outcome, writer, programScope, groupText](CJobControl& job) {
