@@ -87,7 +87,10 @@ bool CQuillonDoc::OnSaveDocument(const QString& path)
     CParameterGroup* root = current->GetRootGroup();
     const bool online = onlineFlag() != 0;
     if (online) {
-        const bool uploaded = m_connection && m_connection->uploadAllParameters(*this);
+        bool cancelled = false;
+        const bool uploaded = m_connection && m_connection->uploadAllParameters(*this, &cancelled);
+        if (cancelled)
+            return false; // the user stopped the save with the upload
         setAllParametersUploaded(uploaded ? 1 : 0);
         if (!uploaded)
             m_prompts.showErrorList(nullptr);

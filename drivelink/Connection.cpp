@@ -105,17 +105,6 @@ bool CConnection::isSameDrive(const CTarget* a, const CTarget* b)
            a->GetDriveInfo()->GetModelCode() == b->GetDriveInfo()->GetModelCode();
 }
 
-bool CConnection::ensureBusConnection()
-{
-    if (CCommunicationFacade::IsPortOpened())
-        return true;
-    if (!m_configuration)
-        return false;
-    return drivesearch::find(m_context, *m_configuration->GetActiveBusSettings(),
-                             m_configuration->GetWorkingDirectory())
-               .target != nullptr;
-}
-
 void CConnection::replaceTarget(CConnectionDocument& document, std::unique_ptr<CTarget> target)
 {
     m_polling.stopPolling();
@@ -228,6 +217,16 @@ bool CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
         upload = user().ask(text(ResourceId::EnteringOffline), true);
         if (upload == Answer::Cancel)
             return false; // still online, nothing touched
+        if (upload == Answer::Yes && document.program().target()) {
+            m_frame.redrawFrame();
+            bool cancelled = false;
+            const bool uploaded = uploadAllParameters(document, &cancelled);
+            if (cancelled)
+                return false; // the upload's Cancel: still online, nothing read
+            document.program().setAllParametersUploaded(uploaded ? 1 : 0);
+            if (!uploaded)
+                user().showErrorList();
+        }
     }
 
     document.program().setOnlineFlag(online ? 1 : 0);
@@ -244,15 +243,6 @@ bool CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
     } else {
         if (wasOnline && ask && upload == Answer::No)
             CParameterSet::SetOnline(false);
-        if (wasOnline && ask && upload == Answer::Yes) {
-            m_frame.redrawFrame();
-            if (document.program().target()) {
-                const bool uploaded = uploadAllParameters(document);
-                document.program().setAllParametersUploaded(uploaded ? 1 : 0);
-                if (!uploaded)
-                    user().showErrorList();
-            }
-        }
         m_polling.stopPolling();
         if (document.program().target())
             document.program().target()->StopMonitoring();
@@ -266,8 +256,10 @@ bool CConnection::switchOnline(CConnectionDocument& document, bool online, bool 
     return true;
 }
 
-bool CConnection::uploadAllParameters(CConnectionDocument& document)
+bool CConnection::uploadAllParameters(CConnectionDocument& document, bool* cancelled)
 {
+    if (cancelled)
+        *cancelled = false;
     CTarget* target = document.program().target();
     CParameterGroup* root = target ? target->GetRootGroup() : nullptr;
     if (!root)
@@ -305,8 +297,11 @@ bool CConnection::uploadAllParameters(CConnectionDocument& document)
     const BusWork work = upload.readLinked(*target);
     const auto end = work ? user().runJob(uploading, work, CUserInteraction::CancelMode::AtOnce)
                           : CUserInteraction::JobEnd::Done;
-    if (end == CUserInteraction::JobEnd::Cancelled)
+    if (end == CUserInteraction::JobEnd::Cancelled) {
+        if (cancelled)
+            *cancelled = true;
         return false;
+    }
     QStringList errors;
     if (!upload.store(&errors)) {
         for (const QString& error : errors)

@@ -15,31 +15,31 @@ class CTargetDirector;
 
 // Gives the document its target and moves it between empty, offline and online: the bus scan,
 // the offline target of a program file, the online and offline switch with the user's consent,
-// the full upload and the reaction to a lost connection. Every step runs on the user-interface
-// thread, blocks it and tells the user through the wait window what it does (the context's
-// user interaction). The configuration may be null (then nothing connects); all references
-// outlive this object.
+// the full upload and the reaction to a lost connection. User-interface thread only; the scan and
+// the full upload run as bus jobs of the context's user interaction (off this thread, with
+// Cancel), the rest tells the user through the wait window what it does. The configuration may
+// be null (then nothing connects); all references outlive this object.
 class CConnection
 {
 public:
     CConnection(CConnectionFrame& frame, CPolling& polling, CConfiguration* configuration,
                 const CLinkContext& context);
 
-    // True when the bus port is open or a scan with the configured settings found drives.
-    bool ensureBusConnection();
     // Scans and builds the target of the drive found; true when the document holds a
-    // supported target afterwards. Failures show the library's message or the refusal.
+    // supported target afterwards. Failures show the library's message or the refusal; a
+    // cancelled scan shows nothing and changes nothing.
     bool connectDrive(CConnectionDocument& document);
     // Builds the offline target of a program file (reusing the document's target of the same
     // drive), switches offline, loads the values and binds the diagram.
     bool openRestoredTarget(CConnectionDocument& document, const QString& path);
     // Online: connects. Offline: asks whether to upload everything first when ask is set
-    // (Cancel keeps the document online). A modified program is offered for saving first; when
+    // (Cancel there or in the upload's wait window keeps the document online). A modified program is offered for saving first; when
     // ask is set, a Yes whose save did not happen abandons the switch. False when the switch was
     // abandoned or cancelled (nothing changed, the status line included).
     bool switchOnline(CConnectionDocument& document, bool online, bool ask);
-    // Reads every group of the target; true when every group was read.
-    bool uploadAllParameters(CConnectionDocument& document);
+    // Reads every group of the target; true when every group was read. A cancelled upload
+    // changes nothing and answers false with *cancelled set (when given).
+    bool uploadAllParameters(CConnectionDocument& document, bool* cancelled = nullptr);
     // The frame's handler of the lost connection: offline without questions, then the message;
     // nothing when the document is no longer online.
     void onConnectionLost(CConnectionDocument* document);

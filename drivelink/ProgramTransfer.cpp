@@ -247,7 +247,11 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
                 outcome->stopped = true;
                 return false;
             }
-            job.report(groupText.arg(next + 1).arg(groups.size()).arg(groups[next]));
+            const CParameterGroup* group = findGroup(writer.get(), QString::number(groups[next]));
+            job.report(groupText.arg(next + 1)
+                           .arg(groups.size())
+                           .arg(group ? group->GetIndex() + QStringLiteral(" - ") + group->GetName()
+                                      : QString::number(groups[next])));
             return true;
         };
         outcome->ok =

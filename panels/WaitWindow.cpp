@@ -78,11 +78,16 @@ void CWaitWindow::showJob(const QString& text, std::function<void()> onCancel)
     window->setWindowModality(Qt::ApplicationModal);
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     // Below the text: the line of where the job is, then Cancel; the window grows by both.
-    const QRect area = m_label->geometry();
+    // The progress line follows the text's last line, the text taking no more than its room.
+    m_label->setText(text.left(MaxTextLength));
     const int lineHeight = m_label->fontMetrics().height() + 4;
+    QRect area = m_label->geometry();
+    const int needed = m_label->heightForWidth(area.width());
+    area.setHeight(qBound(lineHeight, needed > 0 ? needed : lineHeight, area.height()));
+    m_label->setGeometry(area);
     m_where = new QLabel(window);
     m_where->setObjectName(QStringLiteral("WaitProgress"));
-    m_where->setGeometry(area.left(), area.bottom() + 2, area.width(), lineHeight);
+    m_where->setGeometry(area.left(), area.bottom() + 6, area.width(), lineHeight);
     m_cancel = new QPushButton(m_library.string(ResourceId::JobCancel), window);
     m_cancel->setObjectName(QStringLiteral("WaitCancel"));
     const QSize button(qMax(75, m_cancel->sizeHint().width()), qMax(23, m_cancel->sizeHint().height()));

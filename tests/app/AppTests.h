@@ -134,6 +134,7 @@ private slots:
     void uploadIsCancelledWithoutChangingTheProgram_data();
     void uploadIsCancelledWithoutChangingTheProgram();
     void downloadStopsBetweenGroups();
+    void cancelledUploadBeforeOfflineStaysOnline();
 
 private:
     // quillon-sim over TCP with the arguments, then the editor offline on its device, nodes

@@ -222,3 +222,28 @@ void CBusJobTest::downloadStopsBetweenGroups()
     QVERIFY(port.readRegisters(1, 8510, 1, &word, &busError));
     QVERIFY(word != 999);
 }
+
+void CBusJobTest::cancelledUploadBeforeOfflineStaysOnline()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({QStringLiteral("--delay-ms"), QStringLiteral("30")}, &error),
+             qPrintable(error));
+    CAppFixture::Settings settings;
+    settings.device = sim.device();
+    settings.startOnline = 1;
+    QVERIFY(start(settings));
+    CQuillonDoc* document = app().document();
+    QCOMPARE(document->onlineFlag(), 1);
+    prompts().clear();
+    prompts().answer(CUserPrompts::Answer::Yes); // upload everything first
+    CCancelClicker clicker([](const QString& where) { return where.startsWith("Group 2 of "); });
+    app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+
+    QVERIFY(clicker.clickedAt().startsWith(QLatin1String("Group 2 of ")));
+    QCOMPARE(document->onlineFlag(), 1);
+    QCOMPARE(document->allParametersUploaded(), 0);
+    QVERIFY(app().polling().isRunning()); // paused for the job only
+    QVERIFY(prompts().shownErrorLists().isEmpty());
+    QVERIFY(app().mainFrame()->action(CMainFrame::DriveOffline)->isEnabled());
+}
