@@ -1,5 +1,6 @@
 #include "RecoveryFile.h"
 
+#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/Target.h"
 
 #include <QDir>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 constexpr qint64 kMaxNoteSize = 64 * 1024;
@@ -43,13 +43,7 @@ bool CRecoveryFile::write(CParameterGroup* root, const CNote& note, QString* err
     object.insert(kOriginalKey, note.originalPath);
     object.insert(kTitleKey, note.title);
     object.insert(kLastEditKey, note.lastEdit.toUTC().toString(Qt::ISODateWithMs));
-    QSaveFile file(notePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
-        !file.commit()) {
-        *error = QStringLiteral("%1: %2").arg(notePath(), file.errorString());
-        return false;
-    }
-    return true;
+    return COutputFile::writeFile(notePath(), QJsonDocument(object).toJson(), error);
 }
 
 bool CRecoveryFile::read(CNote* note) const

@@ -1,6 +1,8 @@
 #include "EditorCommandLine.h"
 #include "QuillonApp.h"
 
+#include "zdrbo32/OutputFile.h"
+
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -23,6 +25,7 @@ bool answered(const CEditorCommandLine& line, const QString& name)
 
 int main(int argc, char** argv)
 {
+    COutputFile::failWritesPastSizeLimit();
     // --help and --version answer without a window system.
     QStringList raw;
     for (int i = 0; i < argc; ++i)

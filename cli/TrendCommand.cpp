@@ -10,9 +10,9 @@
 #include "model/TrendCsv.h"
 
 #include "zdrbo32/OnlineTarget.h"
+#include "zdrbo32/OutputFile.h"
 #include "zdrcom32/ModbusPort.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <atomic>
@@ -109,15 +109,18 @@ int runTrend(CCliContext& context)
         return context.fail(
             QStringLiteral("a trend holds at most %1 signals").arg(CTrendRecorder::MaxSignals));
 
-    QFile file;
+    // The rows go to a file beside the old one, which replaces it only when the trend recorded
+    // a row: a trend that failed at once leaves the old file as it was.
+    COutputFile file(csvPath);
     QTextStream fileStream;
     if (toFile) {
-        file.setFileName(csvPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            return context.fail(csvPath + QStringLiteral(": ") + file.errorString());
-        fileStream.setDevice(&file);
+        QString error;
+        if (!file.open(&error))
+            return context.fail(error);
+        fileStream.setDevice(file.device());
     }
     QTextStream& out = toFile ? fileStream : context.out();
+    bool recorded = false;
 
     if (!session.connect())
         return CCliContext::LinkFailed;
@@ -157,8 +160,10 @@ int runTrend(CCliContext& context)
     const auto end = start + std::chrono::duration<double>(durationS);
     const auto write = [&]() {
         for (const auto& [time, values] : queue.take()) {
-            if (time <= durationS)
+            if (time <= durationS) {
                 out << trendcsv::rowLine(signalList, time, values) << '\n';
+                recorded = true;
+            }
         }
         out.flush();
     };
@@ -168,8 +173,9 @@ int runTrend(CCliContext& context)
     }
     polling.stopPolling();
     write();
-    if (toFile && file.error() != QFileDevice::NoError)
-        return context.fail(csvPath + QStringLiteral(": ") + file.errorString());
+    QString error;
+    if (toFile && recorded && !file.commit(&error))
+        return context.fail(error);
     if (lost)
         return context.fail(QStringLiteral("the link to the drive was lost"),
                             CCliContext::LinkFailed);

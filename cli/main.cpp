@@ -6,6 +6,8 @@
 #include "CliCommands.h"
 #include "CliContext.h"
 
+#include "zdrbo32/OutputFile.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -17,6 +19,7 @@
 
 int main(int argc, char* argv[])
 {
+    COutputFile::failWritesPastSizeLimit();
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (argc > 1 && std::strcmp(argv[1], "export") == 0) {

@@ -1,8 +1,9 @@
 #include "LinkStatistics.h"
 
+#include "zdrbo32/OutputFile.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 QByteArray CLinkStatistics::toJson() const
 {
@@ -24,10 +25,5 @@ QByteArray CLinkStatistics::toJson() const
 
 bool CLinkStatistics::save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toJson()) < 0 || !file.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return COutputFile::writeFile(path, toJson(), error);
 }

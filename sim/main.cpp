@@ -6,6 +6,8 @@
 #include "SimulatedDrive.h"
 #include "TcpLink.h"
 
+#include "zdrbo32/OutputFile.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -73,6 +75,7 @@ QString nodeList(const QList<int>& nodes)
 
 int main(int argc, char* argv[])
 {
+    COutputFile::failWritesPastSizeLimit();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     CSimOptions options;
@@ -92,6 +95,11 @@ int main(int argc, char* argv[])
     if (!options.device.isEmpty() && !CRtuLink::isSupportedBaud(options.baud)) {
         fail(QStringLiteral("baud rate %1 is not one a serial device takes (1200 … 230400)")
                  .arg(options.baud));
+        return 2;
+    }
+    // The statistics are written at the end: a target they may not replace is refused now.
+    if (!options.statsFile.isEmpty() && !COutputFile::checkTarget(options.statsFile, &error)) {
+        fail(error);
         return 2;
     }
     // One drive a node, each with its own parameters and running program.
@@ -150,7 +158,7 @@ int main(int argc, char* argv[])
     g_loop = nullptr;
     if (!options.statsFile.isEmpty() && !link->statistics().save(options.statsFile, &error)) {
         fail(error);
-        return 1;
+        return 2;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
+#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTextStream>
 #include <QTimer>
@@ -412,20 +412,20 @@ void CTrendWindow::update()
 
 bool CTrendWindow::exportCsv(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        *error = text(ResourceId::TrendWriteFailed).arg(path, file.errorString());
+    COutputFile file(path);
+    if (!file.open(error)) {
+        *error = text(ResourceId::TrendWriteFailed).arg(path, file.reason());
         return false;
     }
-    QTextStream out(&file);
+    QTextStream out(file.device());
     const std::vector<CTrendSignal> signalList = m_recorder.signalList();
     out << trendcsv::headerLine(signalList) << '\n';
     m_recorder.forEachRow([&](double time, const std::vector<double>& values) {
         out << trendcsv::rowLine(signalList, time, values) << '\n';
     });
     out.flush();
-    if (!file.commit()) {
-        *error = text(ResourceId::TrendWriteFailed).arg(path, file.errorString());
+    if (!file.commit(error)) {
+        *error = text(ResourceId::TrendWriteFailed).arg(path, file.reason());
         return false;
     }
     return true;
@@ -434,8 +434,10 @@ bool CTrendWindow::exportCsv(const QString& path, QString* error) const
 bool CTrendWindow::savePicture(const QString& path, QString* error)
 {
     update();
-    if (!m_chart || !m_chart->widget()->grab().save(path, "PNG")) {
-        *error = text(ResourceId::TrendWriteFailed).arg(path, QString());
+    COutputFile file(path);
+    if (!m_chart || !file.open(error) || !m_chart->widget()->grab().save(file.device(), "PNG") ||
+        !file.commit(error)) {
+        *error = text(ResourceId::TrendWriteFailed).arg(path, file.reason());
         return false;
     }
     return true;

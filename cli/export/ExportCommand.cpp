@@ -16,6 +16,7 @@
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/Target.h"
 
 #include <QApplication>
@@ -32,9 +33,9 @@
 
 namespace {
 
-bool writePdf(const CDiagramRenderer& renderer, const QString& path)
+bool writePdf(const CDiagramRenderer& renderer, QIODevice* device)
 {
-    QPdfWriter writer(path);
+    QPdfWriter writer(device);
     writer.setResolution(96);
     const QSizeF points(CDiagramRenderer::Width * 72.0 / 96.0,
                         CDiagramRenderer::Height * 72.0 / 96.0);
@@ -47,10 +48,10 @@ bool writePdf(const CDiagramRenderer& renderer, const QString& path)
     return painter.end();
 }
 
-bool writeSvg(const CDiagramRenderer& renderer, const QString& path)
+bool writeSvg(const CDiagramRenderer& renderer, QIODevice* device)
 {
     QSvgGenerator generator;
-    generator.setFileName(path);
+    generator.setOutputDevice(device);
     generator.setSize(CDiagramRenderer::size());
     generator.setViewBox(QRect(QPoint(), CDiagramRenderer::size()));
     generator.setResolution(96);
@@ -80,6 +81,11 @@ int runExport(CCliContext& context, AfterExport after)
         return context.fail(
             QStringLiteral("%1: the picture is written as .png, .pdf or .svg").arg(output));
 
+    // The picture goes to a file beside the target, which it replaces only when it is whole.
+    QString error;
+    COutputFile picture(output);
+    if (!picture.open(&error))
+        return context.fail(error);
     int code = CCliContext::Success;
     std::unique_ptr<CTarget> file = context.openProgram(context.arguments().first(), &code);
     if (!file)
@@ -88,7 +94,6 @@ int runExport(CCliContext& context, AfterExport after)
     bool haveDescription = false;
     if (!descriptionOptions.load(*file, &description, &haveDescription))
         return CCliContext::BadInput;
-    QString error;
 
     CResourceLibrary library;
     const QString bundleName = CResourceLibrary::bundleFileName(descriptionOptions.language());
@@ -130,15 +135,17 @@ int runExport(CCliContext& context, AfterExport after)
 
     view.setUpdatesEnabled(true);
     const CDiagramRenderer renderer(view);
-    bool written = false;
+    bool drawn = false;
     if (suffix == QLatin1String("png"))
-        written = CPngWriter::write(renderer.image(), output);
+        drawn = CPngWriter::write(renderer.image(), picture.device());
     else if (suffix == QLatin1String("pdf"))
-        written = writePdf(renderer, output);
+        drawn = writePdf(renderer, picture.device());
     else
-        written = writeSvg(renderer, output);
-    if (!written)
-        return context.fail(QStringLiteral("%1: cannot be written").arg(output));
+        drawn = writeSvg(renderer, picture.device());
+    if (!drawn)
+        return context.fail(picture.writeFailure());
+    if (!picture.commit(&error))
+        return context.fail(error);
     // The writers are gone, so the file is closed; what is left is only memory.
     if (after == AfterExport::EndProcess) {
         context.out().flush();

@@ -1,6 +1,7 @@
 #include "PngWriter.h"
 
-#include <QFile>
+#include "zdrbo32/OutputFile.h"
+
 #include <QImage>
 
 #include <zlib.h>
@@ -188,13 +189,15 @@ QByteArray CPngWriter::encode(const QImage& image)
     return bytes;
 }
 
-bool CPngWriter::write(const QImage& image, const QString& path)
+bool CPngWriter::write(const QImage& image, QIODevice* device)
 {
     const QByteArray bytes = encode(image);
-    QFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    return !bytes.isEmpty() && device->write(bytes) == bytes.size();
+}
+
+bool CPngWriter::write(const QImage& image, const QString& path)
+{
+    COutputFile file(path);
+    QString error;
+    return file.open(&error) && write(image, file.device()) && file.commit(&error);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class QImage;
 
 // Writes a picture as a PNG file quickly: 8-bit RGB (RGBA when the picture has an alpha
@@ -15,6 +16,8 @@ class CPngWriter
 public:
     // The file's bytes; empty for a null picture.
     static QByteArray encode(const QImage& image);
-    // Writes the file, replacing any old one; false when it cannot be encoded or written.
+    // Writes the file's bytes to device; false when they cannot be encoded or written.
+    static bool write(const QImage& image, QIODevice* device);
+    // Writes the file through COutputFile; false when it cannot be encoded or written.
     static bool write(const QImage& image, const QString& path);
 };

@@ -2,11 +2,14 @@
 
 #include "ExportCommand.h"
 
+#include "zdrbo32/OutputFile.h"
+
 #include <QApplication>
 #include <QTextStream>
 
 int main(int argc, char* argv[])
 {
+    COutputFile::failWritesPastSizeLimit();
     // Headless unless the caller chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,11 +1,10 @@
 #include "IniFile.h"
 
-#include "DurableSave.h"
+#include "OutputFile.h"
 #include "InputFile.h"
 #include "NumberText.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 // SimpleIni is used header-only with 8-bit keys and values, which hold UTF-8 text.
 #define SI_NO_CONVERSION
@@ -166,15 +165,5 @@ bool CIniFile::writeKey(const QString& section, const QString& key, const QStrin
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();
     disk.m_ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
-    QSaveFile out(m_path);
-    QString reason;
-    if (!out.open(QIODevice::WriteOnly) || out.write(disk.save()) < 0) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_path, out.errorString());
-        return false;
-    }
-    if (!durablesave::commit(out, &reason)) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_path, reason);
-        return false;
-    }
-    return true;
+    return COutputFile::writeFile(m_path, disk.save(), &m_lastError);
 }

@@ -1,7 +1,7 @@
 #include "ProgramFile.h"
 
 #include "DataType.h"
-#include "DurableSave.h"
+#include "OutputFile.h"
 #include "InputFile.h"
 #include "LibraryMessages.h"
 #include "NumberText.h"
@@ -405,12 +405,7 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
     }
     appendRecord(&text, {u"end", QString::number(count)});
 
-    QString reason;
-    if (!durablesave::writeFile(path, text.toUtf8(), &reason)) {
-        *error = M::text(M::FileWriteFailed).arg(path, reason);
-        return false;
-    }
-    return true;
+    return COutputFile::writeFile(path, text.toUtf8(), error);
 }
 
 QString CProgramFile::escape(const QString& text)
