@@ -70,6 +70,8 @@ int startEmbeddedDrive(const QString& family, QString* error)
     }
     CSimOptions options;
     options.port = 0;
+    // The editor's own drive: its one client is this process, whose link may rest for long.
+    options.idleTimeoutS = 0;
     auto link = std::make_unique<CTcpLink>(CDriveSet{{1, drive.get()}}, options);
     if (!link->listen(error))
         return -1;

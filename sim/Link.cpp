@@ -2,6 +2,8 @@
 
 #include "SimOptions.h"
 
+#include <algorithm>
+
 CLink::CLink(const CDriveSet& drives, const CSimOptions& options) : m_scheduler(options)
 {
     for (const auto& [node, drive] : drives)
@@ -17,10 +19,28 @@ std::vector<CLink::Outgoing> CLink::takeDue(Clock::time_point now)
 {
     std::vector<Outgoing> due;
     while (!m_outgoing.empty() && m_outgoing.front().sendAt <= now) {
+        const auto waiting = m_waiting.find(m_outgoing.front().channel);
+        if (waiting != m_waiting.end() && --waiting->second <= 0)
+            m_waiting.erase(waiting);
         due.push_back(std::move(m_outgoing.front()));
         m_outgoing.pop_front();
     }
     return due;
+}
+
+bool CLink::hasRoom(int channel) const
+{
+    const auto waiting = m_waiting.find(channel);
+    return waiting == m_waiting.end() || waiting->second < kMostWaitingAnswers;
+}
+
+void CLink::dropAnswers(int channel)
+{
+    if (m_waiting.erase(channel) == 0)
+        return;
+    m_outgoing.erase(std::remove_if(m_outgoing.begin(), m_outgoing.end(),
+                                    [channel](const Outgoing& o) { return o.channel == channel; }),
+                     m_outgoing.end());
 }
 
 int CLink::findReady(const std::vector<pollfd>& ready, int fd)

@@ -42,6 +42,11 @@ public:
 
     const CLinkStatistics& statistics() const { return m_statistics; }
 
+    // The answers one channel may have waiting: a client that sends faster than it is answered
+    // (pipelining, or a delay) is read no further until some have gone out, so that what is
+    // queued, and the work of one round of the loop, stay bounded.
+    static constexpr int kMostWaitingAnswers = 32;
+
 protected:
     // An answer waiting for its time; `channel` is the link's own (a connection, or 0).
     struct Outgoing
@@ -63,12 +68,18 @@ protected:
                 Spoil spoil);
     // Answers that are due, in order; the caller sends them.
     std::vector<Outgoing> takeDue(Clock::time_point now);
+    // Whether another answer of the channel may be queued.
+    bool hasRoom(int channel) const;
+    bool waitsForAnswers(int channel) const { return m_waiting.count(channel) > 0; }
+    // Drops the answers still waiting for a channel that has gone.
+    void dropAnswers(int channel);
     static int findReady(const std::vector<pollfd>& ready, int fd);
 
     std::map<int, CModbusResponder> m_responders;
     CAnswerScheduler m_scheduler;
     CLinkStatistics m_statistics;
     std::deque<Outgoing> m_outgoing;
+    std::map<int, int> m_waiting; // answers in m_outgoing by channel
 };
 
 template <typename Frame, typename Spoil>
@@ -77,7 +88,8 @@ void CLink::answer(int node, const QByteArray& pdu, int channel, Clock::time_poi
 {
     if (!pdu.isEmpty())
         ++m_statistics.requestsByFunction[static_cast<quint8>(pdu[0])];
-    if (m_scheduler.linkDropped()) {
+    // A line's drive misses what comes while it is still busy with what it has not answered.
+    if (m_scheduler.linkDropped() || !hasRoom(channel)) {
         ++m_statistics.requestsUnanswered;
         return;
     }
@@ -88,4 +100,5 @@ void CLink::answer(int node, const QByteArray& pdu, int channel, Clock::time_poi
     if (plan.corrupt)
         spoil(&bytes);
     m_outgoing.push_back({plan.sendAt, channel, bytes, plan.dropAfter});
+    ++m_waiting[channel];
 }

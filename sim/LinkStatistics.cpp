@@ -19,6 +19,7 @@ QByteArray CLinkStatistics::toJson() const
     object.insert(QStringLiteral("answersOfOtherDrives"), double(answersOfOtherDrives));
     object.insert(QStringLiteral("bytesDropped"), double(bytesDropped));
     object.insert(QStringLiteral("requestsUnanswered"), double(requestsUnanswered));
+    object.insert(QStringLiteral("broadcasts"), double(broadcasts));
     object.insert(QStringLiteral("requestsByFunction"), functions);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }

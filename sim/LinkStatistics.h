@@ -15,7 +15,8 @@ struct CLinkStatistics
     long long framesForOtherNodes = 0;
     long long answersOfOtherDrives = 0; // RTU answers of other drives that passed
     long long bytesDropped = 0;         // RTU bytes that fit no frame, or a broken TCP stream
-    long long requestsUnanswered = 0;   // lost to --drop-after
+    long long requestsUnanswered = 0;   // lost to --drop-after, or while too many waited
+    long long broadcasts = 0;           // RTU broadcast writes carried out
     std::map<int, long long> requestsByFunction; // requests to this node
 
     QByteArray toJson() const;

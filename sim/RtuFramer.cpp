@@ -41,10 +41,19 @@ int CRtuFramer::requestLength(const QByteArray& buffer)
     case 0x0F:
     case 0x10:
         return countedLength(buffer, 6, 0);
+    case 0x14:
+    case 0x15:
+        return countedLength(buffer, 2, 0);
     case 0x16:
         return 10;
     case 0x17:
         return countedLength(buffer, 10, 0);
+    case 0x18:
+        return 6;
+    case 0x2B: // encapsulated interface: only "read device identification" has a fixed length
+        if (buffer.size() < 3)
+            return 0;
+        return byteAt(buffer, 2) == 0x0E ? 7 : -1;
     default:
         return -1;
     }
@@ -64,6 +73,8 @@ int CRtuFramer::answerLength(const QByteArray& buffer)
     case 0x04:
     case 0x0C:
     case 0x11:
+    case 0x14:
+    case 0x15:
     case 0x17:
         return countedLength(buffer, 2, 0);
     case 0x05:
@@ -109,9 +120,20 @@ bool CRtuFramer::next(QByteArray* frame, bool lineSilent)
             m_buffer.remove(0, answer);
             continue;
         }
+        // A function whose length no table knows (a user function, an encapsulated request)
+        // ends where the line falls silent: all that came before the silence is the frame
+        // when its CRC checks.
+        const bool unknown = request < 0 && answer < 0;
+        if (unknown && lineSilent && size <= kLongestFrame &&
+            CCrc16::check(m_buffer.constData(), size)) {
+            *frame = m_buffer.left(size - 2);
+            m_buffer.clear();
+            return true;
+        }
         // Wait while a shape that fits could still complete, unless the line fell silent: a
         // frame is sent in one go, so the buffered start was no frame.
-        const bool couldGrow = request == 0 || answer == 0 || request > size || answer > size;
+        const bool couldGrow =
+            unknown || request == 0 || answer == 0 || request > size || answer > size;
         if (couldGrow && !lineSilent)
             return false;
         ++m_droppedBytes;

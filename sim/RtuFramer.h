@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // Cuts the byte stream of an RTU bus into request frames. The length of a frame follows from
-// its function code (and byte count); a frame is taken only when its CRC checks. Answers of
+// its function code (and byte count); a function whose length is not known ends at the silence
+// after it; a frame is taken only when its CRC checks. Answers of
 // other drives that pass on the bus are recognised by their shape and skipped; bytes that fit
 // no frame are dropped one at a time until the stream is in step again. Any bytes are safe.
 class CRtuFramer
@@ -23,7 +24,8 @@ public:
     int skippedAnswers() const { return m_skippedAnswers; }
 
     // Lengths of a frame starting the buffer: > 0 the whole length with CRC, 0 more bytes are
-    // needed to tell, -1 no frame of that kind has this function code or shape.
+    // needed to tell, -1 no frame of that kind has this function code or shape (or its length
+    // is told by the silence after it alone).
     static int requestLength(const QByteArray& buffer);
     static int answerLength(const QByteArray& buffer);
 

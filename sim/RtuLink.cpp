@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 namespace {
+constexpr int kBroadcast = 0;
 constexpr std::chrono::milliseconds kShortestSilence(10);
 constexpr std::chrono::milliseconds kReopenDelay(500);
 
@@ -169,6 +170,10 @@ void CRtuLink::takeFrames(Clock::time_point now, bool lineSilent)
     while (m_framer.next(&frame, lineSilent)) {
         ++m_statistics.framesReceived;
         const int address = static_cast<quint8>(frame[0]);
+        if (address == kBroadcast) {
+            carryOutBroadcast(frame.mid(1));
+            continue;
+        }
         if (!servesNode(address)) {
             ++m_statistics.framesForOtherNodes;
             continue;
@@ -185,6 +190,18 @@ void CRtuLink::takeFrames(Clock::time_point now, bool lineSilent)
             [](QByteArray* bytes) { (*bytes)[bytes->size() - 1] ^= char(0x5A); });
     }
     countFramer();
+}
+
+void CRtuLink::carryOutBroadcast(const QByteArray& pdu)
+{
+    const int function = static_cast<quint8>(pdu[0]);
+    // Only writes can be broadcast: every drive on the line carries them out, none answers.
+    if (m_scheduler.linkDropped() || (function != 0x06 && function != 0x10))
+        return;
+    ++m_statistics.requestsByFunction[function];
+    ++m_statistics.broadcasts;
+    for (auto& responder : m_responders)
+        responder.second.respond(pdu);
 }
 
 void CRtuLink::countFramer()

@@ -7,7 +7,8 @@
 
 // Modbus RTU server on a serial device or pseudo-terminal at the node address of the options.
 // Frames for other nodes and answers of other drives pass without an answer and without
-// losing step; a broadcast (address 0) is not answered either. When the device hangs up (the
+// losing step; a broadcast write (address 0, functions 6 and 16) is carried out by every drive
+// of the line and answered by none. When the device hangs up (the
 // other end of a pseudo-terminal pair went away) it is opened again every half second.
 class CRtuLink : public CLink
 {
@@ -44,6 +45,7 @@ private:
 
     void receive(Clock::time_point now);
     void takeFrames(Clock::time_point now, bool lineSilent);
+    void carryOutBroadcast(const QByteArray& pdu);
     void send(const QByteArray& bytes);
     void hangUp(Clock::time_point now);
     void countFramer();

@@ -41,7 +41,8 @@ QString CSimOptions::usage()
     return QStringLiteral(
         "usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE "
         "[--baud N] [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] "
-        "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]");
+        "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] "
+        "[--stats FILE]");
 }
 
 namespace {
@@ -69,6 +70,7 @@ const COptionText kOptions[] = {
     {"delay-ms", "N", "Every answer goes out N ms late."},
     {"corrupt-every", "N", "Every Nth answer is spoiled (bad CRC or function)."},
     {"pace", "", "Every exchange takes its wire time at the baud rate."},
+    {"idle-timeout", "S", "TCP: closes connections idle for S seconds; 0 never; default 60."},
     {"stats", "FILE", "At the end, the link's statistics as JSON."},
 };
 
@@ -208,6 +210,7 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
         {"drop-after", number(1, 1 << 30, &dropAfter)},
         {"delay-ms", number(0, 600000, &delayMs)},
         {"corrupt-every", number(1, 1 << 30, &corruptEvery)},
+        {"idle-timeout", number(0, 86400, &idleTimeoutS)},
         {"stats",
          [this](const QString& v) {
              statsFile = v;

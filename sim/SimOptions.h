@@ -7,7 +7,7 @@
 // The command line of quillon-sim:
 //   quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE [--baud N]
 //     [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] [--drop-after N]
-//     [--delay-ms N] [--corrupt-every N] [--pace] [--stats FILE]
+//     [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] [--stats FILE]
 struct CSimOptions
 {
     QString family = QStringLiteral("taldor");
@@ -25,6 +25,9 @@ struct CSimOptions
     int delayMs = 0;
     int corruptEvery = 0; // 0: never
     bool pace = false;
+    // TCP: a connection that neither sends a request nor waits for an answer this long is
+    // closed, so that forgotten clients do not hold descriptors for ever; 0: never.
+    int idleTimeoutS = 60;
     QString statsFile;
     bool help = false;    // --help: show helpText() and stop
     bool version = false; // --version

@@ -26,6 +26,7 @@ public:
 
     void append(const QByteArray& bytes) { m_buffer.append(bytes); }
     Result next(CMbapRequest* request);
+    int pendingBytes() const { return int(m_buffer.size()); }
 
     // The MBAP frame of an answer to `request`.
     static QByteArray frame(const CMbapRequest& request, const QByteArray& pdu);

@@ -373,3 +373,64 @@ TEST(QuillonSim, RtuOnWhatIsNotASerialLineExitsWithTwo)
         EXPECT_TRUE(run.out.isEmpty()) << "it never listened";
     }
 }
+
+// Over RTU as over TCP: a broadcast write is carried out by every drive of the line and
+// answered by none, and every function the drive lacks, also one whose frame length only the
+// silence after it tells, is answered with exception 1 at once.
+TEST(QuillonSim, RtuBroadcastsAreCarriedOutAndLackingFunctionsAnsweredWithException1)
+{
+    CPtyPair pty;
+    QString error;
+    ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+    QTemporaryDir folder;
+    const QString stats = folder.filePath(QStringLiteral("stats.json"));
+    CChildProcess simulator;
+    ASSERT_TRUE(simulator.start(kSimulator,
+                                {"--rtu", pty.driveEnd(), "--node", "3,7", "--stats", stats},
+                                &error))
+        << error.toStdString();
+    ASSERT_TRUE(nextLine(simulator).startsWith("listening "));
+    Modbus modbus = connectRtu(pty, 9600, 'N', 300);
+    ASSERT_TRUE(modbus);
+    const auto exchange = [&](const QByteArray& frame, uint8_t* answer) {
+        modbus_send_raw_request(modbus.get(), reinterpret_cast<const uint8_t*>(frame.constData()),
+                                int(frame.size()));
+        return modbus_receive_confirmation(modbus.get(), answer);
+    };
+    uint8_t answer[MODBUS_RTU_MAX_ADU_LENGTH] = {};
+    // 85.01 = 42 to all (function 6), 85.02 = 5, 6 (function 16): no answer comes.
+    EXPECT_EQ(exchange(QByteArray::fromHex("0006213500 2a"), answer), -1);
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(exchange(QByteArray::fromHex("001021360002040005 0006"), answer), -1);
+    for (int node : {3, 7}) {
+        modbus_set_slave(modbus.get(), node);
+        uint16_t values[3] = {};
+        EXPECT_EQ(modbus_read_registers(modbus.get(), 8501, 3, values), 3) << node;
+        EXPECT_EQ(values[0], 42) << node;
+        EXPECT_EQ(values[1], 5) << node;
+        EXPECT_EQ(values[2], 6) << node;
+    }
+
+    const char* const lacking[] = {
+        "0714 07 06 0001 0000 0001", // read file record
+        "0718 0001",             // read FIFO queue
+        "072B 0E0100",           // read device identification
+        "072B 0D0001020304",     // another encapsulated interface request
+        "0741 0102",             // user functions
+        "0764 00",
+        "0701 00000008", // read coils: a known length, a function the drive lacks
+    };
+    for (const char* request : lacking) {
+        SCOPED_TRACE(request);
+        const QByteArray frame = QByteArray::fromHex(request);
+        ASSERT_EQ(exchange(frame, answer), 5);
+        EXPECT_EQ(answer[0], 7);
+        EXPECT_EQ(answer[1], quint8(frame[1]) | 0x80);
+        EXPECT_EQ(answer[2], 1) << "illegal function";
+    }
+    modbus.reset();
+    EXPECT_EQ(simulator.stop(), 0);
+    const QJsonObject json = readJson(stats);
+    EXPECT_EQ(json.value("broadcasts").toInt(), 2);
+    EXPECT_EQ(json.value("bytesDropped").toInt(), 0);
+}
