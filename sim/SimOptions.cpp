@@ -36,6 +36,7 @@ CSimOptions::CSimOptions()
     stopBits = defaults.GetStopBits();
 }
 
+// texts: English on purpose (the usage line is part of --help)
 QString CSimOptions::usage()
 {
     return QStringLiteral(
@@ -44,6 +45,7 @@ QString CSimOptions::usage()
         "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] "
         "[--stats FILE]");
 }
+// texts: end
 
 namespace {
 
