@@ -6,6 +6,7 @@
 
 #include "support/ChildProcess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -58,6 +59,24 @@ struct CSimulator
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
         const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
         return ticks / double(::sysconf(_SC_CLK_TCK));
+    }
+
+    // The descriptors the simulator has open.
+    int openDescriptors() const
+    {
+        return int(QDir(QStringLiteral("/proc/%1/fd").arg(process.pid()))
+                       .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                       .size());
+    }
+    // Waits, up to timeoutMs, until it has `count` descriptors open.
+    void waitForDescriptors(int count, int timeoutMs) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (openDescriptors() < count && clock.elapsed() < timeoutMs) {
+            pollfd none{-1, 0, 0};
+            ::poll(&none, 0, 5);
+        }
     }
 
     // SIGTERM, and how long the simulator took to end (-1 when it had to be killed).
@@ -219,15 +238,21 @@ TEST(SimulatorUnderAbuse, PipeliningClientsThatDisconnectLeaveItAnswering)
 // idle time-out and then serves the waiting client.
 TEST(SimulatorUnderAbuse, IdleConnectionsBeyondTheDescriptorLimitNeitherSpinNorBlockForEver)
 {
+    const int limit = 32;
     CSimulator sim;
-    ASSERT_TRUE(sim.start(QStringLiteral("--idle-timeout 2"), 32));
+    ASSERT_TRUE(sim.start(QStringLiteral("--idle-timeout 3"), limit));
+    // As many as it can take and a few more in the listener's backlog (which holds 17).
     std::vector<int> idle;
-    for (int i = 0; i < 40; ++i) {
+    for (int open = sim.openDescriptors(); open < limit && idle.size() < 100;) {
         const int fd = connectTo(sim.port);
-        if (fd >= 0)
-            idle.push_back(fd);
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+        sim.waitForDescriptors(open + 1, 200);
+        open = sim.openDescriptors();
     }
-    EXPECT_GE(idle.size(), 30u);
+    for (int i = 0; i < 4; ++i)
+        idle.push_back(connectTo(sim.port));
+    ASSERT_GE(sim.openDescriptors(), limit);
 
     const double cpuBefore = sim.cpuSeconds();
     QElapsedTimer clock;
@@ -236,6 +261,7 @@ TEST(SimulatorUnderAbuse, IdleConnectionsBeyondTheDescriptorLimitNeitherSpinNorB
     const double wall = clock.elapsed() / 1000.0;
     const double cpu = sim.cpuSeconds() - cpuBefore;
     EXPECT_EQ(answer.left(2).toHex(), "4242") << "served once the idle connections are closed";
+    RecordProperty("connections", int(idle.size()));
     RecordProperty("waitingClientAnswerMs", int(wall * 1000));
     RecordProperty("cpuMsMeanwhile", int(cpu * 1000));
     // A loop that spins uses the whole wall time.
