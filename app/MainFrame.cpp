@@ -14,6 +14,7 @@
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/Polling.h"
+#include "drivelink/PollingPause.h"
 #include "drivelink/ProgramDocument.h"
 #include "drivelink/ProgramTransfer.h"
 #include "drivelink/SteppingControl.h"
@@ -172,6 +173,8 @@ void CMainFrame::routeCommands()
     m_handlers.insert(DriveOffline, [this] { onOffline(); });
     m_handlers.insert(HelpContents, [this] { showHelpContents(); });
     m_handlers.insert(DriveUpload, [this] {
+        // The upload reads everything the polling would: the line is the upload's meanwhile.
+        const CPollingPause pause(m_polling);
         if (m_view && m_document)
             m_transfer->uploadCommand(m_view->binding(), m_document->program());
         raise();
@@ -650,6 +653,8 @@ void CMainFrame::fillParameterLists()
 
 void CMainFrame::bindProgram()
 {
+    // The binding reads all the diagram shows; the polling's first round follows it.
+    const CPollingPause pause(m_polling);
     if (m_view)
         m_transfer->bindProgram(m_view->binding(), &m_document->program());
     // A new program bound: its history starts from the values just loaded.

@@ -104,11 +104,19 @@ bool CPolling::pollCycle(CTimer::Clock::time_point now)
 {
     std::vector<int> due;
     for (int category : kCycleOrder) {
-        if (m_timers[size_t(category)].check(interval(category), now))
+        // The trend's samples are spaced from each read; the other categories keep their
+        // phase, so those whose intervals are multiples of each other share their rounds.
+        const CTimer::Phase phase =
+            category == TrendCategory ? CTimer::Phase::FromCheck : CTimer::Phase::Keep;
+        if (m_timers[size_t(category)].check(interval(category), now, phase))
             due.push_back(category);
     }
     if (due.empty())
         return true;
+    // The fastest first: their groups are read first in the round, so the status keeps its
+    // period best.
+    std::stable_sort(due.begin(), due.end(),
+                     [this](int a, int b) { return interval(a) < interval(b); });
     // Who is told: each due category's receiver, and each shown block's while values are due.
     std::vector<CPollingRound::Receiver> receivers;
     for (int category : due) {

@@ -15,24 +15,35 @@ CPollingRound::CPollingRound(CTarget* target, const std::vector<Receiver>& recei
         return;
     std::vector<CParameter*> all;
     std::set<const CParameter*> trend;
-    for (const Receiver& entry : receivers) {
+    std::map<const CParameter*, size_t> firstReceiver;
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        const Receiver& entry = receivers[i];
         if (entry.category == trendCategory && !entry.parameters.empty())
             m_hasTrend = true;
         for (CParameter* parameter : entry.parameters) {
             if (!parameter || target->IsMonitored(parameter->GetRegister()))
                 continue;
             all.push_back(parameter);
+            firstReceiver.emplace(parameter, i);
             if (entry.category == trendCategory)
                 trend.insert(parameter);
         }
     }
     m_groups = parametersByGroup(target, all);
-    const auto holdsTrend = [&](const ParametersByGroup::value_type& group) {
-        return std::any_of(group.second.begin(), group.second.end(),
-                           [&](const CParameter* p) { return trend.count(p) != 0; });
-    };
-    m_trendGroups = size_t(std::stable_partition(m_groups.begin(), m_groups.end(), holdsTrend) -
-                           m_groups.begin());
+    // The trend's groups first, then each group in the order of the first receiver needing it.
+    std::map<const CParameterGroup*, std::pair<bool, size_t>> rank;
+    for (const auto& [group, parameters] : m_groups) {
+        std::pair<bool, size_t> best{true, receivers.size()};
+        for (const CParameter* parameter : parameters)
+            best = std::min(best,
+                            std::make_pair(trend.count(parameter) == 0, firstReceiver[parameter]));
+        rank[group] = best;
+    }
+    std::stable_sort(m_groups.begin(), m_groups.end(), [&rank](const auto& a, const auto& b) {
+        return rank[a.first] < rank[b.first];
+    });
+    m_trendGroups = size_t(std::count_if(m_groups.begin(), m_groups.end(),
+                                         [&rank](const auto& g) { return !rank[g.first].first; }));
     for (const auto& [group, parameters] : m_groups)
         for (const CParameter* parameter : parameters)
             m_groupOf[parameter] = group;

@@ -20,7 +20,9 @@ class CTarget;
 // group by group in the fewest range requests (the library's planner: a gap of a few registers
 // the drive has is read along, at most 125 registers a request). A register that the target's
 // own monitoring keeps current (IsMonitored: the status word) is not asked for again. The
-// groups that hold the trend's registers are read first. Made and read on the polling thread;
+// groups that hold the trend's registers are read first, the others in the order of the first
+// receiver that needs them (the caller gives the fastest first). Made and read on the polling
+// thread;
 // the parameters belong to the target's tree and must outlive the round.
 class CPollingRound
 {

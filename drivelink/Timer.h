@@ -2,10 +2,12 @@
 
 #include <chrono>
 
-// The interval timer of one refresh category: the time of its last read. A check answers
-// whether the interval has passed since then and, when it has, starts the next interval at
-// that moment, so a category is read at most once per interval, measured from its last read.
-// Used by one thread at a time.
+// The interval timer of one refresh category: the start of its current interval. A check
+// answers whether the interval has passed and, when it has, starts the next interval: at the
+// check itself (the next read a whole interval after this one), or, keeping the phase, where
+// this interval ended, so the category keeps its period however late the check came (from the
+// check itself when it came a whole interval late or more: no burst of reads to catch up). Used
+// by one thread at a time.
 class CTimer
 {
 public:
@@ -16,9 +18,16 @@ public:
     void restart(Clock::time_point now = Clock::now()) { m_start = now; }
     // Whole milliseconds since the start (truncated).
     int elapsedMs(Clock::time_point now = Clock::now()) const;
+    enum class Phase
+    {
+        FromCheck,
+        Keep
+    };
     // False for an interval of 0 or less, or while fewer than intervalMs have passed; true
-    // otherwise, and the start becomes now.
-    bool check(int intervalMs, Clock::time_point now = Clock::now());
+    // otherwise, and the next interval starts now, or with Keep intervalMs after this one's
+    // start (now when at least 2 × intervalMs have passed).
+    bool check(int intervalMs, Clock::time_point now = Clock::now(),
+               Phase phase = Phase::FromCheck);
 
 private:
     Clock::time_point m_start;

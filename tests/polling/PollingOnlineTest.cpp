@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -136,7 +137,7 @@ TEST_F(PollingOnlineTest, EachDueCategoryIsReadAsOneRequestAtItsOwnInterval)
     const Expected expected[] = {
         {"status, interval 0", status, 0},
         {"constants, 100 ms", constants, 10},
-        {"data storage, 250 ms: at 260, 520, 780", storage, 3},
+        {"data storage, 250 ms, its phase kept: at 260, 500, 760, 1000", storage, 4},
         {"time level, 60 ms", timeLevel, 16},
         {"shown block, 100 ms", shownBlock, 10},
         {"hidden block", hiddenBlock, 0},
@@ -290,6 +291,7 @@ TEST_F(PollingOnlineTest, AFullRoundAsksForEveryDueRegisterOnceOnTheWire)
     std::vector<std::pair<int, int>> asked;
     for (const CModbusProxy::Request& r : proxy.requests())
         asked.emplace_back(r.first, r.count);
+    std::sort(asked.begin(), asked.end());
     const std::vector<std::pair<int, int>> fewest{{1101, 8}, {1201, 1},  {1301, 2}, {1901, 12},
                                                   {8301, 4}, {8401, 99}, {8501, 10}};
     EXPECT_EQ(asked, fewest);

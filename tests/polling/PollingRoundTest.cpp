@@ -57,16 +57,16 @@ TEST_F(PollingRoundTest, ReadsEveryDueRegisterOnceInTheFewestRanges)
         std::vector<std::pair<int, std::vector<int>>> due; // category, registers
         Ranges expected;
     } cases[] = {
-        {"status and the list: 84.01 … 84.02 once",
+        {"status and the list: 84.01 … 84.02 once, the status's group first",
          {{0, {8401, 8402}}, {4, kList}},
-         {{1101, 8}, {1201, 1}, {1301, 2}, {1401, 1}, {8301, 4}, {8401, 3}}},
+         {{8401, 3}, {1101, 8}, {1201, 1}, {1301, 2}, {1401, 1}, {8301, 4}}},
         {"sixteen shown blocks with status and list: one read of 84.01 … 84.99",
          {{0, {8401, 8402}}, {4, kList}, {1, shownBlockValues()}},
-         {{1101, 8}, {1201, 1}, {1301, 2}, {1401, 1}, {8301, 4}, {8401, 99}}},
+         {{8401, 99}, {1101, 8}, {1201, 1}, {1301, 2}, {1401, 1}, {8301, 4}}},
         {"status alone", {{0, {8401, 8402}}}, {{8401, 2}}},
         {"constants, data storage and time level: one request a group",
          {{2, span(8501, 8510)}, {3, span(1901, 1912)}, {5, {8304}}},
-         {{1901, 12}, {8304, 1}, {8501, 10}}},
+         {{8501, 10}, {1901, 12}, {8304, 1}}},
         {"a gap of nine is read along, one of ten is not",
          {{4, {1101, 1111}}, {kTrend, {1201, 1212}}},
          {{1201, 1}, {1212, 1}, {1101, 11}}},

@@ -25,26 +25,35 @@ using std::chrono::milliseconds;
 
 TEST(TimerTest, AnswersOnceAnIntervalHasPassedAndStartsTheNextThere)
 {
+    using Phase = CTimer::Phase;
     struct Case
     {
         int interval;
         int elapsed;
+        Phase phase;
         bool reached;
+        int elapsedAfter; // measured in the next interval
     };
     const Case cases[] = {
-        {0, 5000, false},  // an interval of 0 is off
-        {-5, 5000, false}, // as is a negative one
-        {100, 99, false},  {100, 100, true}, {100, 250, true}, {2000, 1999, false},
+        {0, 5000, Phase::FromCheck, false, 5000}, // an interval of 0 is off
+        {-5, 5000, Phase::Keep, false, 5000},     // as is a negative one
+        {100, 99, Phase::FromCheck, false, 99},
+        {100, 100, Phase::FromCheck, true, 0},
+        {100, 250, Phase::FromCheck, true, 0},
+        {2000, 1999, Phase::Keep, false, 1999},
+        {100, 100, Phase::Keep, true, 0},
+        {100, 130, Phase::FromCheck, true, 0}, // the next interval from the check
+        {100, 130, Phase::Keep, true, 30},     // the next interval started at 100
+        {100, 250, Phase::Keep, true, 0},      // a whole interval late: starts afresh
     };
     for (const Case& c : cases) {
         CTimer timer;
         const auto start = CTimer::Clock::now();
         timer.restart(start);
         const auto now = start + milliseconds(c.elapsed);
-        EXPECT_EQ(timer.check(c.interval, now), c.reached)
+        EXPECT_EQ(timer.check(c.interval, now, c.phase), c.reached)
             << c.interval << " ms after " << c.elapsed << " ms";
-        // A check that answered true measures the next interval from its own moment.
-        EXPECT_EQ(timer.elapsedMs(now), c.reached ? 0 : c.elapsed);
+        EXPECT_EQ(timer.elapsedMs(now), c.elapsedAfter) << c.interval << " / " << c.elapsed;
     }
 }
 

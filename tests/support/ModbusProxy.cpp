@@ -177,6 +177,7 @@ void CModbusProxy::run()
                             request.first = word(frame, 8);
                             request.count = request.function == 6 ? 1 : word(frame, 10);
                         }
+                        request.requestBytes = word(frame, 4) + 2;
                         request.sent = request.answered = now;
                         link.open[word(frame, 0)] = m_cleared + m_requests.size();
                         m_requests.push_back(request);
@@ -187,8 +188,11 @@ void CModbusProxy::run()
                         const auto at = link.open.find(word(frame, 0));
                         if (at == link.open.end())
                             return;
-                        if (at->second >= m_cleared && at->second - m_cleared < m_requests.size())
-                            m_requests[at->second - m_cleared].answered = now;
+                        if (at->second >= m_cleared && at->second - m_cleared < m_requests.size()) {
+                            Request& answered = m_requests[at->second - m_cleared];
+                            answered.answered = now;
+                            answered.answerBytes = word(frame, 4) + 2;
+                        }
                         link.open.erase(at);
                     });
                 }

@@ -21,6 +21,9 @@ public:
         int function = 0;
         int first = 0; // functions 3, 6 and 16; else 0
         int count = 0; // registers read or written (6: 1); else 0
+        // The frames' lengths as RTU frames (address, function and data, CRC); 0: no answer.
+        int requestBytes = 0;
+        int answerBytes = 0;
         Clock::time_point sent;
         Clock::time_point answered; // sent when no answer came (yet)
     };
