@@ -43,8 +43,10 @@ QDialog* jobWindow()
 class CCancelClicker
 {
 public:
-    explicit CCancelClicker(std::function<bool(const QString& where)> when)
-        : m_when(std::move(when))
+    // atClick (may be null) looks at the editor just before the click.
+    explicit CCancelClicker(std::function<bool(const QString& where)> when,
+                            std::function<void()> atClick = nullptr)
+        : m_when(std::move(when)), m_atClick(std::move(atClick))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
         m_timer.start(5);
@@ -66,10 +68,13 @@ private:
             return;
         m_clickedAt = where;
         m_modal = window->isModal();
+        if (m_atClick)
+            m_atClick();
         QTest::mouseClick(window->findChild<QPushButton*>("WaitCancel"), Qt::LeftButton);
     }
 
     std::function<bool(const QString&)> m_when;
+    std::function<void()> m_atClick;
     QTimer m_timer;
     QString m_clickedAt;
     QStringList m_seen;
@@ -113,8 +118,15 @@ void CBusJobTest::scanIsCancelledAtOnce()
     QVERIFY(startOffline(sim, {QStringLiteral("--node"), QStringLiteral("10")}, 10));
     CMainFrame* frame = app().mainFrame();
     prompts().clear();
-    CCancelClicker clicker([](const QString& where) { return where == "Node 2 of 10"; });
+    QList<bool> enabledDuringJob;
+    CCancelClicker clicker([](const QString& where) { return where == "Node 2 of 10"; },
+                           [&] {
+                               for (int id : {CMainFrame::FileOpen, CMainFrame::DriveOnline,
+                                              CMainFrame::HelpAbout})
+                                   enabledDuringJob << frame->action(id)->isEnabled();
+                           });
     frame->runCommand(CMainFrame::DriveOnline);
+    QCOMPARE(enabledDuringJob, (QList<bool>{false, false, false})); // every command waits
 
     QCOMPARE(clicker.clickedAt(), QStringLiteral("Node 2 of 10"));
     QVERIFY(clicker.seen().contains(QStringLiteral("Node 1 of 10")));
@@ -237,8 +249,11 @@ void CBusJobTest::cancelledUploadBeforeOfflineStaysOnline()
     QCOMPARE(document->onlineFlag(), 1);
     prompts().clear();
     prompts().answer(CUserPrompts::Answer::Yes); // upload everything first
-    CCancelClicker clicker([](const QString& where) { return where.startsWith("Group 2 of "); });
+    bool pollingDuringJob = true;
+    CCancelClicker clicker([](const QString& where) { return where.startsWith("Group 2 of "); },
+                           [&] { pollingDuringJob = app().polling().isRunning(); });
     app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+    QVERIFY(!pollingDuringJob); // the job has the port to itself
 
     QVERIFY(clicker.clickedAt().startsWith(QLatin1String("Group 2 of ")));
     QCOMPARE(document->onlineFlag(), 1);
