@@ -1,5 +1,6 @@
 #include "BackupCommands.h"
 
+#include "BackupFolder.h"
 #include "CliContext.h"
 #include "DescriptionOptions.h"
 #include "DiffCommand.h"
@@ -8,11 +9,14 @@
 #include "drivelink/TargetUpload.h"
 #include "model/DescriptionFile.h"
 #include "model/HeaderBlock.h"
+#include "texts/Texts.h"
 
 #include "texts/Texts.h"
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/DriveInfo.h"
+#include "zdrbo32/InputFile.h"
 #include "zdrbo32/OnlineTarget.h"
+#include "zdrbo32/OutputFile.h"
 #include "zdrbo32/ParameterGroup.h"
 
 #include <QCryptographicHash>
@@ -24,7 +28,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -40,14 +43,23 @@ QString backupFileName(int node, const COnlineTarget& target)
     return QStringLiteral("node%1-%2.ap").arg(node, 3, 10, QLatin1Char('0')).arg(model);
 }
 
-QString sha256Of(const QString& path)
+QString sha256Of(const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return QString::fromLatin1(hash.result().toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// A file of a backup folder as the readers take files in (a regular file within their size
+// limit, a FIFO or a device refused at once), and only when it lies inside the folder: a link
+// that leads out of it is refused. False with *error naming the file.
+bool readFromFolder(const QString& folder, const QString& path, QByteArray* bytes, QString* error)
+{
+    const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (!real.isEmpty() && !real.startsWith(inside)) {
+        *error = CTexts::text("cli.backupFileOutsideFolder").arg(path, folder);
+        return false;
+    }
+    return CInputFile::read(path, bytes, error);
 }
 
 QString synopsis(const char* name)
@@ -65,6 +77,42 @@ QString fileInDirectory(const QDir& directory, const QString& name)
     return directory.filePath(name);
 }
 
+// A drive of the manifest, its file looked at.
+struct CBackedUpDrive
+{
+    int node = 0;
+    QString name;
+    QString path;
+    bool sameFile = false; // the file is there and has the SHA-256 the manifest gives
+};
+
+// The manifest's drives with their files read. False with *error when an entry names no node or
+// no file of the folder, or a file is one the folder should not hold.
+bool checkBackedUpFiles(const QDir& directory, const QJsonArray& drives,
+                        std::vector<CBackedUpDrive>* checked, QString* error)
+{
+    for (const QJsonValue& value : drives) {
+        const QJsonObject entry = value.toObject();
+        CBackedUpDrive drive;
+        drive.node = entry.value(QStringLiteral("node")).toInt();
+        drive.name = entry.value(QStringLiteral("file")).toString();
+        drive.path = fileInDirectory(directory, drive.name);
+        if (drive.node < 1 || drive.node > CBusOptions::kMaxNode || drive.path.isEmpty()) {
+            *error = directory.filePath(kManifest) +
+                     QStringLiteral(": a drive without a node 1 … 247 or a file of its folder");
+            return false;
+        }
+        QByteArray bytes;
+        const bool exists = QFileInfo::exists(drive.path);
+        if (exists && !readFromFolder(directory.path(), drive.path, &bytes, error))
+            return false;
+        drive.sameFile =
+            exists && sha256Of(bytes) == entry.value(QStringLiteral("sha256")).toString();
+        checked->push_back(drive);
+    }
+    return true;
+}
+
 } // namespace
 
 int runBackup(CCliContext& context)
@@ -74,9 +122,15 @@ int runBackup(CCliContext& context)
         return CCliContext::BadInput;
     if (context.arguments().size() != 1)
         return context.usage(synopsis("backup"));
-    const QDir directory(context.arguments().first());
-    if (!QDir().mkpath(directory.path()))
-        return context.fail(directory.path() + QStringLiteral(": the folder cannot be made"));
+    // Every drive is read into a new folder first; the old backup is replaced only by a whole
+    // new one.
+    CBackupFolder folder(context.arguments().first());
+    QString error;
+    if (!folder.begin(&error))
+        return context.fail(error);
+    const QString manifestPath = folder.stagedPath(kManifest, &error);
+    if (manifestPath.isEmpty())
+        return context.fail(error);
 
     const CBusSettings& settings = session.settings();
     QJsonArray drives;
@@ -90,20 +144,24 @@ int runBackup(CCliContext& context)
         if (!session.connectNode(node))
             continue;
         COnlineTarget* target = session.target();
-        QString error;
         if (!uploadTarget(target, {}, &error))
             return session.fail(
                 QStringLiteral("node %1: %2; %3 not written").arg(node).arg(error, kManifest));
         headerblock::ensureGroup(target->GetRootGroup());
         const QString name = backupFileName(node, *target);
-        const QString path = directory.filePath(name);
+        const QString path = folder.stagedPath(name, &error);
+        if (path.isEmpty())
+            return context.fail(error);
         if (!CTarget::SaveRestoredParameterSet(target->GetRootGroup(), path, &error))
-            return context.fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);
+            return context.fail(error);
         QJsonObject entry;
         entry.insert(QStringLiteral("node"), node);
         entry.insert(QStringLiteral("title"), target->GetTitle());
         entry.insert(QStringLiteral("file"), name);
-        entry.insert(QStringLiteral("sha256"), sha256Of(path));
+        QByteArray bytes;
+        if (!CInputFile::read(path, &bytes, &error))
+            return context.fail(error);
+        entry.insert(QStringLiteral("sha256"), sha256Of(bytes));
         entry.insert(QStringLiteral("time"),
                      QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
         drives.append(entry);
@@ -120,10 +178,10 @@ int runBackup(CCliContext& context)
                             CCliContext::LinkFailed);
     QJsonObject manifest;
     manifest.insert(QStringLiteral("drives"), drives);
-    QSaveFile file(directory.filePath(kManifest));
-    const QByteArray bytes = QJsonDocument(manifest).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return context.fail(file.fileName() + QStringLiteral(": ") + file.errorString());
+    if (!COutputFile::writeFile(manifestPath,
+                                QJsonDocument(manifest).toJson(QJsonDocument::Indented), &error) ||
+        !folder.commit(&error))
+        return context.fail(error);
     return CCliContext::Success;
 }
 
@@ -138,31 +196,34 @@ int runVerify(CCliContext& context)
         return context.usage(synopsis("verify"));
     const QDir directory(context.arguments().first());
     const QString manifestPath = directory.filePath(kManifest);
-    QFile manifestFile(manifestPath);
-    if (!manifestFile.open(QIODevice::ReadOnly))
-        return context.fail(manifestPath + QStringLiteral(": ") + manifestFile.errorString());
+    QByteArray manifestBytes;
+    QString error;
+    if (!readFromFolder(directory.path(), manifestPath, &manifestBytes, &error))
+        return context.fail(error);
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(manifestFile.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(manifestBytes, &parseError);
     const QJsonArray drives = document.object().value(QStringLiteral("drives")).toArray();
     if (parseError.error != QJsonParseError::NoError || drives.isEmpty())
         return context.fail(manifestPath + QStringLiteral(": no list of drives"));
 
+    // Every file is looked at before any drive is asked: what the folder should not hold is
+    // refused at once.
+    std::vector<CBackedUpDrive> checked;
+    if (!checkBackedUpFiles(directory, drives, &checked, &error))
+        return context.fail(error);
+
     bool allEqual = true;
     QTextStream& out = context.out();
-    for (const QJsonValue& value : drives) {
-        const QJsonObject entry = value.toObject();
-        const int node = entry.value(QStringLiteral("node")).toInt();
-        const QString name = entry.value(QStringLiteral("file")).toString();
-        const QString path = fileInDirectory(directory, name);
-        if (node < 1 || node > CBusOptions::kMaxNode || path.isEmpty())
-            return context.fail(manifestPath + QStringLiteral(": a drive without a node 1 … "
-                                                              "247 or a file of its folder"));
+    for (const CBackedUpDrive& drive : checked) {
+        const int node = drive.node;
+        const QString& name = drive.name;
+        const QString& path = drive.path;
         const QString line = QStringLiteral("node %1 %2: ").arg(node).arg(name);
         const auto differs = [&](const QString& why) {
             out << line << why << '\n';
             allEqual = false;
         };
-        if (sha256Of(path) != entry.value(QStringLiteral("sha256")).toString()) {
+        if (!drive.sameFile) {
             differs(QStringLiteral("the file is not the one backed up (SHA-256)"));
             continue;
         }
@@ -176,7 +237,6 @@ int runVerify(CCliContext& context)
             differs(QStringLiteral("missing: no drive answered"));
             continue;
         }
-        QString error;
         if (!uploadTarget(session.target(), {}, &error)) {
             differs(QStringLiteral("missing: ") + error);
             continue;

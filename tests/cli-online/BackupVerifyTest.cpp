@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 const QString kSample = QStringLiteral(QUILLON_DATA_DIR "/samples/brake-release.ap");
@@ -132,3 +135,148 @@ TEST(BackupVerifyTest, ManifestFilesStayInTheirFolderAndNoDriveIsNoBackup)
 }
 
 } // namespace
+
+namespace {
+
+QMap<QString, QByteArray> folderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                      QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(QDir(folder).filePath(name));
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// A backup of nodes 1 … last of a simulator started with the arguments, into folder.
+CCliResult backupFrom(const QStringList& simArguments, int last, const QString& folder,
+                      const QString& workingFolder)
+{
+    CSimProcess sim;
+    QString error;
+    if (!sim.startTcp(simArguments, &error))
+        return CCliResult{-1, QString(), error};
+    return runCli({"backup", "--device", sim.device(), "--node-range",
+                   QStringLiteral("1-%1").arg(last), "--timeout", "200", "--retries", "0", folder},
+                  workingFolder);
+}
+
+} // namespace
+
+// A backup whose link drops part-way leaves the previous backup exactly as it was, and
+// nothing beside it; a whole one replaces it and keeps what else the folder held.
+TEST(BackupVerifyTest, ABackupIsAllOrNothing)
+{
+    QTemporaryDir dir;
+    const QString line = dir.filePath("line");
+    const CCliResult first =
+        backupFrom({"--node", "1,3", "--program", kSample}, 3, line, dir.path());
+    ASSERT_EQ(first.exitCode, 0) << first.describe();
+    QFile note(QDir(line).filePath("notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("the user's own\n");
+    note.close();
+    const QMap<QString, QByteArray> before = folderContents(line);
+    ASSERT_EQ(before.size(), 4);
+
+    // Node 1's upload is whole; the link drops in node 3's.
+    for (const char* dropAfter : {"5", "30"}) {
+        const CCliResult cut =
+            backupFrom({"--node", "1,3", "--drop-after", dropAfter}, 3, line, dir.path());
+        EXPECT_EQ(cut.exitCode, 1) << cut.describe();
+        EXPECT_EQ(folderContents(line), before) << dropAfter;
+        EXPECT_EQ(namesIn(dir.path()), QStringList{"line"});
+    }
+
+    const CCliResult again = backupFrom({"--node", "1"}, 1, line, dir.path());
+    ASSERT_EQ(again.exitCode, 0) << again.describe();
+    const QMap<QString, QByteArray> after = folderContents(line);
+    EXPECT_EQ(after.keys(), before.keys());
+    EXPECT_NE(after.value("node001-Taldor400.ap"), before.value("node001-Taldor400.ap"));
+    EXPECT_EQ(after.value("node003-Taldor400.ap"), before.value("node003-Taldor400.ap"));
+    EXPECT_EQ(after.value("notes.txt"), "the user's own\n");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"line"});
+}
+
+// verify refuses at once, with exit 2 and the file named, what a backup folder should not
+// hold: a manifest that is a device or a FIFO, a node file that is a device or lies outside.
+TEST(BackupVerifyTest, VerifyTrustsNothingInTheFolder)
+{
+    QTemporaryDir dir;
+    const QString line = dir.filePath("line");
+    ASSERT_EQ(backupFrom({"--node", "1", "--program", kSample}, 1, line, dir.path()).exitCode, 0);
+    const QString manifest = QDir(line).filePath("manifest.json");
+    const QString node = QDir(line).filePath("node001-Taldor400.ap");
+    ASSERT_TRUE(QFile::rename(manifest, dir.filePath("manifest.json")));
+    ASSERT_TRUE(QFile::rename(node, dir.filePath("outside.ap")));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> tamper;
+        QString named;
+    };
+    const auto link = [](const QString& target, const QString& name) {
+        QFile::remove(name);
+        ASSERT_TRUE(QFile::link(target, name));
+    };
+    const auto restore = [&] {
+        QFile::remove(manifest);
+        QFile::remove(node);
+        ASSERT_TRUE(QFile::copy(dir.filePath("manifest.json"), manifest));
+        ASSERT_TRUE(QFile::copy(dir.filePath("outside.ap"), node));
+    };
+    const Case cases[] = {
+        {"manifest linked to /dev/zero", [&] { link("/dev/zero", manifest); }, manifest},
+        {"manifest as FIFO",
+         [&] {
+             QFile::remove(manifest);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(manifest).constData(), 0600), 0);
+         },
+         manifest},
+        {"node file linked to /dev/zero", [&] { link("/dev/zero", node); }, node},
+        // The same bytes as backed up, so that only where the file lies is wrong.
+        {"node file linked outside", [&] { link(dir.filePath("outside.ap"), node); }, node},
+    };
+    const QStringList noDrive = {"--device", "tcp:127.0.0.1:1", "--timeout",
+                                 "100",      "--retries",       "0"};
+    restore();
+    EXPECT_EQ(runCli(QStringList{"verify"} + noDrive + QStringList{line}, dir.path()).exitCode, 1)
+        << "untampered, no drive: missing";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        c.tamper();
+        const CCliResult r =
+            runCli(QStringList{"verify"} + noDrive + QStringList{line}, dir.path());
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_TRUE(r.err.contains(c.named)) << r.describe();
+        EXPECT_EQ(r.out, "") << r.describe();
+    }
+}
+
+// backup refuses to replace a manifest or a node file that is not a regular file, before it
+// changes anything.
+TEST(BackupVerifyTest, BackupReplacesOnlyRegularFiles)
+{
+    CSimProcess sim;
+    QString error;
+    ASSERT_TRUE(sim.startTcp({"--node", "1"}, &error)) << error.toStdString();
+    for (const char* name : {"manifest.json", "node001-Taldor400.ap"}) {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(name);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const CCliResult r = runCli(
+            {"backup", "--device", sim.device(), "--node-range", "1-1", dir.path()}, dir.path());
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_TRUE(r.err.contains(fifo + ": not a regular file")) << r.describe();
+        EXPECT_EQ(namesIn(dir.path()), QStringList{name});
+        EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    }
+}

@@ -25,9 +25,8 @@ mode_t typeOf(const QString& path)
 
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray contents(const QString& path)
@@ -49,8 +48,8 @@ QList<QStringList> writers(const QString& target)
     return {
         {"new", "--family", "taldor", "--force", target},
         {"upload", "--device", "sim", target},
-        {"trend", "--online", "--device", "sim", "84.01", "--interval", "20", "--duration",
-         "0.2", "--csv", target},
+        {"trend", "--online", "--device", "sim", "84.01", "--interval", "20", "--duration", "0.2",
+         "--csv", target},
         {"export", kSample, target},
     };
 }
@@ -120,8 +119,7 @@ public:
         if (m_mounted)
             return runProgram(kCli, arguments, m_folder);
         return runProgram(QStringLiteral("sh"),
-                          QStringList{"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kCli} +
-                              arguments,
+                          QStringList{"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kCli} + arguments,
                           m_folder);
     }
 
@@ -168,20 +166,19 @@ TEST(WriteTargets, ATrendThatRecordedNothingLeavesTheOldFile)
     QTemporaryDir dir;
     const QString csv = dir.filePath("old.csv");
     writeFile(csv, "time,old\n");
-    const CProgramRun refused = runProgram(
-        kCli,
-        {"trend", "--online", "--device", "tcp:127.0.0.1:1", "--timeout", "100", "--retries",
-         "0", "84.01", "--interval", "20", "--duration", "1", "--csv", csv},
-        dir.path());
+    const CProgramRun refused =
+        runProgram(kCli,
+                   {"trend", "--online", "--device", "tcp:127.0.0.1:1", "--timeout", "100",
+                    "--retries", "0", "84.01", "--interval", "20", "--duration", "1", "--csv", csv},
+                   dir.path());
     EXPECT_EQ(refused.exitCode, 1) << refused.describe();
     EXPECT_EQ(contents(csv), "time,old\n");
     EXPECT_EQ(entries(dir.path()), QStringList{"old.csv"});
 
-    const CProgramRun recorded = runProgram(
-        kCli,
-        {"trend", "--online", "--device", "sim", "84.01", "--interval", "20", "--duration", "0.2",
-         "--csv", csv},
-        dir.path());
+    const CProgramRun recorded = runProgram(kCli,
+                                            {"trend", "--online", "--device", "sim", "84.01",
+                                             "--interval", "20", "--duration", "0.2", "--csv", csv},
+                                            dir.path());
     EXPECT_EQ(recorded.exitCode, 0) << recorded.describe();
     EXPECT_TRUE(contents(csv).startsWith("time")) << contents(csv).toStdString();
     EXPECT_GT(contents(csv).count('\n'), 2);
