@@ -2,12 +2,14 @@
 
 #include "CliContext.h"
 
+#include "drivelink/DriveCommand.h"
 #include "drivelink/ProgramWriteRules.h"
 #include "sim/EmbeddedDrive.h"
 
 #include "texts/Texts.h"
 #include "zdrbo32/BusScan.h"
 #include "zdrbo32/DriveBuilder.h"
+#include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/TargetDirector.h"
 #include "zdrcom32/CommunicationFacade.h"
@@ -81,4 +83,18 @@ int CDriveSession::failureCode() const
 int CDriveSession::fail(const QString& text)
 {
     return m_context.fail(text, CCliContext::ExitCode(failureCode()));
+}
+
+int CDriveSession::fail(drivecommand::Outcome outcome, const QString& text)
+{
+    return outcome == drivecommand::Outcome::Failed ? m_context.fail(text, CCliContext::LinkFailed)
+                                                    : fail(text);
+}
+
+QString CDriveSession::takeErrors()
+{
+    QStringList texts = CErrorStorage::GetErrorArray();
+    texts.removeAll(QString());
+    CErrorStorage::ClearErrorArray();
+    return texts.join(QStringLiteral("; "));
 }

@@ -2,16 +2,21 @@
 
 #include "BusOptions.h"
 
+#include "drivelink/DriveCommand.h"
+#include "drivelink/LinkContext.h"
+#include "drivelink/ParameterAccess.h"
+
 #include <memory>
 
 class CCliContext;
+
 class CDriveInfo;
 class COnlineTarget;
 class CTarget;
 
 // One online command's drive: the bus options taken from the arguments, the scan and the
 // online target of the drive found, and the bus port, which is closed when the session ends.
-class CDriveSession
+class CDriveSession : private CLinkState
 {
 public:
     explicit CDriveSession(CCliContext& context);
@@ -40,12 +45,25 @@ public:
     // The online target after a successful connect, owned by the session.
     COnlineTarget* target() const { return m_target.get(); }
     const CBusSettings& settings() const { return m_options.settings(); }
+    // The drive link's access to the target, online, silent: what fails is in the error
+    // storage for the command to report.
+    CParameterAccess access() { return CParameterAccess(*this, m_linkContext); }
+    // Reports the text with the exit code of a drive command's outcome: LinkFailed for a
+    // failure, failureCode() for a refusal.
+    int fail(drivecommand::Outcome outcome, const QString& text);
+    // The error storage's texts joined in one line (empty ones left out); the storage is
+    // cleared.
+    static QString takeErrors();
 
 private:
+    bool isOnline() const override { return true; }
+    void markModified() override {}
+
     bool connectWith(const CBusSettings& settings, bool report);
 
     CCliContext& m_context;
     CBusOptions m_options;
     std::unique_ptr<COnlineTarget> m_target;
     bool m_scanProgress = false;
+    CLinkContext m_linkContext;
 };

@@ -3,9 +3,12 @@
 #include "CliContext.h"
 #include "OnlineCommands.h"
 
+#include "drivelink/DriveCommand.h"
+#include "drivelink/ProgramEdit.h"
 #include "model/ApModel.h"
 
 #include "zdrbo32/DataType.h"
+#include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -87,16 +90,11 @@ CParameter* CEditTarget::parameter(int registerNumber)
 
 bool CEditTarget::readBlockTable(CBlockTable* table)
 {
-    for (int n = 1; n <= apmodel::kBlockCount; ++n) {
-        const QList<int> registers = apmodel::blockRegisters(n);
-        for (int field = 0; field < registers.size(); ++field) {
-            const CParameter* p = parameter(registers.at(field));
-            if (!p)
-                return false;
-            (*table)[n - 1][field] = p->GetValue();
-        }
-    }
-    return true;
+    CErrorStorage::ClearErrorArray();
+    if (programedit::readBlockTable(m_session.access(), target(), table))
+        return true;
+    m_exitCode = m_session.fail(drivecommand::Outcome::Refused, CDriveSession::takeErrors());
+    return false;
 }
 
 bool CEditTarget::store(const QList<blockedit::Write>& writes)
@@ -127,35 +125,13 @@ bool CEditTarget::store(const QList<blockedit::Write>& writes)
 
 bool CEditTarget::blockCommand(int command, int position)
 {
-    CParameter* operand = parameter(apmodel::kOperandRegister);
-    CParameter* edit = parameter(apmodel::kEditCommandRegister);
-    if (!operand || !edit)
-        return false;
-    QString error;
-    bool ok = operand->SetValue(position, false) && edit->SetValue(command, false);
-    if (!ok)
-        return refuse(operand->GetLastError() + edit->GetLastError());
-    // The operand reaches the drive before the command.
-    std::vector<CParameter*> first{operand};
-    std::vector<CParameter*> second{edit};
-    ok = m_session.target()->writeParameters(first, &error) &&
-         m_session.target()->writeParameters(second, &error);
-    // The drive clears the command itself; the local copy follows without a write.
-    edit->SetValue(apmodel::EditNone, false);
-    if (!ok) {
-        m_exitCode = m_session.fail(error);
-        return false;
-    }
-    for (int group : {apmodel::kBlockGroup, apmodel::kOutputSignalGroup}) {
-        CParameterSet* set = CParameterGroup::FindChildByRegister(
-            target()->GetRootGroup(), QString::number(group * 100 + 1));
-        CParameterGroup* parent = set ? set->GetParent() : nullptr;
-        if (parent && !parent->Read()) {
-            m_exitCode = m_session.fail(parent->GetLastError(1));
-            return false;
-        }
-    }
-    return true;
+    CErrorStorage::ClearErrorArray();
+    const drivecommand::Outcome outcome =
+        drivecommand::blockCommand(m_session.access(), target(), command, position);
+    if (outcome == drivecommand::Outcome::Done)
+        return true;
+    m_exitCode = m_session.fail(outcome, CDriveSession::takeErrors());
+    return false;
 }
 
 bool CEditTarget::finish()

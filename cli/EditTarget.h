@@ -44,8 +44,8 @@ public:
     // Stores the words in order: offline in memory (each checked by its parameter), online
     // written to the drive one by one and read back.
     bool store(const QList<blockedit::Write>& writes);
-    // Online: the drive's insert (1) or delete (2) command for the block at `position`, then
-    // the blocks and output signals read again.
+    // Online: the drive's insert (1) or delete (2) command for the block at `position`, run
+    // once and checked (drivecommand::blockCommand), the blocks and output signals read again.
     bool blockCommand(int command, int position);
     // Offline: saves the file. Online: nothing left to do.
     bool finish();

@@ -4,6 +4,7 @@
 #include "DriveSession.h"
 #include "ValueCommands.h"
 
+#include "drivelink/DriveCommand.h"
 #include "drivelink/ProgramDownload.h"
 #include "drivelink/TargetUpload.h"
 #include "model/ApModel.h"
@@ -83,6 +84,23 @@ QStringList foldRefusals(const QStringList& lines)
     }
     flush();
     return folded;
+}
+
+// A step (83.01) or block command (83.02, on the block that the drive's 83.03 names, which the
+// same call may have set) as the drive's command, run once and checked.
+drivecommand::Outcome runDriveCommand(CDriveSession& session, CParameter* command)
+{
+    COnlineTarget* target = session.target();
+    if (command->GetRegister() == apmodel::kModeRegister)
+        return drivecommand::step(session.access(), target, command->GetValue());
+    CParameter* operand = find(target, apmodel::kOperandRegister);
+    QString error;
+    if (!operand || !target->readParameters({operand}, &error)) {
+        CErrorStorage::AddError(operand ? error : notFound(apmodel::kOperandRegister));
+        return operand ? drivecommand::Outcome::Failed : drivecommand::Outcome::Refused;
+    }
+    return drivecommand::blockCommand(session.access(), target, command->GetValue(),
+                                      operand->GetValue());
 }
 
 // The AP mode a download that lost the link left the drive in.
@@ -289,14 +307,21 @@ int runSetOnline(CCliContext& context)
         return context.fail(error + QStringLiteral("; nothing written"));
     // One write each, in the order given: a mode or command may have to reach the drive first.
     for (size_t i = 0; i < changed.size(); ++i) {
-        if (changed[i]->Write())
+        CErrorStorage::ClearErrorArray();
+        drivecommand::Outcome outcome = drivecommand::Outcome::Done;
+        if (apmodel::changesDriveEachTime(changed[i]->GetRegister(), changed[i]->GetValue()))
+            outcome = runDriveCommand(session, changed[i]);
+        else if (!changed[i]->Write())
+            outcome = drivecommand::Outcome::Refused;
+        if (outcome == drivecommand::Outcome::Done)
             continue;
-        QString text = changed[i]->GetLastError();
+        QString text =
+            CErrorStorage::IsError() ? CDriveSession::takeErrors() : changed[i]->GetLastError();
         if (i > 0)
             text += QStringLiteral("; the values before it were written");
         if (i + 1 < changed.size())
             text += QStringLiteral("; the values after it were not sent");
-        return session.fail(text);
+        return session.fail(outcome, text);
     }
     return CCliContext::Success;
 }

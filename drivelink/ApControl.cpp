@@ -1,5 +1,6 @@
 #include "drivelink/ApControl.h"
 
+#include "drivelink/DriveCommand.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/SteppingState.h"
 #include "resources/ResourceIds.h"
@@ -42,16 +43,24 @@ bool CApControl::editProgram()
     return writeMode(apmodel::ModeEdit);
 }
 
+bool CApControl::writeStep(int mode)
+{
+    if (!m_access.isOnline() || !m_references.mode)
+        return writeMode(mode);
+    return drivecommand::step(m_access, m_references.mode->GetTarget(), mode) ==
+           drivecommand::Outcome::Done;
+}
+
 bool CApControl::stepCycle()
 {
     m_flags.cycleActive = true;
-    return writeMode(apmodel::ModeSingleCycle);
+    return writeStep(apmodel::ModeSingleCycle);
 }
 
 bool CApControl::stepSingle()
 {
     m_flags.stepActive = true;
-    return writeMode(apmodel::ModeSingleStep);
+    return writeStep(apmodel::ModeSingleStep);
 }
 
 bool CApControl::setBreakpoint(int block)
@@ -99,6 +108,10 @@ bool CApControl::deleteProgram()
                                                                   QStringLiteral("8302")));
         return false;
     }
+    if (m_access.isOnline())
+        return drivecommand::blockCommand(m_access, m_references.command->GetTarget(),
+                                          apmodel::EditDelete,
+                                          WholeProgram) == drivecommand::Outcome::Done;
     if (!write(m_references.operand, WholeProgram))
         return false;
     const bool deleted = write(m_references.command, apmodel::EditDelete);

@@ -32,7 +32,8 @@ public:
     bool startProgram();
     bool stopProgram();
     bool editProgram();
-    // 83.01 ← 3 (one cycle) or 4 (one block); each sets its own active flag.
+    // 83.01 ← 3 (one cycle) or 4 (one block); each sets its own active flag. Online the drive
+    // runs it once (drivecommand::step).
     bool stepCycle();
     bool stepSingle();
     // 83.06 ← block (0 clears it); a block outside 0 … 16 is refused without writing.
@@ -43,7 +44,8 @@ public:
     // local copy of 83.05 is set back to 0 afterwards, so the code stays nowhere in the tree.
     bool protectProgram(quint16 code);
     bool unprotectProgram(quint16 code);
-    // Clears both active flags; 83.03 ← 17, then only when that succeeded 83.02 ← 2.
+    // Clears both active flags; 83.03 ← 17, then only when that succeeded 83.02 ← 2 (online
+    // the drive's command run once, drivecommand::blockCommand).
     bool deleteProgram();
     // Appends 83.03 and 83.02 (unless withoutOperand), then 83.01, 83.05 and 83.06; the
     // references that are missing are left out.
@@ -51,6 +53,7 @@ public:
 
 private:
     bool writeMode(int mode);
+    bool writeStep(int mode);
     bool writePassCodeCommand(quint16 code, int command);
     bool write(CParameter* parameter, int value) const;
 

@@ -1,5 +1,6 @@
 #include "ProgramEdit.h"
 
+#include "DriveCommand.h"
 #include "LinkContext.h"
 #include "ParameterAccess.h"
 #include "ProgramDocument.h"
@@ -55,18 +56,6 @@ bool shiftBlocks(const CParameterAccess& access, CTarget* target, int code, int 
     return blockedit::offlineShift(table, code, n, &writes) && storeWords(access, target, writes);
 }
 
-bool blockCommand(const CParameterAccess& access, CTarget* target, int command, int position)
-{
-    CParameter* operand = lookUp(access, target, apmodel::kOperandRegister);
-    CParameter* edit = lookUp(access, target, apmodel::kEditCommandRegister);
-    if (!operand || !edit || !access.setValueText(operand, QString::number(position), true))
-        return false;
-    const bool written = access.setValueText(edit, QString::number(command), true);
-    // The drive clears its command itself; the local copy follows without a write.
-    edit->SetValue(apmodel::EditNone, false);
-    return written;
-}
-
 bool setType(const CParameterAccess& access, CTarget* target, int n, const QString& typeText)
 {
     CParameter* type = lookUp(access, target, blockedit::fieldRegister(n, CBlockShift::Type));
@@ -108,9 +97,9 @@ bool runBlockOperation(CProgramDocument& document, int code, int n, const QStrin
     CTarget* target = document.target();
     bool ok = true;
     if (access.isOnline()) {
-        ok = blockCommand(access, target,
-                          insert ? apmodel::EditInsert : apmodel::EditDelete, position);
-        ok = access.readGroup(target, apmodel::kBlockGroup) && ok;
+        ok = drivecommand::blockCommand(access, target,
+                                        insert ? apmodel::EditInsert : apmodel::EditDelete,
+                                        position) == drivecommand::Outcome::Done;
     } else {
         document.nameNextEdit(insert ? ResourceId::UndoStepInsert : ResourceId::UndoStepRemove,
                               QString::number(position));

@@ -23,8 +23,8 @@ namespace programedit {
 bool readBlockTable(const CParameterAccess& access, CTarget* target, CBlockTable* table);
 
 // The insert after / before block n or the remove of block n (blockedit codes) as the
-// document's state asks: online 83.03 is written before 83.02, whose local value then returns
-// to 0 without a write, and group 84 is read again; offline the blocks' words move and the
+// document's state asks: online the drive's own command (drivecommand::blockCommand, which
+// reads the blocks and output signals again); offline the blocks' words move and the
 // pointers into the moved range follow (CBlockShift). For an insert a non-empty typeText then
 // becomes the new block's type; with an empty one the new block stays empty and the result is
 // false, as when no type is chosen in the dialog.

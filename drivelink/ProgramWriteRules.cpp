@@ -19,6 +19,11 @@ bool CProgramWriteRules::readsBackAsWritten(int r, quint16 value) const
     return r != apmodel::kModeRegister || !apmodel::isStepMode(value);
 }
 
+bool CProgramWriteRules::changesDriveEachTime(int r, quint16 value) const
+{
+    return apmodel::changesDriveEachTime(r, value);
+}
+
 QString CProgramWriteRules::stateRefusal(int r, const ReadRegister& read) const
 {
     quint16 status = 0;

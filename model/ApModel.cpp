@@ -94,6 +94,12 @@ bool isActionRegister(int r)
     return r == kEditCommandRegister || r == kPassCodeRegister;
 }
 
+bool changesDriveEachTime(int r, int value)
+{
+    return (r == kModeRegister && isStepMode(value)) ||
+           (r == kEditCommandRegister && (value == EditInsert || value == EditDelete));
+}
+
 QList<int> applicationGroups()
 {
     return {kDataStorageGroup, kControlGroup, kBlockGroup, kConstantGroup, kOutputSignalGroup};

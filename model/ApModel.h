@@ -81,6 +81,10 @@ bool isProgramRegister(int registerNumber);
 // The control registers that are actions, not values: the edit command 83.02 and the pass code
 // 83.05 are never sent from a stored program.
 bool isActionRegister(int registerNumber);
+// The writes that change the drive each time they run, so that sending one twice does the
+// work twice: a step (83.01 = 3, 4) and a block insert or delete (83.02 = 1, 2). Protect and
+// unprotect and every other value leave the same drive however often they arrive.
+bool changesDriveEachTime(int registerNumber, int value);
 
 // The groups the drive holds of the program, in the order 19, 83, 84, 85, 86: a download of
 // "the application" writes these and no other.

@@ -90,9 +90,16 @@ bool CDriveConnection::write(const std::map<int, quint16>& values,
     std::vector<int> registers;
     for (const auto& entry : values)
         registers.push_back(entry.first);
+    const CWriteRules& rules = m_rules ? *m_rules : CWriteRules::none();
+    const auto sending = [&](int first, int last) {
+        for (int r = first; r <= last; ++r)
+            if (rules.changesDriveEachTime(r, values.at(r)))
+                return CModbusPort::Sending::Once;
+        return CModbusPort::Sending::WithRetries;
+    };
     CBusError lost;
     const auto writeOne = [&](int r, CBusError* error) {
-        return m_port->writeRegister(m_node, r, values.at(r), error);
+        return m_port->writeRegister(m_node, r, values.at(r), error, sending(r, r));
     };
     for (const CRegisterRange& range : CRangePlanner::planWrites(registers)) {
         if (lost.kind != CBusError::None) {
@@ -108,8 +115,8 @@ bool CDriveConnection::write(const std::map<int, quint16>& values,
             std::vector<quint16> words;
             for (int r = range.first; r <= range.last(); ++r)
                 words.push_back(values.at(r));
-            written =
-                m_port->writeRegisters(m_node, range.first, range.count, words.data(), &error);
+            written = m_port->writeRegisters(m_node, range.first, range.count, words.data(), &error,
+                                             sending(range.first, range.last()));
         }
         if (written)
             continue;

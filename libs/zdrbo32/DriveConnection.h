@@ -36,7 +36,9 @@ public:
     bool read(const std::vector<int>& registers, std::map<int, quint16>* values,
               std::map<int, QString>* errors) const;
     // Writes the values; every register not written gets a text in *errors. A register whose
-    // write failed keeps its old value in the drive (the drive refuses a request as a whole).
+    // write was refused keeps its old value in the drive (the drive refuses a request as a
+    // whole). A request holding a command that the rules say changes the drive each time goes
+    // out once: after its failed answer the drive may or may not have run it.
     bool write(const std::map<int, quint16>& values, std::map<int, QString>* errors) const;
 
     // The rules whose reasons a refusal in the drive's present state names; null: none.

@@ -10,6 +10,11 @@ bool CWriteRules::readsBackAsWritten(int, quint16) const
     return true;
 }
 
+bool CWriteRules::changesDriveEachTime(int, quint16) const
+{
+    return false;
+}
+
 QString CWriteRules::stateRefusal(int, const ReadRegister&) const
 {
     return QString();

@@ -31,6 +31,10 @@ public:
     // Whether the drive reads the written value back as it was written (a command may act
     // and then read back as another value).
     virtual bool readsBackAsWritten(int registerNumber, quint16 value) const;
+    // Whether the write is a command that changes the drive each time it arrives (a value
+    // written twice is the same value; a command run twice does its work twice). Such a write
+    // goes out once, never retried after a failed or spoiled answer.
+    virtual bool changesDriveEachTime(int registerNumber, quint16 value) const;
     // Why the drive refused to take a value of the register in its present state (the drive's
     // Modbus exception 4), as a short text for the message ("program protected"), or empty.
     virtual QString stateRefusal(int registerNumber, const ReadRegister& read) const;

@@ -219,9 +219,10 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
                      CBusMessages::text(CBusMessages::BadNode).arg(node));
             return false;
         }
+        const int retries = request.retries >= 0 ? request.retries : m_parameters.retries;
         ok = m_parameters.transport == CPortParameters::Rtu
-                 ? attemptSerialLocked(request, node, &outcome)
-                 : attemptStreamLocked(request, node, &outcome);
+                 ? attemptSerialLocked(request, node, retries, &outcome)
+                 : attemptStreamLocked(request, node, retries, &outcome);
         if (ok || outcome.kind == CBusError::Exception)
             m_noAnswerRun = 0;
         else
@@ -250,16 +251,17 @@ void CModbusPort::setExceptionError(int errorNumber, CBusError* error) const
              code);
 }
 
-bool CModbusPort::attemptStreamLocked(const Request& request, int node, CBusError* error)
+bool CModbusPort::attemptStreamLocked(const Request& request, int node, int retries,
+                                      CBusError* error)
 {
     if (m_unflushed && !m_linkBroken)
         modbus_flush(m_context);
     m_unflushed = false;
     const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
-    const auto deadline = Clock::now() + timeOut * (m_parameters.retries + 1);
+    const auto deadline = Clock::now() + timeOut * (retries + 1);
     int lastErrno = ETIMEDOUT;
     QString connectError;
-    for (int attempt = 0; attempt <= m_parameters.retries; ++attempt) {
+    for (int attempt = 0; attempt <= retries; ++attempt) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() < 1)
@@ -293,11 +295,12 @@ bool CModbusPort::attemptStreamLocked(const Request& request, int node, CBusErro
     return false;
 }
 
-bool CModbusPort::attemptSerialLocked(const Request& request, int node, CBusError* error)
+bool CModbusPort::attemptSerialLocked(const Request& request, int node, int retries,
+                                      CBusError* error)
 {
     const quint64 id = ++m_lastRequest;
     const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
-    const auto deadline = Clock::now() + timeOut * (m_parameters.retries + 1);
+    const auto deadline = Clock::now() + timeOut * (retries + 1);
     QByteArray frame(1, char(node));
     frame.append(request.pdu);
     int lastErrno = ETIMEDOUT;
@@ -305,7 +308,7 @@ bool CModbusPort::attemptSerialLocked(const Request& request, int node, CBusErro
     int lateAnswers = 0;
     QString connectError;
     uint8_t answer[MODBUS_RTU_MAX_ADU_LENGTH];
-    for (int attempt = 0; attempt <= m_parameters.retries; ++attempt) {
+    for (int attempt = 0; attempt <= retries; ++attempt) {
         const auto attemptEnd = std::min(deadline, Clock::now() + timeOut);
         if (attemptEnd - Clock::now() < std::chrono::milliseconds(1))
             break;
@@ -450,7 +453,7 @@ bool CModbusPort::readRegisters(int node, int address, int count, quint16* value
 }
 
 bool CModbusPort::writeRegisters(int node, int address, int count, const quint16* values,
-                                 CBusError* error)
+                                 CBusError* error, Sending sending)
 {
     if (count < 1 || count > MODBUS_MAX_WRITE_REGISTERS || address < 0 || address + count > 65536) {
         setError(error, CBusError::BadRequest,
@@ -466,10 +469,13 @@ bool CModbusPort::writeRegisters(int node, int address, int count, const quint16
         return modbus_write_registers(ctx, address, count, values);
     };
     request.keep = [](const uint8_t*, int) {};
+    if (sending == Sending::Once)
+        request.retries = 0;
     return transact(node, request, error);
 }
 
-bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError* error)
+bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError* error,
+                                Sending sending)
 {
     const int count = 1;
     if (address < 0 || address > 65535) {
@@ -481,6 +487,8 @@ bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError*
     request.pdu = pduOf(MODBUS_FC_WRITE_SINGLE_REGISTER, {address, value});
     request.call = [&](modbus_t* ctx) { return modbus_write_register(ctx, address, value); };
     request.keep = [](const uint8_t*, int) {};
+    if (sending == Sending::Once)
+        request.retries = 0;
     return transact(node, request, error);
 }
 

@@ -49,10 +49,19 @@ public:
 
     // Function 3: count (1 … 125) holding registers from address into values.
     bool readRegisters(int node, int address, int count, quint16* values, CBusError* error);
+    // How often a write may go out. A command that changes the drive each time it runs is sent
+    // Once: after a failed or spoiled answer the caller reads the drive to learn whether it ran.
+    enum class Sending
+    {
+        WithRetries,
+        Once
+    };
     // Function 16: count (1 … 123) registers from address.
-    bool writeRegisters(int node, int address, int count, const quint16* values, CBusError* error);
+    bool writeRegisters(int node, int address, int count, const quint16* values, CBusError* error,
+                        Sending sending = Sending::WithRetries);
     // Function 6: one register.
-    bool writeRegister(int node, int address, quint16 value, CBusError* error);
+    bool writeRegister(int node, int address, quint16 value, CBusError* error,
+                       Sending sending = Sending::WithRetries);
     // Function 0x11: the data bytes after the byte count of the answer.
     bool reportServerId(int node, QByteArray* data, CBusError* error);
 
@@ -76,13 +85,14 @@ private:
         QByteArray pdu;
         std::function<int(_modbus*)> call;
         std::function<void(const uint8_t* pdu, int length)> keep;
+        int retries = -1; // -1: the port's
     };
 
     bool transact(int node, const Request& request, CBusError* error);
     // The attempts of one transaction; true with the answer kept, else false with *error (an
     // exception answer among them).
-    bool attemptStreamLocked(const Request& request, int node, CBusError* error);
-    bool attemptSerialLocked(const Request& request, int node, CBusError* error);
+    bool attemptStreamLocked(const Request& request, int node, int retries, CBusError* error);
+    bool attemptSerialLocked(const Request& request, int node, int retries, CBusError* error);
     // Reconnects a broken link before an attempt; false with *error when that fails.
     bool relinkLocked(QString* error);
     bool connectLocked(QString* error);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -635,4 +636,58 @@ TEST_F(CliOnlineTest, CheckOnlineReadsTheDrivesProgram)
     const CCliResult found = cli(QStringList{"check", "--online", "--json"} + bus(drive));
     EXPECT_EQ(found.exitCode, 1) << found.describe();
     EXPECT_TRUE(found.out.contains("\"unconnectedInput\"")) << found.describe();
+}
+
+// A command that changes the drive each time it runs is sent once; after a spoiled answer the
+// drive is read to tell whether it ran (and the command sent again only when it did not). With
+// every 2nd, 3rd or 4th answer spoiled, the commands' own answers are spoiled in some runs: the
+// drive must hold exactly the edit that the same command makes on a file, each step one block on.
+TEST_F(CliOnlineTest, SpoiledAnswersNeverRunADriveCommandTwice)
+{
+    const QList<QStringList> edits = {{"remove", "1"},
+                                      {"insert", "--before", "1", "--type", "ADD"}};
+    // The bus options of a simulator of the sample that spoils every nth answer, in that mode;
+    // with retries, which reads and values may use.
+    const auto spoiling = [this](const char* every, const char* mode) {
+        CSimProcess& sim = startSim({"--program", kSample, "--corrupt-every", every});
+        QStringList options = bus(sim);
+        options.replace(options.indexOf("--retries") + 1, "3");
+        const CCliResult r =
+            cli(QStringList{"set", "--online"} + options + QStringList{"83.01", mode});
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        return options;
+    };
+    const auto blocks = [](const CCliResult& r) {
+        const QJsonArray array =
+            QJsonDocument::fromJson(r.out.toUtf8()).object().value("blocks").toArray();
+        return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
+    };
+    for (const char* every : {"2", "3", "4"}) {
+        SCOPED_TRACE(std::string("every ") + every + " answer spoiled");
+        for (const QStringList& edit : edits) {
+            SCOPED_TRACE(edit.join(' ').toStdString());
+            const QStringList options = spoiling(every, "Edit");
+            const QString file = path("program.ap");
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::copy(kSample, file));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_EQ(cli(QStringList{edit.first(), file} + edit.mid(1)).exitCode, 0);
+
+            const CCliResult r = cli(QStringList{edit.first(), "--online"} + options + edit.mid(1));
+            EXPECT_EQ(r.exitCode, 0) << r.describe();
+            const CCliResult got = cli(QStringList{"program", "--online"} + options);
+            ASSERT_EQ(got.exitCode, 0) << got.describe();
+            EXPECT_EQ(blocks(got), blocks(cli({"program", file})));
+        }
+
+        const QStringList options = spoiling(every, "Stop");
+        for (const char* block : {"1", "2", "3", "1"}) {
+            const CCliResult r =
+                cli(QStringList{"set", "--online"} + options + QStringList{"83.01", "4"});
+            EXPECT_EQ(r.exitCode, 0) << r.describe();
+            const CCliResult at =
+                cli(QStringList{"get", "--online"} + options + QStringList{"84.03"});
+            EXPECT_EQ(at.out.trimmed(), QStringLiteral("84.03\t") + block) << at.describe();
+        }
+    }
 }

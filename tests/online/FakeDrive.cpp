@@ -81,6 +81,12 @@ void CFakeDrive::refuse(int r, int code)
     m_refused[r] = code;
 }
 
+void CFakeDrive::loseAnswers(int r, int times, Effect effect)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lost[r] = Lost{times, std::move(effect)};
+}
+
 int CFakeDrive::requests(int function) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -116,6 +122,8 @@ void CFakeDrive::run()
         if (quint8(header[6]) != m_node)
             continue;
         const QByteArray pdu = answer(QByteArray(body.data(), int(body.size())));
+        if (pdu.isEmpty())
+            continue;
         QByteArray frame(header, 4);
         appendWord(&frame, pdu.size() + 1);
         frame.append(header[6]);
@@ -160,6 +168,14 @@ QByteArray CFakeDrive::answer(const QByteArray& pdu)
         return out;
     }
     if (function == 6 || function == 16) {
+        for (int r = first; r < first + count; ++r) {
+            const auto lost = m_lost.find(r);
+            if (lost != m_lost.end() && lost->second.times > 0) {
+                --lost->second.times;
+                lost->second.effect(m_registers);
+                return QByteArray();
+            }
+        }
         const int at = function == 6 ? 3 : 6;
         for (int i = 0; i < count; ++i)
             if (!m_ignored.count(first + i))

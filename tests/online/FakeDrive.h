@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,6 +29,11 @@ public:
     // Any request that touches r is answered with the exception code (writes as a whole).
     void refuse(int r, int code);
     int requests(int function) const;
+    // The next `times` writes that touch r go unanswered, as if their answers were lost on the
+    // line; effect (under the drive's lock) is what the drive does with each instead of storing
+    // the values.
+    using Effect = std::function<void(std::map<int, quint16>& registers)>;
+    void loseAnswers(int r, int times, Effect effect);
 
 private:
     void run();
@@ -43,5 +49,11 @@ private:
     std::set<int> m_ignored;
     std::map<int, int> m_refused;
     std::map<int, int> m_requests;
+    struct Lost
+    {
+        int times = 0;
+        Effect effect;
+    };
+    std::map<int, Lost> m_lost;
     std::thread m_thread;
 };

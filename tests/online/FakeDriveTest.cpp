@@ -1,6 +1,9 @@
 #include "FakeDrive.h"
 #include "OnlineFixture.h"
 
+#include "drivelink/DriveCommand.h"
+#include "drivelink/LinkContext.h"
+#include "drivelink/ParameterAccess.h"
 #include "drivelink/ProgramDownload.h"
 #include "zdrbo32/DriveDatabase.h"
 
@@ -67,6 +70,77 @@ TEST_F(FakeDriveTest, IdentificationsOfNoKnownDriveAreClearTexts)
         EXPECT_FALSE(connect(bus(drive), &error));
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(m_target, nullptr);
+        CCommunicationFacade::DeInit();
+    }
+}
+
+// A block command whose answer is lost is judged by what the drive then holds (here block 1 ADD
+// and block 2 SUB before the remove of block 1): done when it holds the intended blocks, sent
+// again only while it holds the old ones, a failure naming the blocks when it holds anything
+// else. A refusal is the drive's answer: nothing is sent again.
+TEST_F(FakeDriveTest, ALostAnswerToABlockCommandIsJudgedByWhatTheDriveHolds)
+{
+    using drivecommand::Outcome;
+    using Registers = std::map<int, quint16>;
+    const CFakeDrive::Effect removed = [](Registers& r) {
+        r[8404] = 2;
+        r[8410] = 0;
+    };
+    const CFakeDrive::Effect nothing = [](Registers&) {};
+    const CFakeDrive::Effect twice = [](Registers& r) {
+        r[8404] = 0;
+        r[8410] = 0;
+    };
+    const struct
+    {
+        const char* name;
+        CFakeDrive::Effect effect;
+        int lostAnswers;
+        Outcome outcome;
+        int commandsSent;
+        const char* error;
+        quint16 block1;
+    } cases[] = {
+        {"ran", removed, 1, Outcome::Done, 1, "", 2},
+        // (This drive only stores an answered command; it moves no blocks.)
+        {"did not run, then answered", nothing, 1, Outcome::Done, 2, "", 1},
+        {"never ran", nothing, 3, Outcome::Failed, 3,
+         "The drive did not carry out 83.03 = 1, 83.02 = 2 in 3 attempts; nothing was changed.", 1},
+        {"ran twice", twice, 1, Outcome::Failed, 1,
+         "The answer to 83.03 = 1, 83.02 = 2 was lost, and the drive does not hold what the "
+         "command leaves. Its blocks are now: 1 NOTUSED, 2 NOTUSED, 3 NOTUSED",
+         0},
+        {"refused", nullptr, 0, Outcome::Refused, 1, "83.02: the drive refused", 1},
+    };
+    struct COnline : CLinkState
+    {
+        bool isOnline() const override { return true; }
+        void markModified() override {}
+    } online;
+    const CLinkContext silent;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CFakeDrive> drive = taldor();
+        drive->setRegister(8404, 1);
+        drive->setRegister(8410, 2);
+        if (c.effect)
+            drive->loseAnswers(8302, c.lostAnswers, c.effect);
+        else
+            drive->refuse(8302, 4);
+        QString error;
+        ASSERT_TRUE(connect(bus(*drive), &error)) << error.toStdString();
+        CErrorStorage::ClearErrorArray();
+        const CParameterAccess access(online, silent);
+        EXPECT_EQ(drivecommand::blockCommand(access, m_target.get(), 2, 1), c.outcome);
+        EXPECT_EQ(drive->requests(6) + drive->requests(16), 1 + c.commandsSent)
+            << "the operand, then the command";
+        const QString errors = CErrorStorage::GetErrorArray().join('\n');
+        EXPECT_EQ(errors.isEmpty(), !*c.error) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(c.error)) << errors.toStdString();
+        EXPECT_EQ(drive->value(8404), c.block1);
+        EXPECT_EQ(parameter(8404)->GetValue(), c.block1) << "the target holds the drive's blocks";
+        EXPECT_EQ(parameter(8302)->GetValue(), 0);
+        m_target.reset();
         CCommunicationFacade::DeInit();
     }
 }

@@ -543,6 +543,13 @@ void CEditDialogsTest::onlineEditsReachTheDrive()
     QCOMPARE(driveValue(8423), 8421);
     QCOMPARE(driveValue(8302), 0); // the drive carried out the command
     QCOMPARE(typeName(2), QStringLiteral("TON"));
+    // The drive moved block 3's output signal with its block: the output column shows it at
+    // block 4, and nothing at block 3.
+    QCOMPARE(driveValue(8604), 1901);
+    QCOMPARE(valueOf(8604), 1901);
+    QCOMPARE(valueOf(8603), 0);
+    QCOMPARE(view()->outputControl(4)->connectionValueText(), QStringLiteral("1901"));
+    QCOMPARE(view()->outputControl(3)->connectionValueText(), QStringLiteral("0"));
 
     // A connection and an output destination are written at once.
     onNextDialog(
