@@ -15,7 +15,11 @@
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
+#include "zdrbo32/RefusalLines.h"
 #include "zdrcom32/ModbusPort.h"
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -50,40 +54,27 @@ quint64 requestsSent(const CDriveSession& session)
 }
 
 // The drive's refusals one line each, but a run of parameters that failed for the same reason
-// (a lost link fails all that follow) as one line "12.01 … 99.08: reason".
-QStringList foldRefusals(const QStringList& lines)
+// (a lost link fails all that follow) as one line "12.01 … 99.08: reason", never over a
+// writable parameter of the drive that is not among them (it was written).
+QStringList foldRefusals(const QStringList& lines, CTarget* target)
 {
-    QStringList folded;
-    QString first;
-    QString last;
-    QString reason;
-    const auto flush = [&]() {
-        if (first.isEmpty())
-            return;
-        folded << (first == last ? first : first + QStringLiteral(" … ") + last) +
-                      QStringLiteral(": ") + reason;
-        first.clear();
-    };
-    for (const QString& line : lines) {
-        const int colon = line.indexOf(QStringLiteral(": "));
-        const QString reg = colon > 0 ? line.left(colon) : QString();
-        int number = 0;
-        if (!CCliContext::parseRegister(reg, &number)) {
-            flush();
-            folded << line; // already a summary, or no single parameter's
-            continue;
-        }
-        const QString why = line.mid(colon + 2);
-        if (!first.isEmpty() && why == reason) {
-            last = reg;
-            continue;
-        }
-        flush();
-        first = last = reg;
-        reason = why;
-    }
-    flush();
-    return folded;
+    std::set<int> refused;
+    for (const QString& line : lines)
+        refused.insert(refusallines::registerOf(line));
+    std::vector<CParameter*> all;
+    target->GetRootGroup()->collectParameters(&all, true);
+    std::vector<int> writable;
+    for (const CParameter* p : all)
+        if (p->IsDriveWritable() && !p->IsReadOnly())
+            writable.push_back(p->GetRegister());
+    std::sort(writable.begin(), writable.end());
+    return refusallines::fold(lines, [&](int first, int last) {
+        for (auto it = std::upper_bound(writable.begin(), writable.end(), first);
+             it != writable.end() && *it < last; ++it)
+            if (!refused.count(*it))
+                return true;
+        return false;
+    });
 }
 
 // A step (83.01) or block command (83.02, on the block that the drive's 83.03 names, which the
@@ -221,11 +212,18 @@ int runDownload(CCliContext& context)
     programdownload::write(
         *target, application ? programdownload::Scope::Application : programdownload::Scope::All,
         &refused, &loss);
-    if (modeChanged)
+    // The note only when the drive took the edit mode.
+    if (modeChanged && loss.modeLeft == apmodel::ModeEdit)
         context.err() << "Note: Download has changed the adaptive program to Edit mode."
                       << Qt::endl;
+    if (loss.nothingWritten) {
+        const QString reason = refused.takeLast();
+        for (const QString& text : refused)
+            context.err() << "quillon-cli: " << text << Qt::endl;
+        return session.fail(path + QStringLiteral(": ") + reason);
+    }
     if (!refused.isEmpty()) {
-        for (const QString& text : foldRefusals(refused))
+        for (const QString& text : foldRefusals(refused, target))
             context.err() << "quillon-cli: " << text << Qt::endl;
         if (loss.lost)
             return session.fail(QStringLiteral("%1: the connection was lost; the drive holds part "

@@ -56,7 +56,8 @@ void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStrin
         }
     }
     QString error;
-    if (!mode.empty()) {
+    // An edit mode the download asks for has been sent and taken first (startInEditMode).
+    if (!mode.empty() && !*modeTaken) {
         *modeTaken = target.writeParameters(mode, &error);
         if (!*modeTaken)
             refused->append(error);
@@ -100,6 +101,50 @@ void writeAndVerify(CTarget& target, std::vector<CParameter*> parameters, QStrin
     }
 }
 
+CParameter* findIn(CTarget& target, int reg)
+{
+    return CParameterGroup::FindChildByRegister(target.GetRootGroup(), QString::number(reg));
+}
+
+// Before the first write: a drive whose program is protected takes none of the program, and
+// the rest (constants, data storage, I/O routing) would then serve the drive's old program. A
+// drive that cannot be read is not written either. False with the reason in *refused.
+bool driveTakesProgram(CTarget& linked, QStringList* refused)
+{
+    CParameter* status = findIn(linked, apmodel::kStatusRegister);
+    if (!status)
+        return true; // a drive without the AP status tells nothing beforehand
+    QString error;
+    if (!linked.readParameters({status}, &error)) {
+        refused->append(error);
+        refused->append(CTexts::text("download.notRead"));
+        return false;
+    }
+    if (status->GetValue() & apmodel::StatusProtected) {
+        refused->append(CTexts::text("download.protected"));
+        return false;
+    }
+    return true;
+}
+
+// The edit mode the stored 83.01 asks for, sent on its own before anything else: the drive
+// takes the program only in edit. *taken tells whether it did; false, with the reason in
+// *refused, when it did not: nothing else is then sent. True without a write when the stored
+// mode is not edit.
+bool startInEditMode(CTarget& linked, CParameter* mode, QStringList* refused, bool* taken)
+{
+    *taken = false;
+    if (!mode || mode->GetValue() != apmodel::ModeEdit)
+        return true;
+    QString error;
+    *taken = linked.writeParameters({mode}, &error);
+    if (!*taken) {
+        refused->append(error);
+        refused->append(CTexts::text("download.editRefused"));
+    }
+    return *taken;
+}
+
 } // namespace
 
 namespace programdownload {
@@ -119,17 +164,22 @@ bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss,
     }
     CProgramWriteRules::handTo(&linked);
     const int before = refused->size();
-    CParameter* mode = CParameterGroup::FindChildByRegister(
-        linked.GetRootGroup(), QString::number(apmodel::kModeRegister));
+    CParameter* mode = findIn(linked, apmodel::kModeRegister);
     bool modeTaken = false;
+    if (!driveTakesProgram(linked, refused) ||
+        !startInEditMode(linked, mode, refused, &modeTaken)) {
+        if (loss) {
+            loss->lost = linked.IsLinkDown();
+            loss->modeLeft = -1;
+            loss->nothingWritten = true;
+        }
+        return false;
+    }
     if (scope == Scope::Application) {
         writeAndVerify(linked, applicationParameters(linked), refused, &modeTaken, gate);
     } else {
-        // DownloadAll sends an edit mode first as well; sent on its own here, it tells whether
-        // the drive took it when the link is lost later. A refusal is DownloadAll's to report.
-        QString ignored;
-        modeTaken = mode && mode->GetValue() == apmodel::ModeEdit &&
-                    linked.writeParameters({mode}, &ignored);
+        // DownloadAll sends an edit mode first as well; sent on its own before, it told whether
+        // the drive took it, which matters when the link is lost later.
         // DownloadAll leaves its refusals in the error storage: they move to *refused.
         const QStringList earlier = CErrorStorage::GetErrorArray();
         CErrorStorage::ClearErrorArray();

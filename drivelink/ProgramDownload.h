@@ -32,10 +32,16 @@ bool putInEditMode(CParameter& mode);
 //
 // When the link is lost part-way, *loss (when given) says so and which AP mode the drive was
 // left in: the drive then holds part of the download, which has to be done again.
+//
+// Nothing is written to a drive that will refuse the program: before the first write the AP
+// status (84.01) is read, and a protected program, a drive that cannot be read or one that does
+// not take the edit mode the download asks for stops it with the reason; *loss then says
+// nothingWritten.
 struct CLinkLoss
 {
     bool lost = false;
-    int modeLeft = -1; // the 83.01 the drive took before the loss; -1 when that is not known
+    int modeLeft = -1;           // the 83.01 the drive took; -1 when it took none or is not known
+    bool nothingWritten = false; // stopped before anything was written: the drive is unchanged
 };
 // gate (null: none) is asked before each group's values are sent, with the groups in the order
 // they are sent and the index of the next; false stops the download between groups, never

@@ -214,6 +214,7 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
     CParameter* mode =
         m_references.mode ? m_references.mode : find(access, target, apmodel::kModeRegister);
     CErrorStorage::ClearErrorArray();
+    const int storedMode = mode ? mode->GetValue() : 0;
     if (!document->onlineFlag() && mode)
         modeChanged = programdownload::putInEditMode(*mode);
     QString error;
@@ -266,7 +267,7 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
     bool ok = outcome->ok && !outcome->stopped;
     for (const QString& line : outcome->refused)
         CErrorStorage::AddError(line);
-    if (outcome->loss.lost)
+    if (outcome->loss.lost && !outcome->loss.nothingWritten)
         CErrorStorage::AddError(m_context.text(outcome->loss.modeLeft == apmodel::ModeEdit
                                                    ? ResourceId::DownloadLinkLostInEdit
                                                    : ResourceId::DownloadLinkLostModeUnknown));
@@ -281,7 +282,10 @@ bool CProgramTransfer::download(CProgramDiagram* view, CProgramDocument* documen
                                .arg(groupList(sent), groupList(left)),
             CUserInteraction::Icon::Information);
     }
-    if (modeChanged)
+    // The note only when the drive took the edit mode; otherwise the program keeps its own.
+    if (modeChanged && outcome->loss.modeLeft != apmodel::ModeEdit)
+        mode->SetValue(storedMode, false);
+    else if (modeChanged)
         m_context.interaction().message(m_context.text(kDownloadEditNote),
                                         CUserInteraction::Icon::Information);
     if (!ok && !CErrorStorage::GetErrorArray().isEmpty())

@@ -5,6 +5,7 @@
 #include "OnlineMessages.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
+#include "RefusalLines.h"
 #include "WriteRules.h"
 
 #include "zdrcom32/ModbusPort.h"
@@ -54,31 +55,24 @@ bool COnlineTarget::IsLinkDown() const
     return m_connection.port()->noAnswerRun() > 0;
 }
 
-QString COnlineTarget::summarize(const std::map<int, QString>& errors)
+QString COnlineTarget::summarize(const std::map<int, QString>& errors,
+                                 const std::vector<int>& registers)
 {
-    // Consecutive registers that failed for the same reason share one line.
+    // Registers that failed for the same reason share one line, unless one between them went
+    // through.
     QStringList lines;
-    auto it = errors.begin();
-    while (it != errors.end()) {
-        const QString prefix = COnlineMessages::registerText(it->first) + QStringLiteral(": ");
-        const QString reason =
-            it->second.startsWith(prefix) ? it->second.mid(prefix.size()) : it->second;
-        auto last = it;
-        auto next = std::next(it);
-        while (next != errors.end() && next->second == COnlineMessages::registerText(next->first) +
-                                                           QStringLiteral(": ") + reason) {
-            last = next;
-            ++next;
-        }
-        if (last == it)
-            lines << it->second;
-        else
-            lines << QStringLiteral("%1 … %2: %3")
-                         .arg(COnlineMessages::registerText(it->first),
-                              COnlineMessages::registerText(last->first), reason);
-        it = next;
-    }
-    return lines.join(QLatin1Char('\n'));
+    for (const auto& entry : errors)
+        lines << entry.second;
+    std::vector<int> sorted = registers;
+    std::sort(sorted.begin(), sorted.end());
+    const auto gapBetween = [&](int first, int last) {
+        for (auto it = std::upper_bound(sorted.begin(), sorted.end(), first);
+             it != sorted.end() && *it < last; ++it)
+            if (!errors.count(*it))
+                return true;
+        return false;
+    };
+    return refusallines::fold(lines, gapBetween).join(QLatin1Char('\n'));
 }
 
 bool COnlineTarget::readParameters(const std::vector<CParameter*>& parameters, QString* error)
@@ -97,7 +91,7 @@ bool COnlineTarget::readParameters(const std::vector<CParameter*>& parameters, Q
             p->SetLastError(errors[p->GetRegister()], true);
     }
     if (!ok && error)
-        *error = summarize(errors);
+        *error = summarize(errors, registers);
     return ok;
 }
 
@@ -108,6 +102,9 @@ bool COnlineTarget::writeParameters(const std::vector<CParameter*>& parameters, 
         values[p->GetRegister()] = p->GetValue();
     std::map<int, QString> errors;
     const bool ok = m_connection.write(values, &errors);
+    std::vector<int> registers;
+    for (const auto& entry : values)
+        registers.push_back(entry.first);
     for (CParameter* p : parameters) {
         const auto failed = errors.find(p->GetRegister());
         if (failed == errors.end())
@@ -116,7 +113,7 @@ bool COnlineTarget::writeParameters(const std::vector<CParameter*>& parameters, 
             p->SetLastError(failed->second);
     }
     if (!ok && error)
-        *error = summarize(errors);
+        *error = summarize(errors, registers);
     return ok;
 }
 

@@ -60,8 +60,10 @@ public:
     const CDriveConnection& connection() const { return m_connection; }
 
 private:
-    // One text for the failed registers, one line per reason ("84.01 … 84.99: no answer …").
-    static QString summarize(const std::map<int, QString>& errors);
+    // One text for the failed registers of a transfer of the registers, a line a run of the
+    // same reason ("84.01 … 84.99: no answer …"), never over one that went through.
+    static QString summarize(const std::map<int, QString>& errors,
+                             const std::vector<int>& registers);
 
     CDriveConnection m_connection;
     // The monitor's sink: stores the word in the status word's parameter, then tells the sink.

@@ -478,16 +478,16 @@ TEST_F(CliOnlineTest, FailedUploadWritesNoFile)
 
 // A link that drops while the program goes to the drive: the refusals, then the plain
 // statement that the drive holds part of the download, in which AP mode, and that it must be
-// downloaded again. After the scan and the edit mode (3 requests) the drive is in edit; when
-// the link drops after the scan (1 request) that is not known.
+// downloaded again. After the scan, the AP status and the edit mode (3 requests) the drive is in
+// edit. A link that drops right after the scan stops the download before its first write, and
+// no note claims an Edit mode the drive never took.
 TEST_F(CliOnlineTest, DownloadOverALinkThatDropsSaysDownloadAgain)
 {
     const struct
     {
         const char* dropAfter;
         const char* modeLeft;
-    } cases[] = {{"3", "the AP program is left in Edit mode (83.01 = 2)"},
-                 {"1", "whether the AP program was put in Edit mode is not known"}};
+    } cases[] = {{"3", "the AP program is left in Edit mode (83.01 = 2)"}};
     for (const auto& c : cases) {
         for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
             SCOPED_TRACE(mode.join(' ').toStdString() + " drop after " + c.dropAfter);
@@ -501,6 +501,47 @@ TEST_F(CliOnlineTest, DownloadOverALinkThatDropsSaysDownloadAgain)
                 << r.describe();
             EXPECT_FALSE(r.err.contains("not named above")) << r.describe();
         }
+    }
+    for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString() + " drop after the scan");
+        CSimProcess& sim = startSim({"--drop-after", "1"});
+        const CCliResult r = cli(QStringList{"download"} + bus(sim) + mode + QStringList{kSample});
+        EXPECT_EQ(r.exitCode, 1) << r.describe();
+        EXPECT_TRUE(r.err.endsWith(": The drive's AP status (84.01) could not be read before the "
+                                   "download: nothing was written.\n"))
+            << r.describe();
+        EXPECT_FALSE(r.err.contains("Edit mode")) << r.describe();
+    }
+}
+
+// A drive whose program is protected takes none of the program: the download is refused
+// before its first write, and the drive holds what it held (the editor's downloads go the same
+// way, programdownload::write).
+TEST_F(CliOnlineTest, DownloadToAProtectedDriveWritesNothing)
+{
+    // Another program of the family: another first block and constant.
+    const QString other = path("other.ap");
+    ASSERT_TRUE(QFile::copy(kSample, other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(cli({"type", other, "1", "ADD"}).exitCode, 0);
+    ASSERT_EQ(cli({"set", other, "85.01", "42"}).exitCode, 0);
+    for (const QStringList& mode : {QStringList{}, QStringList{"--application"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        CSimProcess& sim = startSim({"--program", kSample});
+        QString answer;
+        ASSERT_TRUE(sim.panel("set 83.05 4711", &answer)) << answer.toStdString();
+        ASSERT_TRUE(sim.panel("set 83.02 3", &answer)) << answer.toStdString();
+        ASSERT_EQ(cli(QStringList{"upload"} + bus(sim) + QStringList{path("before.ap")}).exitCode,
+                  0);
+
+        const CCliResult r = cli(QStringList{"download"} + bus(sim) + mode + QStringList{other});
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_EQ(r.err, "quillon-cli: " + other +
+                             ": The drive's AP program is protected (84.01): nothing was written. "
+                             "Unprotect the program, then download again.\n")
+            << r.describe();
+        const CCliResult same = cli(QStringList{"diff", path("before.ap"), "--online"} + bus(sim));
+        EXPECT_EQ(same.exitCode, 0) << same.describe();
     }
 }
 

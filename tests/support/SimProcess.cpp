@@ -23,6 +23,12 @@ bool CSimProcess::launch(const QStringList& arguments, QString* error)
     return m_process.start(program(), all, error, options);
 }
 
+bool CSimProcess::panel(const QString& command, QString* answer)
+{
+    return m_process.write((command + QLatin1Char('\n')).toLocal8Bit()) &&
+           m_process.readLine(answer, 5000);
+}
+
 bool CSimProcess::waitListening(QString* line, QString* error)
 {
     // The simulator's first line says where it listens; it ends at once when it cannot.

@@ -26,6 +26,10 @@ public:
     // Kills it at once, as a drive that loses power.
     void kill();
 
+    // Types a panel command ("set 83.05 4711") on the simulator's standard input and waits for
+    // its answer line; false when none comes within 5 s.
+    bool panel(const QString& command, QString* answer);
+
     int port() const { return m_port; }
     QString device() const { return QStringLiteral("tcp:127.0.0.1:%1").arg(m_port); }
     // The statistics written at the end (valid after stop()).
