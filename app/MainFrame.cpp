@@ -287,10 +287,8 @@ void CMainFrame::runCommand(int commandId)
 
 void CMainFrame::beginBusJob()
 {
-    if (m_busJobs++ == 0) {
-        m_pollingPaused = m_polling.isRunning();
-        m_polling.stopPolling();
-    }
+    if (m_busJobs++ == 0)
+        m_jobPause.emplace(m_polling);
     updateCommands();
 }
 
@@ -298,10 +296,7 @@ void CMainFrame::endBusJob()
 {
     if (m_busJobs == 0 || --m_busJobs > 0)
         return;
-    // The polling goes on only for a document that is still online with a polled target.
-    if (m_pollingPaused && m_document && m_document->onlineFlag() && m_polling.hasPollingRoot())
-        m_polling.startPolling();
-    m_pollingPaused = false;
+    m_jobPause.reset();
     if (std::exchange(m_lostDuringJob, false))
         QCoreApplication::postEvent(this, new QEvent(QEvent::Type(ConnectionLostEvent)));
     updateCommands();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivelink/ConnectionFrame.h"
+#include "drivelink/PollingPause.h"
 
 #include <QHash>
 #include <QList>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CApControl;
 class CCheckCommands;
@@ -209,6 +211,6 @@ private:
     QString m_recentPlaceholderText;
     QString m_helpFile;
     int m_busJobs = 0;
-    bool m_pollingPaused = false;
+    std::optional<CPollingPause> m_jobPause; // while a bus job runs
     bool m_lostDuringJob = false;
 };
