@@ -1,5 +1,6 @@
 #include "DriveSession.h"
 
+#include "BusDevice.h"
 #include "CliContext.h"
 
 #include "drivelink/DriveCommand.h"
@@ -25,7 +26,14 @@ CDriveSession::~CDriveSession()
 
 bool CDriveSession::takeOptions()
 {
-    return m_options.take(m_context);
+    if (!m_options.take(m_context))
+        return false;
+    QString error;
+    if (!checkBusDevice(m_options.settings(), &error)) {
+        m_context.fail(error);
+        return false;
+    }
+    return true;
 }
 
 bool CDriveSession::connect()

@@ -607,3 +607,18 @@ TEST_F(CliTest, CheckOfTheSamplesFindsNothingAndRefusesBadInput)
     expectRefused(cli({"check", path("broken.ap")}), "broken.ap");
     EXPECT_EQ(cli({"check"}).exitCode, 2);
 }
+
+// A device value that names no bus at all is a refused input (exit 2), before anything is
+// sent; a serial device that is not there (an adapter unplugged) is a failed link (exit 1).
+TEST_F(CliTest, ADeviceThatIsNoBusIsRefused)
+{
+    write("plain.txt", "text\n");
+    for (const QString& device : {QStringLiteral("tcp:"), QStringLiteral("tcp:127.0.0.1:99999"),
+                                  QStringLiteral("tcp::502"), m_dir.path(), path("plain.txt"),
+                                  QStringLiteral("/dev/null")})
+        expectRefused(cli({"get", "--online", "--device", device, "8401"}), device);
+    const CProgramRun missing =
+        cli({"get", "--online", "--device", path("ttyUSB9"), "--timeout", "100", "8401"});
+    EXPECT_EQ(missing.exitCode, 1) << missing.describe();
+    EXPECT_TRUE(missing.err.contains(path("ttyUSB9"))) << missing.describe();
+}
