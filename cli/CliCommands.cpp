@@ -13,6 +13,7 @@
 #include "ValueCommands.h"
 
 #include "zdrbo32/DataFolders.h"
+#include "zdrcom32/Logging.h"
 
 #include <QCommandLineParser>
 
@@ -24,15 +25,18 @@ int runExportElsewhere(CCliContext& context)
                             .arg(exportProgramPath()));
 }
 
-// The text in lines of at most 80 characters, each indented by indent spaces.
-QString wrapped(const char* text, int indent)
+// The text in lines of at most 80 characters: the first indented by first spaces, the others
+// by next spaces.
+QString wrapped(const QString& text, int first, int next)
 {
     QString result;
     QString line;
-    for (const QString& word : QString::fromUtf8(text).split(QLatin1Char(' '))) {
+    int indent = first;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
         if (!line.isEmpty() && indent + line.size() + 1 + word.size() > 80) {
             result += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
             line.clear();
+            indent = next;
         }
         line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
     }
@@ -44,6 +48,12 @@ QString wrapped(const char* text, int indent)
 QString synopsisLine(const CCliCommand& command)
 {
     return QStringLiteral("quillon-cli ") + QLatin1String(command.synopsis);
+}
+
+// A command's synopsis as a list entry: at two spaces, continued at eight (its text at six).
+QString synopsisEntry(const CCliCommand& command)
+{
+    return wrapped(synopsisLine(command), 2, 8);
 }
 
 } // namespace
@@ -127,24 +137,31 @@ QString cliHelpText()
 {
     QString text;
     QTextStream out(&text);
-    out << "Usage: quillon-cli [--help|--version] COMMAND [ARGUMENTS...]\n"
+    // texts: English on purpose
+    out << "Usage: quillon-cli [--help|--version] [--verbose] COMMAND [ARGUMENTS...]\n"
         << "Scripted work on AP programs: program files (.ap) and the drive on the bus.\n"
         << "\nOptions:\n"
         << "  -h, --help     Shows this help; COMMAND --help shows the command's synopsis.\n"
         << "  -v, --version  Shows the version.\n"
+        << "  --verbose      Writes what the bus, the transfers and the files do to standard\n"
+        << "                 error (the quillon.* logging categories; QT_LOGGING_RULES picks\n"
+        << "                 single ones).\n"
         << "\nCommands:\n";
     for (const CCliCommand& command : cliCommands())
-        out << "  " << synopsisLine(command) << '\n' << wrapped(command.summary, 6);
+        out << "  " << synopsisLine(command) << '\n'
+            << wrapped(QString::fromUtf8(command.summary), 6, 6);
     out << "\nBus options (BUS):\n"
         << "  " << CBusOptions::synopsis() << '\n'
-        << "      Each option given replaces that setting of the configuration beside the\n"
-        << "      program (section ActiveBusSettings of czdr2.ini); --device sim is the\n"
-        << "      simulated drive inside quillon-cli.\n"
+        << "      Each option given replaces that setting of the configuration (section\n"
+        << "      ActiveBusSettings of czdr2.ini: beside the program in a portable folder,\n"
+        << "      else $XDG_CONFIG_HOME/quillon/); --device sim is the simulated drive\n"
+        << "      inside quillon-cli.\n"
         << "\nExit codes:\n"
         << "  0  success\n"
         << "  1  the drive or link failed (no answer, lost link)\n"
         << "  2  a refused input or usage (a bad argument, a file that cannot be read or\n"
         << "     written, a value the drive refused)\n";
+    // texts: end
     return text;
 }
 
@@ -169,8 +186,11 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
                                   QStringLiteral("Shows the help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version."));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+                                     QStringLiteral("Shows the diagnostic messages."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(verbose);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("The command."));
     // Everything after the command's name is the command's own.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
@@ -186,6 +206,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << cliVersionText() << '\n';
         return CCliContext::Success;
     }
+    if (parser.isSet(verbose))
+        QuillonLogging::setVerbose();
     QStringList rest = parser.positionalArguments();
     const QString name = rest.isEmpty() ? QString() : rest.takeFirst();
     context.arguments() = rest;
@@ -201,9 +223,19 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         return command.run(context);
     }
-    QStringList synopses;
+    // The usage, one command a line: a terminal shows a list, not one line of 2000 characters.
+    out.flush();
+    // texts: English on purpose
+    if (name.isEmpty())
+        err << "quillon-cli: no command given\n";
+    else
+        err << "quillon-cli: unknown command \"" << name << "\"\n";
+    err << "usage: quillon-cli [--help|--version] [--verbose] COMMAND [ARGUMENTS...]\n"
+        << "COMMAND is one of:\n";
     for (const CCliCommand& command : cliCommands())
-        synopses << synopsisLine(command);
-    return context.fail(QStringLiteral("unknown command \"%1\"; one of: %2")
-                            .arg(name, synopses.join(QStringLiteral(" | "))));
+        err << synopsisEntry(command);
+    err << "quillon-cli --help tells more.\n";
+    // texts: end
+    err.flush();
+    return CCliContext::BadInput;
 }

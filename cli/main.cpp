@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,10 +23,14 @@ int main(int argc, char* argv[])
     COutputFile::failWritesPastSizeLimit();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (argc > 1 && std::strcmp(argv[1], "export") == 0) {
+    // --verbose before export reaches quillon-export as the rule that --verbose sets.
+    const int command = argc > 1 && std::strcmp(argv[1], "--verbose") == 0 ? 2 : 1;
+    if (argc > command && std::strcmp(argv[command], "export") == 0) {
+        if (command == 2)
+            ::setenv("QT_LOGGING_RULES", "quillon.*.debug=true", 0);
         const QByteArray program = QFile::encodeName(exportProgramPath());
         std::vector<char*> arguments{const_cast<char*>("quillon-export")};
-        arguments.insert(arguments.end(), argv + 2, argv + argc);
+        arguments.insert(arguments.end(), argv + command + 1, argv + argc);
         arguments.push_back(nullptr);
         ::execv(program.constData(), arguments.data());
         CCliContext context(QStringList(), out, err);

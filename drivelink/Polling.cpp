@@ -4,8 +4,10 @@
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
+#include "zdrcom32/Logging.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <set>
@@ -53,12 +55,15 @@ void CPolling::startPolling()
     if (!m_root)
         return;
     restartTimers();
+    qCDebug(logPolling) << "polling starts";
     m_thread.start(
         PeriodMs, [this] { return pollCycle(); }, [this] { return msUntilDue(); });
 }
 
 void CPolling::stopPolling()
 {
+    if (m_thread.isRunning())
+        qCDebug(logPolling) << "polling stops";
     m_thread.stop();
 }
 
@@ -117,6 +122,12 @@ bool CPolling::pollCycle(CTimer::Clock::time_point now)
     // period best.
     std::stable_sort(due.begin(), due.end(),
                      [this](int a, int b) { return interval(a) < interval(b); });
+    if (logPolling().isDebugEnabled()) {
+        QStringList names;
+        for (int category : due)
+            names << QString::number(category);
+        qCDebug(logPolling).noquote() << "categories due:" << names.join(QLatin1Char(' '));
+    }
     // Who is told: each due category's receiver, and each shown block's while values are due.
     std::vector<CPollingRound::Receiver> receivers;
     for (int category : due) {
@@ -137,6 +148,9 @@ bool CPolling::pollCycle(CTimer::Clock::time_point now)
             m_trendSampler(CTimer::Clock::now(), trendRead);
     })
                                                               : round.allGroups();
+    if (!failed.empty())
+        qCDebug(logPolling) << "reading failed in" << failed.size() << "groups"
+                            << (reachable ? "" : "(no drive reachable)");
     for (const CPollingRound::Receiver& entry : receivers) {
         // A failed read posts nothing and is tried again after the next interval.
         if (entry.receiver && !entry.parameters.empty() && round.isFresh(entry, failed))

@@ -11,6 +11,7 @@
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
+#include "zdrcom32/Logging.h"
 
 #include <map>
 #include <vector>
@@ -194,6 +195,10 @@ bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss,
             CErrorStorage::AddError(text);
     }
     const bool ok = refused->size() == before;
+    qCDebug(logTransfer).noquote()
+        << (scope == Scope::Application ? "download of the application" : "download of all")
+        << (ok ? QStringLiteral("done")
+               : QStringLiteral("with %1 refusals").arg(refused->size() - before));
     if (loss) {
         loss->lost = !ok && linked.IsLinkDown();
         loss->modeLeft = modeTaken ? mode->GetValue() : -1;

@@ -4,6 +4,7 @@
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
+#include "zdrcom32/Logging.h"
 
 #include <map>
 #include <set>
@@ -66,6 +67,10 @@ bool uploadParameters(CTarget* target, const std::vector<CParameter*>& parameter
     }
     if (!failed.isEmpty() && error)
         *error = failed.join(QLatin1Char('\n'));
+    qCDebug(logTransfer).noquote() << "upload of" << groups.size() << "groups"
+                                   << (failed.isEmpty() ? QStringLiteral("done")
+                                                        : QStringLiteral("failed: ") +
+                                                              failed.join(QStringLiteral("; ")));
     return failed.isEmpty();
 }
 

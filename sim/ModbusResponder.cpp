@@ -2,6 +2,7 @@
 
 #include "ModbusException.h"
 #include "SimulatedDrive.h"
+#include "zdrcom32/Logging.h"
 
 #include <QVector>
 
@@ -33,6 +34,17 @@ QByteArray CModbusResponder::respond(const QByteArray& pdu)
 {
     if (pdu.isEmpty())
         return QByteArray();
+    const QByteArray answer = answerTo(pdu);
+    if (!answer.isEmpty() && (quint8(answer.at(0)) & 0x80))
+        qCDebug(logSim).noquote() << QuillonLogging::describeRequest(pdu) << "refused, exception"
+                                  << (answer.size() > 1 ? int(quint8(answer.at(1))) : 0);
+    else
+        qCDebug(logSim).noquote() << QuillonLogging::describeRequest(pdu) << "answered";
+    return answer;
+}
+
+QByteArray CModbusResponder::answerTo(const QByteArray& pdu)
+{
     switch (static_cast<quint8>(pdu[0])) {
     case 0x03:
         return readHolding(pdu);

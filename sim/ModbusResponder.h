@@ -17,6 +17,7 @@ public:
     static QByteArray exception(int function, int code);
 
 private:
+    QByteArray answerTo(const QByteArray& pdu);
     CSimulatedDrive* m_drive;
 
     QByteArray readHolding(const QByteArray& pdu);

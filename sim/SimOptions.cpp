@@ -43,7 +43,7 @@ QString CSimOptions::usage()
         "usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE "
         "[--baud N] [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] "
         "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] "
-        "[--stats FILE]");
+        "[--stats FILE] [--verbose]");
 }
 // texts: end
 
@@ -74,6 +74,9 @@ const COptionText kOptions[] = {
     {"pace", "", "Every exchange takes its wire time at the baud rate."},
     {"idle-timeout", "S", "TCP: closes connections idle for S seconds; 0 never; default 60."},
     {"stats", "FILE", "At the end, the link's statistics as JSON."},
+    // texts: English on purpose
+    {"verbose", "", "Every request and its answer on standard error (category quillon.sim)."},
+    // texts: end
 };
 
 } // namespace
@@ -166,6 +169,7 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
     help = parser.isSet(helpOption);
     version = parser.isSet(versionOption);
     pace = parser.isSet(QStringLiteral("pace"));
+    verbose = parser.isSet(QStringLiteral("verbose"));
 
     bool tcp = false;
     bool serialOnly = false;

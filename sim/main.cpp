@@ -5,6 +5,7 @@
 #include "SimOptions.h"
 #include "SimulatedDrive.h"
 #include "TcpLink.h"
+#include "zdrcom32/Logging.h"
 
 #include "zdrbo32/OutputFile.h"
 
@@ -92,6 +93,8 @@ int main(int argc, char* argv[])
         std::printf("quillon-sim %s\n", QUILLON_VERSION);
         return 0;
     }
+    if (options.verbose)
+        QuillonLogging::setVerbose();
     if (!options.device.isEmpty() && !CRtuLink::isSupportedBaud(options.baud)) {
         fail(QStringLiteral("baud rate %1 is not one a serial device takes (1200 … 230400)")
                  .arg(options.baud));

@@ -3,6 +3,7 @@
 #include "OutputFile.h"
 #include "InputFile.h"
 #include "NumberText.h"
+#include "zdrcom32/Logging.h"
 
 #include <QFileInfo>
 
@@ -88,8 +89,10 @@ bool CIniFile::ReadFile()
     QString error;
     if (!CInputFile::read(m_path, &bytes, &error)) {
         m_lastError = QStringLiteral("Cannot read %1").arg(error);
+        qCDebug(logFiles).noquote() << "configuration" << m_path << "not read:" << error;
         return false;
     }
+    qCDebug(logFiles).noquote() << "configuration" << m_path << "read";
     return ReadData(bytes);
 }
 
@@ -165,5 +168,8 @@ bool CIniFile::writeKey(const QString& section, const QString& key, const QStrin
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();
     disk.m_ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
-    return COutputFile::writeFile(m_path, disk.save(), &m_lastError);
+    if (!COutputFile::writeFile(m_path, disk.save(), &m_lastError))
+        return false;
+    qCDebug(logFiles).noquote() << "configuration" << m_path << "written:" << section << key;
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "Parameter.h"
 #include "ParameterGroup.h"
+#include "zdrcom32/Logging.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -340,9 +341,11 @@ bool CProgramFile::read(const QString& path, CProgramContents* contents, QString
 {
     *contents = CProgramContents();
     QByteArray bytes;
-    if (!CInputFile::read(path, &bytes, error))
-        return false;
-    return parse(bytes, path, contents, error);
+    const bool read = CInputFile::read(path, &bytes, error) && parse(bytes, path, contents, error);
+    qCDebug(logFiles).noquote() << "program file" << path
+                                << (read ? QStringLiteral("read") : QStringLiteral("refused: ") +
+                                                                        (error ? *error : QString()));
+    return read;
 }
 
 bool CProgramFile::parse(const QByteArray& bytes, const QString& name, CProgramContents* contents,
@@ -405,7 +408,13 @@ bool CProgramFile::write(CParameterGroup* root, const QString& path, QString* er
     }
     appendRecord(&text, {u"end", QString::number(count)});
 
-    return COutputFile::writeFile(path, text.toUtf8(), error);
+    if (!COutputFile::writeFile(path, text.toUtf8(), error)) {
+        qCDebug(logFiles).noquote() << "program file" << path << "not written:"
+                                    << (error ? *error : QString());
+        return false;
+    }
+    qCDebug(logFiles).noquote() << "program file" << path << "written," << count << "parameters";
+    return true;
 }
 
 QString CProgramFile::escape(const QString& text)

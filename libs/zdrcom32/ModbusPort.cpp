@@ -1,6 +1,7 @@
 #include "ModbusPort.h"
 
 #include "BusMessages.h"
+#include "Logging.h"
 
 #include <modbus/modbus.h>
 
@@ -152,10 +153,14 @@ bool CModbusPort::connectLocked(QString* error)
     setResponseTimeoutLocked(std::chrono::milliseconds(p.timeOutMs));
 
     if (!linkUpLocked(error)) {
+        qCDebug(logBus).noquote() << "cannot connect to" << p.device << "-"
+                                  << (error ? *error : QString());
         modbus_free(m_context);
         m_context = nullptr;
         return false;
     }
+    qCDebug(logBus).noquote() << "connected to" << p.device << "time-out" << p.timeOutMs
+                              << "ms, retries" << p.retries;
     return true;
 }
 
@@ -228,6 +233,11 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
         else
             ++m_noAnswerRun;
     }
+    if (ok)
+        qCDebug(logBus).noquote() << "node" << node << QuillonLogging::describeRequest(request.pdu) << "answered";
+    else
+        qCDebug(logBus).noquote() << "node" << node << QuillonLogging::describeRequest(request.pdu)
+                                  << "failed:" << outcome.text;
     if (!ok && error)
         *error = outcome;
     if (outcome.isNoAnswer())

@@ -106,7 +106,7 @@ TEST_F(CliCommandsTest, ExitCodes)
 {
     const CExitCase cases[] = {
         {"a new file", {"new", "--family", "taldor", "p.ap"}, 0, ""},
-        {"no command", {}, 2, "unknown command"},
+        {"no command", {}, 2, "no command given"},
         {"an unknown command", {"frobnicate"}, 2, "unknown command \"frobnicate\""},
         {"an unknown option before the command", {"--bogus", "scan"}, 2, "bogus"},
         {"a missing file", {"get", "missing.ap", "84.01"}, 2, "missing.ap"},

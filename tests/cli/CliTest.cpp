@@ -198,8 +198,50 @@ TEST_F(CliTest, DamagedFilesNameFileAndLine)
     write("binary.ap", QByteArray("\x00\xFF\xFE garbage\n", 12));
     expectRefused(cli({"program", "binary.ap"}), "binary.ap");
     expectRefused(cli({"program", "none.ap"}), "none.ap");
-    expectRefused(cli({"frobnicate"}), "unknown command");
-    expectRefused(cli({}), "unknown command");
+}
+
+// Without a command (or with an unknown one) the usage lists every command, one a line within
+// 80 columns, on standard error with exit 2.
+TEST_F(CliTest, UsageListsTheCommandsWrapped)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"frobnicate"}}) {
+        const CProgramRun run = cli(arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.describe();
+        EXPECT_TRUE(run.out.isEmpty()) << run.describe();
+        const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.first(), arguments.isEmpty()
+                                     ? QStringLiteral("quillon-cli: no command given")
+                                     : QStringLiteral("quillon-cli: unknown command \"frobnicate\""));
+        EXPECT_GT(lines.size(), 20) << run.describe();
+        for (const QString& line : lines)
+            EXPECT_LE(line.size(), 80) << line.toStdString();
+        for (const char* command : {"description", "connect", "trend", "export"})
+            EXPECT_TRUE(run.err.contains(QStringLiteral("  quillon-cli %1 ").arg(command)))
+                << command;
+    }
+}
+
+// --verbose writes what the bus, the simulated drive and the files do to standard error; the
+// answer on standard output stays as it is, and no value written is shown (the pass code goes
+// out as one).
+TEST_F(CliTest, VerboseShowsTheLayersOnStandardError)
+{
+    const CProgramRun quiet = cli({"get", "--online", "--device", "sim", "8301"});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.describe();
+    EXPECT_TRUE(quiet.err.isEmpty()) << quiet.describe();
+    const CProgramRun verbose = cli({"--verbose", "get", "--online", "--device", "sim", "8301"});
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.describe();
+    EXPECT_EQ(verbose.out, quiet.out);
+    for (const char* line : {"quillon.bus: connected to sim", "quillon.sim: function 17",
+                             "quillon.bus: node 1 function 3 address 8301 count 1 answered",
+                             "quillon.files: program file"})
+        EXPECT_TRUE(verbose.err.contains(line)) << line << "\n" << verbose.describe();
+
+    const CProgramRun written =
+        cli({"--verbose", "set", "--online", "--device", "sim", "8501", "4711"});
+    EXPECT_EQ(written.exitCode, 0) << written.describe();
+    EXPECT_TRUE(written.err.contains("address 8501")) << written.describe();
+    EXPECT_FALSE(written.err.contains("4711")) << written.describe();
 }
 
 TEST_F(CliTest, ProgramJsonOfASample)

@@ -345,7 +345,7 @@ TEST(QuillonSim, HelpAndVersion)
     EXPECT_EQ(help.second, CSimOptions::helpText());
     for (const char* part : {"--family", "--tcp HOST:PORT", "--rtu DEVICE", "--baud", "--parity",
                              "--stop", "--node", "--program", "--drop-after", "--delay-ms",
-                             "--corrupt-every", "--pace", "--stats FILE", "--version",
+                             "--corrupt-every", "--pace", "--stats FILE", "--verbose", "--version",
                              "Exit codes:", "  0  ", "  1  the link failed", "  2  a refused"})
         EXPECT_TRUE(help.second.contains(part)) << part;
     EXPECT_EQ(run({"--node", "3", "--help"}), help);
