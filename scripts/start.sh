@@ -4,7 +4,8 @@
 # bundled sample program. Under the current display, or under Xvfb when DISPLAY is not set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+# Only the editor and what it loads (data, language bundles, help, plug-ins): no tests.
+"$root/scripts/build.sh" TaldorQuillon
 cd "$root/build/bin"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./TaldorQuillon "$@"

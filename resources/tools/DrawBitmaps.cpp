@@ -4,8 +4,9 @@
 //
 // writes OUTPUT_DIR/bitmaps/NNN.png and OUTPUT_DIR/icons/NNN-SS.png, and, when given, the
 // desktop's icons of the program and of its files, DESKTOP_ICON_DIR/quillon-SS.png and
-// DESKTOP_ICON_DIR/application-x-quillon-ap-SS.png, at the icon theme's sizes. The pictures
-// hold no text, so both bundles share them. Each bitmap is drawn at the pixel size of the control that
+// DESKTOP_ICON_DIR/application-x-quillon-ap-SS.png, at the icon theme's sizes, and both as
+// scalable pictures (quillon.svg, application-x-quillon-ap.svg). The pictures hold no text,
+// so both bundles share them. Each bitmap is drawn at the pixel size of the control that
 // shows it (dialog units mapped to pixels), because the controls stretch their picture.
 // Run it by hand after changing a picture and commit the PNGs; the build only packs them.
 
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 
 #include <cstdio>
 #include <functional>
@@ -145,12 +147,10 @@ QImage headerForm()
     return image;
 }
 
-// Application icon: a function block with one input and one output wire.
-QImage applicationIcon(int size)
+// Application icon: a function block with one input and one output wire, on a square of the
+// size (in the painter's units).
+void paintApplicationIcon(QPainter& painter, qreal size)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size / 32.0;
     painter.setPen(QPen(kBlue, 2 * s));
@@ -163,15 +163,11 @@ QImage applicationIcon(int size)
     painter.setBrush(kMagenta);
     painter.drawEllipse(QPointF(3 * s, 16 * s), 2.5 * s, 2.5 * s);
     painter.drawEllipse(QPointF(29 * s, 16 * s), 2.5 * s, 2.5 * s);
-    return image;
 }
 
 // Document icon: a page with a folded corner showing two small wired blocks.
-QImage documentIcon(int size)
+void paintDocumentIcon(QPainter& painter, qreal size)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size / 32.0;
     QPainterPath page;
@@ -190,7 +186,44 @@ QImage documentIcon(int size)
     painter.drawRect(QRectF(8 * s, 12 * s, 7 * s, 10 * s));
     painter.drawRect(QRectF(17 * s, 18 * s, 7 * s, 10 * s));
     painter.drawLine(QPointF(15 * s, 17 * s), QPointF(17 * s, 23 * s));
+}
+
+using IconPainter = void (*)(QPainter&, qreal);
+
+QImage iconImage(IconPainter paint, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(painter, size);
     return image;
+}
+
+QImage applicationIcon(int size)
+{
+    return iconImage(paintApplicationIcon, size);
+}
+
+QImage documentIcon(int size)
+{
+    return iconImage(paintDocumentIcon, size);
+}
+
+// The same drawing as a scalable picture: lines, rectangles and circles, 32 units square.
+bool saveSvg(IconPainter paint, const QString& path, const QString& title)
+{
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(32, 32));
+    svg.setViewBox(QRectF(0, 0, 32, 32));
+    svg.setTitle(title);
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    paint(painter, 32);
+    return painter.end();
 }
 
 bool save(const QImage& image, const QString& path)
@@ -243,12 +276,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot create %s\n", argv[2]);
             return 1;
         }
-        for (int size : {48, 128, 256}) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
             const QString suffix = QStringLiteral("-%1.png").arg(size);
             ok = save(applicationIcon(size), desktop.filePath("quillon" + suffix)) && ok;
             ok = save(documentIcon(size), desktop.filePath("application-x-quillon-ap" + suffix)) &&
                  ok;
         }
+        ok = saveSvg(paintApplicationIcon, desktop.filePath("quillon.svg"), "Quillon") && ok;
+        ok = saveSvg(paintDocumentIcon, desktop.filePath("application-x-quillon-ap.svg"),
+                     "Quillon AP program") &&
+             ok;
     }
     return ok ? 0 : 1;
 }

@@ -25,7 +25,10 @@ for f in bin/TaldorQuillon bin/quillon-cli bin/quillon-sim \
          share/mime/packages/quillon.xml share/metainfo/org.quillon.TaldorQuillon.metainfo.xml \
          share/icons/hicolor/48x48/apps/quillon.png share/icons/hicolor/128x128/apps/quillon.png \
          share/icons/hicolor/256x256/apps/quillon.png \
-         share/icons/hicolor/256x256/mimetypes/application-x-quillon-ap.png; do
+         share/icons/hicolor/256x256/mimetypes/application-x-quillon-ap.png \
+         share/icons/hicolor/16x16/apps/quillon.png share/icons/hicolor/512x512/apps/quillon.png \
+         share/icons/hicolor/scalable/apps/quillon.svg \
+         share/icons/hicolor/scalable/mimetypes/application-x-quillon-ap.svg; do
   expect_file "$f"
 done
 [ "$(readlink "$prefix/bin/MireltQuillon")" = TaldorQuillon ] || fail "MireltQuillon is no link"
