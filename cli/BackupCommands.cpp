@@ -147,6 +147,7 @@ int runBackup(CCliContext& context)
         if (!uploadTarget(target, {}, &error))
             return session.fail(
                 QStringLiteral("node %1: %2; %3 not written").arg(node).arg(error, kManifest));
+        session.noteUnfinishedDownload();
         headerblock::ensureGroup(target->GetRootGroup());
         const QString name = backupFileName(node, *target);
         const QString path = folder.stagedPath(name, &error);

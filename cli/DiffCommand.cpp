@@ -109,6 +109,7 @@ int runDiff(CCliContext& context)
             context.fail(error);
             return Trouble;
         }
+        session.noteUnfinishedDownload();
         second = session.target();
         secondName = QStringLiteral("the drive at node %1").arg(session.target()->node());
     } else {

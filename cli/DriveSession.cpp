@@ -4,6 +4,7 @@
 #include "CliContext.h"
 
 #include "drivelink/DriveCommand.h"
+#include "drivelink/ProgramDownload.h"
 #include "drivelink/ProgramWriteRules.h"
 #include "sim/EmbeddedDrive.h"
 
@@ -105,4 +106,11 @@ QString CDriveSession::takeErrors()
     texts.removeAll(QString());
     CErrorStorage::ClearErrorArray();
     return texts.join(QStringLiteral("; "));
+}
+
+void CDriveSession::noteUnfinishedDownload()
+{
+    const QString notice = m_target ? programdownload::unfinishedNotice(*m_target) : QString();
+    if (!notice.isEmpty())
+        m_context.warn(notice);
 }

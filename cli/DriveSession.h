@@ -48,6 +48,9 @@ public:
     // The drive link's access to the target, online, silent: what fails is in the error
     // storage for the command to report.
     CParameterAccess access() { return CParameterAccess(*this, m_linkContext); }
+    // After the drive's program was read: a warning on stderr when the drive is in Edit mode, as
+    // a download that did not finish leaves it (programdownload::unfinishedNotice).
+    void noteUnfinishedDownload();
     // Reports the text with the exit code of a drive command's outcome: LinkFailed for a
     // failure, failureCode() for a refusal.
     int fail(drivecommand::Outcome outcome, const QString& text);

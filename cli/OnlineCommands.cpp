@@ -154,6 +154,7 @@ int runUpload(CCliContext& context)
         &error);
     if (!read)
         return session.fail(error + QStringLiteral("; ") + path + QStringLiteral(" not written"));
+    session.noteUnfinishedDownload();
     // The header is the editor's own: the file gets the empty header a new program has.
     headerblock::ensureGroup(target->GetRootGroup());
     if (!CTarget::SaveRestoredParameterSet(target->GetRootGroup(), path, &error))

@@ -25,6 +25,7 @@ int CProgramSource::open()
     if (m_online) {
         if (const int code = readOnlineProgram(m_session); code != CCliContext::Success)
             return code;
+        m_session.noteUnfinishedDownload();
         m_target = m_session.target();
     } else {
         int code = CCliContext::Success;

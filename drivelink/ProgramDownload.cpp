@@ -156,6 +156,13 @@ bool putInEditMode(CParameter& mode)
            mode.SetValue(apmodel::ModeEdit, false);
 }
 
+QString unfinishedNotice(CTarget& target)
+{
+    const CParameter* mode = findIn(target, apmodel::kModeRegister);
+    return mode && mode->GetValue() == apmodel::ModeEdit ? CTexts::text("download.maybeUnfinished")
+                                                         : QString();
+}
+
 bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss,
            const DownloadGate& gate)
 {

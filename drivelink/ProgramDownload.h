@@ -47,6 +47,11 @@ struct CLinkLoss
 // they are sent and the index of the next; false stops the download between groups, never
 // inside one (COnlineTarget::DownloadGroups). What was sent is still read back and reported.
 using DownloadGate = std::function<bool(const std::vector<int>& groups, size_t next)>;
+// A download puts the drive in Edit mode first and leaves it there; a drive found in Edit mode
+// (its 83.01 as last read into the target) may hold a download that did not finish. The text
+// to tell the user then, what it means and what to do; empty when the drive is not in edit.
+QString unfinishedNotice(CTarget& target);
+
 bool write(CTarget& linked, Scope scope, QStringList* refused, CLinkLoss* loss = nullptr,
            const DownloadGate& gate = nullptr);
 

@@ -102,6 +102,10 @@ bool CProgramTransfer::bindProgram(CProgramDiagram& view, CProgramDocument* docu
     view.redrawNow();
     if (!ok)
         m_context.interaction().showErrorList();
+    // Bound online, the drive's 83.01 has just been read.
+    const QString notice = online ? programdownload::unfinishedNotice(*target) : QString();
+    if (!notice.isEmpty())
+        m_context.interaction().message(notice, CUserInteraction::Icon::Information);
     return ok;
 }
 

@@ -89,6 +89,7 @@ private slots:
     void windowLimitsAndStatusPanel();
     void connectionLostEventIsHandled();
     void closeWhileOnlineStopsPollingBeforeTheQuestion();
+    void onlineToADriveInEditModeSaysADownloadMayNotHaveFinished();
     void helpContents();
 };
 

@@ -5,6 +5,8 @@
 #include "app/StatusPanel.h"
 #include "drivelink/Polling.h"
 #include "resources/ResourceIds.h"
+#include "support/SimProcess.h"
+#include "texts/Texts.h"
 #include "drivelink/Connection.h"
 
 #include "zdrcom32/CommunicationFacade.h"
@@ -145,6 +147,29 @@ void CCommandsTest::connectionLostEventIsHandled()
     QCoreApplication::sendPostedEvents(app().mainFrame());
     QVERIFY(prompts().texts(Kind::Message).isEmpty());
     QVERIFY(prompts().shownErrorLists().isEmpty());
+}
+
+// A download leaves the drive in Edit mode: a drive found in it when the editor goes online may
+// hold a download that was cut off, and the user is told what to do; in Stop, nothing is said.
+void CCommandsTest::onlineToADriveInEditModeSaysADownloadMayNotHaveFinished()
+{
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(startWithDrive(sim, 0, &error), qPrintable(error));
+    CQuillonDoc* document = app().document();
+    const QString notice = CTexts::text("download.maybeUnfinished");
+    for (const char* mode : {"2", "0"}) {
+        QString answer;
+        QVERIFY(sim.panel(QStringLiteral("set 83.01 ") + mode, &answer));
+        prompts().clear();
+        app().mainFrame()->runCommand(CMainFrame::DriveOnline);
+        QCOMPARE(document->onlineFlag(), 1);
+        QCOMPARE(prompts().texts(Kind::Information),
+                 *mode == '2' ? QStringList{notice} : QStringList{});
+        prompts().answer(Answer::No);
+        app().mainFrame()->runCommand(CMainFrame::DriveOffline);
+        QCOMPARE(document->onlineFlag(), 0);
+    }
 }
 
 void CCommandsTest::closeWhileOnlineStopsPollingBeforeTheQuestion()

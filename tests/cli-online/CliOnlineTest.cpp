@@ -514,6 +514,28 @@ TEST_F(CliOnlineTest, DownloadOverALinkThatDropsSaysDownloadAgain)
     }
 }
 
+// A download leaves the drive in Edit mode: a drive found in it may hold a download that was cut
+// off, which the commands that read its program say (a warning; they still succeed).
+TEST_F(CliOnlineTest, ADriveInEditModeIsNotedAsPossiblyHalfDownloaded)
+{
+    CSimProcess& sim = startSim({"--program", kSample});
+    const QString notice = "quillon-cli: warning: The drive's AP program is in Edit mode (83.01 = "
+                           "2), as a download leaves it: a download may not have finished.";
+    for (const char* mode : {"Edit", "Stop"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(cli(QStringList{"set", "--online"} + bus(sim) + QStringList{"83.01", mode})
+                      .exitCode,
+                  0);
+        for (const QStringList& command :
+             {QStringList{"upload"} + bus(sim) + QStringList{path("x.ap")},
+              QStringList{"program", "--online"} + bus(sim)}) {
+            const CCliResult r = cli(command);
+            EXPECT_EQ(r.exitCode, 0) << r.describe();
+            EXPECT_EQ(r.err.contains(notice), QLatin1String(mode) == "Edit") << r.describe();
+        }
+    }
+}
+
 // A drive whose program is protected takes none of the program: the download is refused
 // before its first write, and the drive holds what it held (the editor's downloads go the same
 // way, programdownload::write).
