@@ -28,8 +28,6 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -64,7 +62,7 @@ bool writeSvg(const CDiagramRenderer& renderer, QIODevice* device)
 
 } // namespace
 
-int runExport(CCliContext& context, AfterExport after)
+int runExport(CCliContext& context)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return context.fail(QStringLiteral("export needs the widget application"));
@@ -146,18 +144,10 @@ int runExport(CCliContext& context, AfterExport after)
         return context.fail(picture.writeFailure());
     if (!picture.commit(&error))
         return context.fail(error);
-    // The writers are gone, so the file is closed; what is left is only memory.
-    if (after == AfterExport::EndProcess) {
-        context.out().flush();
-        context.err().flush();
-        std::fflush(nullptr);
-        std::_Exit(CCliContext::Success);
-    }
     return CCliContext::Success;
 }
 
-int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err,
-                     AfterExport after)
+int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CCliContext context(arguments, out, err);
     // The parser only answers --help and --version; runExport takes the command's options.
@@ -188,5 +178,5 @@ int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream
             reason.chop(1);
         return context.fail(reason + QStringLiteral("; ") + commandUsage(QStringLiteral("export")));
     }
-    return runExport(context, after);
+    return runExport(context);
 }

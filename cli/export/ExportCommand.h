@@ -9,15 +9,8 @@ class CCliContext;
 // the diagram of a program file drawn headless exactly as the editor's view draws it for print
 // (controls, panels, header and wires), 1024 × 718 pixels for PNG, vector for PDF and SVG.
 // Needs the widget application.
-//
-// With AfterExport::EndProcess a written picture ends the process at once with exit code 0, the
-// output streams flushed and every file closed: freeing the hundreds of widgets and then the
-// application one by one would take about a tenth of the whole export for nothing. A refusal or
-// a failure returns its code in either case.
-enum class AfterExport { Return, EndProcess };
-int runExport(CCliContext& context, AfterExport after = AfterExport::Return);
+int runExport(CCliContext& context);
 
 // quillon-export, the program quillon-cli hands "export" to: --help and --version, else
 // runExport on the arguments after "export". Returns the exit code.
-int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err,
-                     AfterExport after = AfterExport::Return);
+int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err);

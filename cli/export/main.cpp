@@ -16,6 +16,5 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return runExportProgram(QCoreApplication::arguments().mid(1), out, err,
-                            AfterExport::EndProcess);
+    return runExportProgram(QCoreApplication::arguments().mid(1), out, err);
 }

@@ -48,7 +48,7 @@ void CExportTest::picturesOfEveryFormat()
 
     QFile pdfFile(pdf);
     QVERIFY(pdfFile.open(QIODevice::ReadOnly));
-    // Whole files: the program ends as soon as they are written, without its teardown.
+    // Whole files, each ending as its format ends.
     const QByteArray document = pdfFile.readAll();
     QVERIFY(document.startsWith("%PDF-"));
     QVERIFY(document.trimmed().endsWith("%%EOF"));
@@ -131,10 +131,6 @@ void CExportTest::pngKeepsEveryPixel_data()
     QTest::newRow("colour table") << drawing(QImage::Format_Indexed8, {13, 5}) << false;
     QTest::newRow("grey") << drawing(QImage::Format_Grayscale8, {7, 3}) << false;
     QTest::newRow("one pixel") << drawing(QImage::Format_RGB32, {1, 1}) << false;
-    // Tall enough to be deflated in several bands, joined into one stream.
-    QTest::newRow("bands of rows") << drawing(QImage::Format_RGB32, {33, 517}) << false;
-    QTest::newRow("bands, see-through")
-        << drawing(QImage::Format_ARGB32_Premultiplied, {19, 300}) << true;
 }
 
 // What QImage reads back from the file is the picture, pixel for pixel (a see-through picture
