@@ -28,6 +28,7 @@
 #include "resources/ResourceLibrary.h"
 
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/Target.h"
 
@@ -287,8 +288,15 @@ void CMainFrame::runCommand(int commandId)
 
 void CMainFrame::beginBusJob()
 {
-    if (m_busJobs++ == 0)
+    if (m_busJobs++ == 0) {
         m_jobPause.emplace(m_polling);
+        // The status monitoring pauses as well: the job has the port to itself.
+        auto* online = dynamic_cast<COnlineTarget*>(m_document ? m_document->target() : nullptr);
+        if (online && online->IsMonitoring()) {
+            online->StopMonitoring();
+            m_monitoringPaused = online;
+        }
+    }
     updateCommands();
 }
 
@@ -297,6 +305,9 @@ void CMainFrame::endBusJob()
     if (m_busJobs == 0 || --m_busJobs > 0)
         return;
     m_jobPause.reset();
+    CTarget* monitored = std::exchange(m_monitoringPaused, nullptr);
+    if (monitored && m_document && m_document->target() == monitored && m_document->onlineFlag())
+        monitored->StartMonitoring();
     if (std::exchange(m_lostDuringJob, false))
         QCoreApplication::postEvent(this, new QEvent(QEvent::Type(ConnectionLostEvent)));
     updateCommands();

@@ -115,7 +115,8 @@ public:
     // Runs a command as the menu would (nothing when it is disabled).
     void runCommand(int commandId);
     // A bus job runs from begin to end (the link host's): every command is disabled, the
-    // polling pauses, and a lost connection reported meanwhile is handled after the job.
+    // polling and the status monitoring pause, and a lost connection reported meanwhile is
+    // handled after the job.
     void beginBusJob();
     void endBusJob();
     bool busJobRunning() const { return m_busJobs > 0; }
@@ -212,5 +213,6 @@ private:
     QString m_helpFile;
     int m_busJobs = 0;
     std::optional<CPollingPause> m_jobPause; // while a bus job runs
+    CTarget* m_monitoringPaused = nullptr;   // the document's target, while a bus job runs
     bool m_lostDuringJob = false;
 };

@@ -10,6 +10,7 @@
 #include "drivelink/Polling.h"
 #include "resources/ResourceIds.h"
 
+#include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
@@ -249,11 +250,16 @@ void CBusJobTest::cancelledUploadBeforeOfflineStaysOnline()
     QCOMPARE(document->onlineFlag(), 1);
     prompts().clear();
     prompts().answer(CUserPrompts::Answer::Yes); // upload everything first
-    bool pollingDuringJob = true;
+    const auto* online = dynamic_cast<const COnlineTarget*>(document->target());
+    QVERIFY(online && online->IsMonitoring());
+    bool busyDuringJob = true;
     CCancelClicker clicker([](const QString& where) { return where.startsWith("Group 2 of "); },
-                           [&] { pollingDuringJob = app().polling().isRunning(); });
+                           [&] {
+                               busyDuringJob = app().polling().isRunning() || online->IsMonitoring();
+                           });
     app().mainFrame()->runCommand(CMainFrame::DriveOffline);
-    QVERIFY(!pollingDuringJob); // the job has the port to itself
+    QVERIFY(!busyDuringJob); // the job has the port to itself
+    QVERIFY(online->IsMonitoring());
 
     QVERIFY(clicker.clickedAt().startsWith(QLatin1String("Group 2 of ")));
     QCOMPARE(document->onlineFlag(), 1);
