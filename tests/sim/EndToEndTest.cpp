@@ -307,6 +307,27 @@ TEST(QuillonSim, ConsoleSetsDigitalInputsAndNeverEchoesThePassCode)
     EXPECT_FALSE(simulator.process.readAll().contains("4711"));
 }
 
+// --verbose: every request and its answer on standard error, never a value written.
+TEST(QuillonSim, VerboseListsEveryRequestButNoValueWritten)
+{
+    CTcpSimulator simulator;
+    ASSERT_TRUE(simulator.start({"--verbose"}));
+    Modbus modbus = simulator.connect(1);
+    ASSERT_TRUE(modbus);
+    uint16_t value = 0;
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8401, 1, &value), 1);
+    EXPECT_EQ(modbus_write_register(modbus.get(), 8305, 4711), 1);
+    EXPECT_EQ(modbus_read_registers(modbus.get(), 8400, 2, &value), -1);
+    modbus.reset();
+    EXPECT_EQ(simulator.process.stop(), 0);
+    const QString errors = QString::fromLocal8Bit(simulator.process.readAll(CChildProcess::Errors));
+    for (const char* line : {"quillon.sim: function 3 address 8401 count 1 answered",
+                             "quillon.sim: function 6 address 8305 answered",
+                             "quillon.sim: function 3 address 8400 count 2 refused, exception 2"})
+        EXPECT_TRUE(errors.contains(line)) << line << "\n" << errors.toStdString();
+    EXPECT_FALSE(errors.contains("4711")) << errors.toStdString();
+}
+
 TEST(QuillonSim, BadOptionsExitWithTwoAndOneLine)
 {
     const QStringList cases[] = {
