@@ -5,10 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <climits>
-
-#include <unistd.h>
-
 namespace DataFolders {
 
 QString programPath()
@@ -16,16 +12,9 @@ QString programPath()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationFilePath();
     // Without an application object (the command-line tool makes none, to start quickly): the
-    // link the kernel keeps to the running program, which Qt reads as well. Its target is the
-    // program's resolved path already, so one readlink does (resolving it again costs one call
-    // a path component); it is read once, as the program never moves while it runs.
-    static const QString path = [] {
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-        return length > 0 && size_t(length) < sizeof buffer
-                   ? QFile::decodeName(QByteArray(buffer, int(length)))
-                   : QString();
-    }();
+    // link the kernel keeps to the running program, whose target is the program's resolved
+    // path already. It is read once, as the program never moves while it runs.
+    static const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     return path;
 }
 

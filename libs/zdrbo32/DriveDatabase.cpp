@@ -12,7 +12,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <vector>
@@ -27,19 +26,17 @@ const QStringList kRoles = {"status-word",     "control-word", "speed",      "sp
 // value is kept, so that reading the database costs little beside the program's start.
 using Fields = std::vector<QByteArrayView>;
 
-bool isAscii(QByteArrayView bytes)
-{
-    // One pass without an early exit, which the compiler turns into wide steps.
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
-}
-
-// ASCII (nearly every field) is Latin-1 as well, which is quicker to turn into text.
 QString text(QByteArrayView bytes)
 {
-    return isAscii(bytes) ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes);
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
 // "-12" and "-1.5": the plain forms, read straight from the bytes; anything else (a sign "+",
@@ -62,35 +59,10 @@ bool isPlainNumber(QByteArrayView t, bool fraction)
     return i == t.size();
 }
 
-// Up to 15 digits after an optional '-' (nearly every number of a database): summed by hand,
-// which is exact for integers and doubles alike, so the general reading below is skipped.
-bool smallInteger(QByteArrayView t, bool* negative, qint64* magnitude)
-{
-    *negative = t.startsWith('-');
-    const qsizetype first = *negative ? 1 : 0;
-    if (t.size() == first || t.size() - first > 15)
-        return false;
-    qint64 sum = 0;
-    for (qsizetype i = first; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9')
-            return false;
-        sum = sum * 10 + (t[i] - '0');
-    }
-    *magnitude = sum;
-    return true;
-}
-
 template <typename T>
 bool plainValue(QByteArrayView bytes, bool fraction, T* out)
 {
     const QByteArrayView t = bytes.trimmed();
-    bool negative = false;
-    qint64 magnitude = 0;
-    if (smallInteger(t, &negative, &magnitude)) {
-        // -T(0) keeps "-0" a negative zero, as the general reading makes it for a double.
-        *out = negative ? -T(magnitude) : T(magnitude);
-        return true;
-    }
     if (!isPlainNumber(t, fraction))
         return false;
     const auto result = std::from_chars(t.data(), t.data() + t.size(), *out);
@@ -146,19 +118,17 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
 {
     Fields fields;
     const QByteArrayView all(bytes);
-    // A file that is ASCII throughout (as the shipped ones are) needs no line decoded.
-    const bool ascii = isAscii(all);
     qsizetype from = 0;
     int lineCount = 0;
     while (from <= all.size()) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(all.data() + from, '\n', all.size() - from));
-        const qsizetype end = newline ? newline - all.data() : all.size();
+        qsizetype end = all.indexOf('\n', from);
+        if (end < 0)
+            end = all.size();
         QByteArrayView line = all.sliced(from, end - from);
         from = end + 1;
         m_line = ++lineCount;
         bool blank = false;
-        if (ascii || isAscii(line)) {
+        if (isAscii(line)) {
             if (line.endsWith('\r'))
                 line.chop(1);
             blank = line.trimmed().isEmpty();
@@ -179,10 +149,10 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
         if (blank || line.startsWith('#'))
             continue;
         fields.clear();
-        for (const char *at = line.data(), *stop = line.data() + line.size();;) {
-            const auto* tab = static_cast<const char*>(std::memchr(at, '\t', stop - at));
-            fields.emplace_back(at, (tab ? tab : stop) - at);
-            if (!tab)
+        for (qsizetype at = 0;;) {
+            const qsizetype tab = line.indexOf('\t', at);
+            fields.push_back(line.sliced(at, (tab < 0 ? line.size() : tab) - at));
+            if (tab < 0)
                 break;
             at = tab + 1;
         }

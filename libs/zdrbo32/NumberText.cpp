@@ -52,9 +52,5 @@ int wtoiNumber(const QString& text)
 
 QString indexText(int index)
 {
-    if (index >= 0 && index < 10) {
-        const QChar digits[2] = {QLatin1Char('0'), QLatin1Char(char('0' + index))};
-        return QString(digits, 2);
-    }
-    return QString::number(index);
+    return QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
 }

@@ -18,6 +18,5 @@ int wtoiNumber(const QString& text);
 QString dtoa(double value, int decimals);
 
 // A group's or parameter's index in at least two digits ("07", "12", "100"), as the tree and the
-// program files show it. Built directly: QString::arg costs more than the rest of making a
-// parameter, and a drive's tree makes hundreds.
+// program files show it.
 QString indexText(int index);

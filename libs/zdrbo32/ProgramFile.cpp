@@ -261,22 +261,6 @@ void appendRecord(QString* text, std::initializer_list<QStringView> fields)
     *text += QLatin1Char('\n');
 }
 
-// A tree's index as a number: the plain digits it nearly always is are summed by hand, anything
-// else is read as QString reads it.
-int indexNumber(const QString& text, bool* ok)
-{
-    if (text.isEmpty() || text.size() > 3)
-        return text.toInt(ok);
-    int number = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return text.toInt(ok);
-        number = number * 10 + (c.unicode() - '0');
-    }
-    *ok = true;
-    return number;
-}
-
 // The registers written so far, one flag each: a group index is at most 655 and a parameter
 // index at most 99, so every register that passes the checks is below 65600.
 using WrittenRegisters = std::vector<bool>;
@@ -287,7 +271,7 @@ bool writeGroup(CParameterGroup* group, QString* text, int* count, WrittenRegist
                 QString* error)
 {
     bool isNumber = false;
-    const int groupIndex = indexNumber(group->GetIndex(), &isNumber);
+    const int groupIndex = group->GetIndex().toInt(&isNumber);
     if (!isNumber || groupIndex < 1 || groupIndex > 655) {
         *error = M::text(M::SaveBadIndex).arg(group->GetIndex());
         return false;
@@ -299,7 +283,7 @@ bool writeGroup(CParameterGroup* group, QString* text, int* count, WrittenRegist
             return false;
         }
         auto* p = static_cast<CParameter*>(child);
-        const int index = indexNumber(p->GetIndex(), &isNumber);
+        const int index = p->GetIndex().toInt(&isNumber);
         if (!isNumber || index < 1 || index > 99) {
             *error = M::text(M::SaveBadIndex).arg(p->GetIndex());
             return false;
