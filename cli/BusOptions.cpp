@@ -23,10 +23,29 @@ bool isDigits(QStringView text, int most)
 }
 } // namespace
 
+// texts: English on purpose (--help)
+const CCommandOptions& CBusOptions::options()
+{
+    static const CCommandOptions table = {
+        {"device", "DEV|tcp:HOST:PORT|sim",
+         "The serial device (/dev/ttyUSB0), a Modbus TCP server, or the simulated drive inside "
+         "quillon-cli."},
+        {"node-range", "A-B", "The nodes the bus scan asks: 1 to 247."},
+        {"baud", "N", "The serial line's baud rate."},
+        {"timeout", "MS", "How long each request waits for its answer: 1 to 60000 ms."},
+        {"retries", "N", "How often an unanswered request is sent again: 0 to 20."},
+    };
+    return table;
+}
+// texts: end
+
 QString CBusOptions::synopsis()
 {
-    return QStringLiteral("[--device DEV|tcp:HOST:PORT|sim] [--node-range A-B] [--baud N] "
-                          "[--timeout MS] [--retries N]");
+    QStringList parts;
+    for (const CCommandOption& option : options())
+        parts << QStringLiteral("[--%1 %2]")
+                     .arg(QLatin1String(option.name), QLatin1String(option.valueName));
+    return parts.join(QLatin1Char(' '));
 }
 
 bool CBusOptions::parseNodeRange(const QString& text, int* first, int* last)
@@ -47,10 +66,6 @@ bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int mini
     QString text;
     bool missing = false;
     *given = context.takeOption(name, &text, &missing);
-    if (missing) {
-        context.fail(QStringLiteral("%1 needs a value").arg(name));
-        return false;
-    }
     if (!*given)
         return true;
     const int number = isDigits(text, 9) ? text.toInt() : -1;
@@ -87,10 +102,6 @@ bool CBusOptions::take(CCliContext& context)
         }
         m_settings.SetDevice(device);
     }
-    if (missing) {
-        context.fail(QStringLiteral("--device needs a value"));
-        return false;
-    }
     QString range;
     if (context.takeOption(QStringLiteral("--node-range"), &range, &missing)) {
         int first = 0;
@@ -104,10 +115,6 @@ bool CBusOptions::take(CCliContext& context)
         }
         m_settings.SetFirstNode(quint16(first));
         m_settings.SetLastNode(quint16(last));
-    }
-    if (missing) {
-        context.fail(QStringLiteral("--node-range needs a value"));
-        return false;
     }
     int number = 0;
     bool given = false;

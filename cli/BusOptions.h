@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/CommandOptions.h"
+
 #include "zdrcom32/BusSettings.h"
 
 #include <QString>
@@ -19,12 +21,15 @@ public:
     static constexpr int kMaxRetries = 20;
     static constexpr int kMaxBaud = 4000000;
 
+    // The bus options of every command that reaches the drive: the one table that the commands'
+    // parsers, their --help and synopsis() are made from.
+    static const CCommandOptions& options();
     // The options as the synopses of the commands show them.
     static QString synopsis();
 
-    // Removes the bus options from the context's arguments and builds the settings. False, after
-    // context.fail() has said which option is wrong and why, when an option has no value or a
-    // value it cannot take; the settings are then not to be used.
+    // Takes the bus options the command's parser found and builds the settings. False, after
+    // context.fail() has said which option is wrong and why, when an option has a value it
+    // cannot take; the settings are then not to be used.
     bool take(CCliContext& context);
 
     const CBusSettings& settings() const { return m_settings; }

@@ -50,24 +50,29 @@ int CCliContext::usage(const QString& synopsis)
     return fail(QStringLiteral("usage: quillon-cli %1").arg(synopsis));
 }
 
-bool CCliContext::takeOption(const QString& name, QString* value, bool* missingValue)
+bool CCliContext::parseOptions(const CCommandOptions& options, QString* error)
 {
-    const int at = m_arguments.indexOf(name);
-    if (at < 0)
+    CParsedArguments parsed;
+    if (!parseCommandArguments(options, m_arguments, &parsed, error))
         return false;
-    if (at + 1 >= m_arguments.size()) {
-        *missingValue = true;
-        m_arguments.removeAt(at);
+    m_arguments = parsed.positional;
+    m_options = parsed.options;
+    return true;
+}
+
+bool CCliContext::takeOption(const QString& name, QString* value, bool*)
+{
+    const auto found = m_options.constFind(name);
+    if (found == m_options.constEnd())
         return false;
-    }
-    *value = m_arguments.at(at + 1);
-    m_arguments.remove(at, 2);
+    *value = *found;
+    m_options.erase(found);
     return true;
 }
 
 bool CCliContext::takeFlag(const QString& name)
 {
-    return m_arguments.removeAll(name) > 0;
+    return m_options.remove(name) > 0;
 }
 
 QString CCliContext::workingDirectory() const

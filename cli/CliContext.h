@@ -1,6 +1,9 @@
 #pragma once
 
+#include "options/CommandOptions.h"
+
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -40,9 +43,16 @@ public:
     // line that leaves, any failure's or warning's line, or the end of the program.
     void progress(const QString& line);
 
-    // Removes "--name VALUE" from the arguments; false (and *value untouched) when absent.
-    // A trailing "--name" without a value sets *missingValue.
+    // Parses the arguments against the command's options (parseCommandArguments): afterwards
+    // arguments() holds what is left in order and the options are taken with takeOption and
+    // takeFlag. False, with the reason in *error, when the arguments do not fit the options.
+    bool parseOptions(const CCommandOptions& options, QString* error);
+    bool hasOption(const QString& name) const { return m_options.contains(name); }
+    // The value of option "--name" and takes it; false (and *value untouched) when it was not
+    // given. The parser has refused an option without its value already: *missingValue is
+    // never set (it stays for callers that still check it).
     bool takeOption(const QString& name, QString* value, bool* missingValue);
+    // Whether flag "--name" was given, and takes it.
     bool takeFlag(const QString& name);
 
     // The working directory: drive databases and description files are looked for there first,
@@ -60,6 +70,7 @@ public:
 
 private:
     QStringList m_arguments;
+    QHash<QString, QString> m_options;
     QTextStream& m_out;
     QTextStream& m_err;
     QElapsedTimer m_progressSent;

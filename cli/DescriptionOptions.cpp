@@ -6,6 +6,26 @@
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/Target.h"
 
+// texts: English on purpose (--help)
+const CCommandOptions& CDescriptionOptions::languageOption()
+{
+    static const CCommandOptions table = {
+        {"language", "0|1", "The language of the names: 0 English (the default), 1 German."},
+    };
+    return table;
+}
+
+const CCommandOptions& CDescriptionOptions::options()
+{
+    static const CCommandOptions table = joinOptions(
+        {{{"description", "FILE",
+           "The description file; by default the one of the program's family in the working "
+           "directory or beside the program."}},
+         languageOption()});
+    return table;
+}
+// texts: end
+
 CDescriptionOptions::CDescriptionOptions(CCliContext& context, bool* missingValue)
     : m_context(context)
 {

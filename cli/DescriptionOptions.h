@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/CommandOptions.h"
+
 #include <QString>
 
 class CCliContext;
@@ -11,6 +13,11 @@ class CTarget;
 class CDescriptionOptions
 {
 public:
+    // "--description FILE" and "--language 0|1", for the commands' option tables.
+    static const CCommandOptions& options();
+    // "--language 0|1" alone.
+    static const CCommandOptions& languageOption();
+
     // Takes both options from the context's arguments; a trailing option without its value
     // sets *missingValue.
     CDescriptionOptions(CCliContext& context, bool* missingValue);

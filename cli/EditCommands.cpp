@@ -152,15 +152,16 @@ bool takeRequest(CCliContext& context, bool withConstant, bool withBit,
     QString constant;
     QString advanced;
     const bool isParameter = context.takeOption(QStringLiteral("--parameter"), &reg, &missing);
-    const bool isConstant =
-        withConstant && context.takeOption(QStringLiteral("--constant"), &constant, &missing);
+    // An output takes no constant: given one, it is refused with the choices it has.
+    const bool isConstant = context.takeOption(QStringLiteral("--constant"), &constant, &missing);
     const bool isAdvanced = context.takeOption(QStringLiteral("--advanced"), &advanced, &missing);
     const bool isUndefined = context.takeFlag(QStringLiteral("--undefined"));
     *bitGiven = withBit && context.takeOption(QStringLiteral("--bit"), &request->bitText, &missing);
     request->inverted = context.takeFlag(QStringLiteral("--inverted"));
     if (missing)
         return false;
-    if (int(isParameter) + int(isConstant) + int(isAdvanced) + int(isUndefined) != 1) {
+    if (int(isParameter) + int(isConstant) + int(isAdvanced) + int(isUndefined) != 1 ||
+        (isConstant && !withConstant)) {
         context.fail(QStringLiteral("give one of %1")
                          .arg(withConstant ? QStringLiteral("--parameter, --constant, "
                                                             "--advanced or --undefined")

@@ -1,8 +1,9 @@
 #include "SimOptions.h"
 
+#include "options/CommandOptions.h"
+#include "texts/Texts.h"
 #include "zdrcom32/BusSettings.h"
 
-#include <QCommandLineParser>
 #include <QPair>
 #include <QTextStream>
 
@@ -49,15 +50,8 @@ QString CSimOptions::usage()
 
 namespace {
 
-struct COptionText
-{
-    const char* name;
-    const char* valueName; // "" for a flag
-    const char* description;
-};
-
 // Every option in the order --help lists them; the values are checked in this order too.
-const COptionText kOptions[] = {
+const CCommandOptions kOptions = {
     {"family", "taldor|mirelt", "The drive database to serve; default taldor."},
     {"tcp", "HOST:PORT", "Modbus TCP, the default (127.0.0.1:502); port 0: any."},
     {"rtu", "DEVICE", "Modbus RTU on a serial device or pseudo-terminal."},
@@ -71,11 +65,11 @@ const COptionText kOptions[] = {
     {"drop-after", "N", "Answers N requests, then the link drops."},
     {"delay-ms", "N", "Every answer goes out N ms late."},
     {"corrupt-every", "N", "Every Nth answer is spoiled (bad CRC or function)."},
-    {"pace", "", "Every exchange takes its wire time at the baud rate."},
+    {"pace", nullptr, "Every exchange takes its wire time at the baud rate."},
     {"idle-timeout", "S", "TCP: closes connections idle for S seconds; 0 never; default 60."},
     {"stats", "FILE", "At the end, the link's statistics as JSON."},
     // texts: English on purpose
-    {"verbose", "", "Every request and its answer on standard error (category quillon.sim)."},
+    {"verbose", nullptr, "Every request and its answer on standard error (category quillon.sim)."},
     // texts: end
 };
 
@@ -95,9 +89,9 @@ QString CSimOptions::helpText()
     QList<QPair<QString, QString>> rows{
         {QStringLiteral("-h, --help"), QStringLiteral("Shows this help.")},
         {QStringLiteral("-v, --version"), QStringLiteral("Shows the version.")}};
-    for (const COptionText& option : kOptions) {
+    for (const CCommandOption& option : kOptions) {
         QString left = QStringLiteral("--") + QLatin1String(option.name);
-        if (*option.valueName)
+        if (option.valueName)
             left += QLatin1Char(' ') + QLatin1String(option.valueName);
         rows.append({left, QString::fromUtf8(option.description)});
     }
@@ -140,36 +134,18 @@ bool CSimOptions::parseNodes(const QString& text, QList<int>* nodes)
 
 bool CSimOptions::parse(const QStringList& arguments, QString* error)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QString());
-    parser.addOption(helpOption);
-    parser.addOption(versionOption);
-    for (const COptionText& option : kOptions)
-        parser.addOption(QCommandLineOption(QLatin1String(option.name),
-                                            QString::fromUtf8(option.description),
-                                            QLatin1String(option.valueName)));
-    if (!parser.parse(QStringList{QStringLiteral("quillon-sim")} + arguments)) {
-        if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().first();
-            *error = QStringLiteral("unknown option \"%1%2\"")
-                         .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
-        } else if (!arguments.isEmpty() && arguments.last().startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("%1 needs a value").arg(arguments.last());
-        } else {
-            *error = parser.errorText();
-        }
+    CParsedArguments parsed;
+    if (!parseCommandArguments(joinOptions({kOptions, {{"version", nullptr, "", "v"}}}), arguments,
+                               &parsed, error))
+        return false;
+    if (!parsed.positional.isEmpty()) {
+        *error = CTexts::text("options.unknown").arg(parsed.positional.first());
         return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unknown option \"%1\"").arg(parser.positionalArguments().first());
-        return false;
-    }
-    help = parser.isSet(helpOption);
-    version = parser.isSet(versionOption);
-    pace = parser.isSet(QStringLiteral("pace"));
-    verbose = parser.isSet(QStringLiteral("verbose"));
+    help = parsed.options.contains(QStringLiteral("--help"));
+    version = parsed.options.contains(QStringLiteral("--version"));
+    pace = parsed.options.contains(QStringLiteral("--pace"));
+    verbose = parsed.options.contains(QStringLiteral("--verbose"));
 
     bool tcp = false;
     bool serialOnly = false;
@@ -223,12 +199,13 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
              return !v.isEmpty();
          }},
     };
-    for (const COptionText& option : kOptions) {
+    for (const CCommandOption& option : kOptions) {
         const auto handler = withValue.find(QLatin1String(option.name));
-        if (handler == withValue.end() || !parser.isSet(QLatin1String(option.name)))
+        const auto given =
+            parsed.options.constFind(QStringLiteral("--") + QLatin1String(option.name));
+        if (handler == withValue.end() || given == parsed.options.constEnd())
             continue;
-        // The last one counts when an option is given twice.
-        const QString value = parser.values(QLatin1String(option.name)).constLast();
+        const QString value = *given; // the last one, when an option is given twice
         if (!handler->second(value)) {
             *error = QStringLiteral("bad value \"%1\" for --%2").arg(value, option.name);
             return false;

@@ -20,7 +20,6 @@
 #include "zdrbo32/Target.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -150,33 +149,22 @@ int runExport(CCliContext& context)
 int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CCliContext context(arguments, out, err);
-    // The parser only answers --help and --version; runExport takes the command's options.
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows the help."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Shows the version."));
-    parser.addOptions(
-        {help, version,
-         QCommandLineOption(QStringLiteral("description"), QString(), QStringLiteral("FILE")),
-         QCommandLineOption(QStringLiteral("language"), QString(), QStringLiteral("0|1"))});
-    if (parser.parse(QStringList{QStringLiteral("quillon-export")} + arguments)) {
-        if (parser.isSet(help)) {
-            out << commandUsage(QStringLiteral("export")) << '\n'
-                << "quillon-export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] "
-                   "[--language 0|1] is the same command on its own.\n"
-                << "Exit codes: 0 the picture was written, 2 a refused input or usage.\n";
-            return CCliContext::Success;
-        }
-        if (parser.isSet(version)) {
-            out << "quillon-export " QUILLON_VERSION "\n";
-            return CCliContext::Success;
-        }
-    } else if (!parser.unknownOptionNames().isEmpty()) {
-        QString reason = parser.errorText();
-        if (reason.endsWith(QLatin1Char('.')))
-            reason.chop(1);
-        return context.fail(reason + QStringLiteral("; ") + commandUsage(QStringLiteral("export")));
+    // The options of quillon-cli's export, and the program's own --version.
+    const CCommandOptions options = joinOptions(
+        {findCliCommand(QStringLiteral("export"))->options, {{"version", nullptr, "", "v"}}});
+    QString error;
+    if (!context.parseOptions(options, &error))
+        return context.fail(error + QStringLiteral("; ") + commandUsage(QStringLiteral("export")));
+    if (context.takeFlag(QStringLiteral("--help"))) {
+        out << commandUsage(QStringLiteral("export")) << '\n'
+            << "quillon-export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] "
+               "[--language 0|1] is the same command on its own.\n"
+            << "Exit codes: 0 the picture was written, 2 a refused input or usage.\n";
+        return CCliContext::Success;
+    }
+    if (context.takeFlag(QStringLiteral("--version"))) {
+        out << "quillon-export " QUILLON_VERSION "\n";
+        return CCliContext::Success;
     }
     return runExport(context);
 }

@@ -86,11 +86,18 @@ TEST_F(CliCommandsTest, VersionAndACommandsOwnHelp)
     EXPECT_EQ(run.out, QStringLiteral("quillon-cli " QUILLON_VERSION "\n"));
     EXPECT_FALSE(QStringLiteral(QUILLON_VERSION).isEmpty());
 
+    // A command's help is its usage and every option of the table its parser is made from.
     run = cli({"download", "--help"});
     EXPECT_EQ(run.exitCode, 0) << run.describe();
-    EXPECT_EQ(run.out, QStringLiteral("usage: quillon-cli download [BUS] [--application] FILE.ap"
-                                      "\nBUS: ") +
-                           CBusOptions::synopsis() + QLatin1Char('\n'));
+    EXPECT_TRUE(run.out.startsWith(
+        QStringLiteral("usage: quillon-cli download [BUS] [--application] FILE.ap\nBUS: ") +
+        CBusOptions::synopsis() + QLatin1Char('\n')))
+        << run.describe();
+    for (const CCommandOption& option : findCliCommand("download")->options)
+        EXPECT_TRUE(run.out.contains(QStringLiteral("\n  --%1 ").arg(option.name)))
+            << option.name << "\n"
+            << run.describe();
+    EXPECT_EQ(cli({"download", "-h"}).out, run.out);
 }
 
 struct CExitCase
@@ -130,6 +137,39 @@ TEST_F(CliCommandsTest, ExitCodes)
     }
 }
 
+// Every command's options are parsed alike: "--opt=value" as "--opt value", an unknown option
+// named as such (exit 2, with the command's usage), a negative number a value, never an option.
+TEST_F(CliCommandsTest, OptionsAreParsedAlikeForEveryCommand)
+{
+    ASSERT_EQ(cli({"new", "--family=taldor", "p.ap"}).exitCode, 0);
+    EXPECT_EQ(cli({"set", "p.ap", "85.01", "-12"}).exitCode, 0);
+    EXPECT_EQ(cli({"get", "p.ap", "85.01"}).out, "85.01\t-12\n");
+    const CExitCase refused[] = {
+        {"an unknown option",
+         {"get", "p.ap", "--bogus", "85.01"},
+         2,
+         "unknown option \"--bogus\"; usage: quillon-cli get"},
+        {"an unknown short option", {"scan", "-x"}, 2, "unknown option \"-x\""},
+        {"an option of another command",
+         {"scan", "--family", "taldor"},
+         2,
+         "unknown option \"--family\""},
+        {"a value given to a flag", {"new", "--force=yes", "q.ap"}, 2, "--force"},
+        {"a bus option without --online",
+         {"get", "p.ap", "--device=sim", "85.01"},
+         2,
+         "--device applies to the drive"},
+        {"--opt=value of a bus option", {"scan", "--baud=fast"}, 2, "--baud takes a whole number"},
+        {"a value missing at the end", {"new", "p.ap", "--family"}, 2, "--family needs a value"},
+    };
+    for (const CExitCase& c : refused) {
+        SCOPED_TRACE(c.name);
+        const CRun run = cli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.describe();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.describe();
+    }
+}
+
 // A command is a function of its context: the arguments after its name, its two streams.
 TEST_F(CliCommandsTest, ACommandRunsOnItsContext)
 {
@@ -138,6 +178,8 @@ TEST_F(CliCommandsTest, ACommandRunsOnItsContext)
     QTextStream outStream(&out);
     QTextStream errStream(&err);
     CCliContext make({"--family", "mirelt", "m.ap"}, outStream, errStream);
+    QString error;
+    ASSERT_TRUE(make.parseOptions(findCliCommand("new")->options, &error)) << error.toStdString();
     ASSERT_EQ(runNew(make), CCliContext::Success) << err.toStdString();
     CCliContext show({"m.ap"}, outStream, errStream);
     ASSERT_EQ(runProgram(show), CCliContext::Success) << err.toStdString();

@@ -76,7 +76,7 @@ void CExportTest::refusals_data()
                                   << QStringLiteral("--language");
     QTest::newRow("unknown option")
         << QStringList{kSample, QStringLiteral("out.png"), QStringLiteral("--bogus")}
-        << QStringLiteral("Unknown option 'bogus'; usage: quillon-cli export FILE.ap");
+        << QStringLiteral("unknown option \"--bogus\"; usage: quillon-cli export FILE.ap");
 }
 
 void CExportTest::refusals()
