@@ -5,6 +5,7 @@
 #include "drivelink/LinkContext.h"
 #include "drivelink/ParameterAccess.h"
 #include "drivelink/ProgramDownload.h"
+#include "drivelink/TargetUpload.h"
 #include "zdrbo32/DriveDatabase.h"
 
 namespace {
@@ -157,8 +158,9 @@ TEST_F(FakeDriveTest, DownloadAllReportsEveryValueTheDriveDidNotTake)
     ASSERT_TRUE(parameter(1903)->SetValue(77, false));
     EXPECT_FALSE(m_target->DownloadAll());
     const QStringList errors = CErrorStorage::GetErrorArray();
-    EXPECT_EQ(errors, (QStringList{"19.03: read back 0 after writing 77: changed by another client?",
-                                   "85.01: read back 0 after writing 321: changed by another client?"}));
+    EXPECT_EQ(errors,
+              (QStringList{"19.03: read back 0 after writing 77: changed by another client?",
+                           "85.01: read back 0 after writing 321: changed by another client?"}));
     EXPECT_EQ(parameter(8501)->GetLastError(), errors[1]);
     EXPECT_EQ(drive->value(8502), 322);
     // Read-only parameters and the command and pass code are never sent.
@@ -193,9 +195,9 @@ TEST_F(FakeDriveTest, DownloadOfTheApplicationSendsNoActionAndReportsWhatWasNotT
     }
 
     QStringList refused;
-    EXPECT_FALSE(programdownload::write(*m_target, programdownload::Scope::Application,
-                                        &refused));
-    EXPECT_EQ(refused, QStringList{"19.03: read back 0 after writing 77: changed by another client?"});
+    EXPECT_FALSE(programdownload::write(*m_target, programdownload::Scope::Application, &refused));
+    EXPECT_EQ(refused,
+              QStringList{"19.03: read back 0 after writing 77: changed by another client?"});
     EXPECT_EQ(drive->value(8301), 2);
     EXPECT_EQ(drive->value(8501), 321);
     for (int untouched : {8302, 8305, 2201})
@@ -229,6 +231,45 @@ TEST_F(FakeDriveTest, OneRefusedRegisterFailsAloneAndNamesItself)
     EXPECT_FALSE(constants->Read());
     EXPECT_EQ(parameter(8503)->GetLastError(1), "85.03: the drive refused the value");
     EXPECT_TRUE(parameter(8504)->Read());
+}
+
+// The shared upload with a refused register in group 85: stopping there keeps the whole group
+// at its old values and reads no later group; going on keeps what the drive gave, names the
+// refused parameter and reads the rest. Either way each group is asked in one range request.
+TEST_F(FakeDriveTest, AnUploadStopsAtARefusedGroupOrGoesOnPastIt)
+{
+    std::unique_ptr<CFakeDrive> drive = taldor();
+    drive->refuse(8503, 2);
+    drive->setRegister(8501, 111);
+    drive->setRegister(8601, 222);
+    QString error;
+    ASSERT_TRUE(connect(bus(*drive), &error)) << error.toStdString();
+    std::vector<CParameter*> parameters{parameter(8601), parameter(8501), parameter(8503),
+                                        parameter(8502), nullptr,         parameter(8501)};
+    for (const UploadFailure failure : {UploadFailure::StopAtGroup, UploadFailure::GoOn}) {
+        const bool goOn = failure == UploadFailure::GoOn;
+        for (int r : {8501, 8601})
+            ASSERT_TRUE(parameter(r)->SetValue(7, false));
+        const int readsBefore = drive->requests(3);
+        std::vector<int> progress;
+        QString failed;
+        EXPECT_FALSE(uploadParameters(
+            m_target.get(), parameters, failure,
+            [&](const CParameterGroup& g, int at, int count) {
+                progress.push_back(g.GetIndex().toInt() * 100 + at * 10 + count);
+            },
+            &failed));
+        // Only the refused parameter is named, on one line.
+        EXPECT_TRUE(failed.startsWith("85.03: ") && !failed.contains('\n')) << failed.toStdString();
+        // Groups in the tree's order, each once: 85 (1 of 2), then 86 (2 of 2) when going on.
+        const std::vector<int> groups =
+            goOn ? std::vector<int>{8512, 8622} : std::vector<int>{8512};
+        EXPECT_EQ(progress, groups);
+        EXPECT_EQ(parameter(8501)->GetValue(), goOn ? 111 : 7) << goOn;
+        EXPECT_EQ(parameter(8601)->GetValue(), goOn ? 222 : 7) << goOn;
+        // 85.01 … 85.03 refused as a range, then one by one; 86.01 in one request.
+        EXPECT_EQ(drive->requests(3) - readsBefore, goOn ? 1 + 3 + 1 : 1 + 3) << goOn;
+    }
 }
 
 } // namespace
