@@ -1,6 +1,8 @@
 #include "ProgramComparison.h"
 
 #include "Connection.h"
+#include "DriveSearch.h"
+#include "JobUpload.h"
 #include "LinkContext.h"
 #include "OfflineTarget.h"
 #include "ProgramDocument.h"
@@ -11,6 +13,8 @@
 
 #include "zdrbo32/DriveInfo.h"
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/Parameter.h"
+#include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 #include "zdrbo32/TargetDirector.h"
 
@@ -44,13 +48,22 @@ bool CProgramComparison::fail(const QString& otherName, const QString& reason)
 
 bool CProgramComparison::upload(CTarget* target, const QString& otherName)
 {
-    CUserInteraction& user = m_context.interaction();
-    user.showWait(m_context.text(ResourceId::UploadingParameters));
-    QString error;
-    const bool ok = uploadTarget(
-        target, [&user](const CParameterGroup&, int, int) { user.raiseWait(); }, &error);
-    user.closeWait();
-    return ok || fail(otherName, error);
+    // A bus job: the tree's parameters are made here, read on the job's worker into a target of
+    // its own and taken over only when the job is done.
+    std::vector<CParameter*> parameters;
+    target->GetRootGroup()->collectParameters(&parameters, true);
+    const CJobUpload reading(parameters, UploadFailure::StopAtGroup,
+                             {m_context.text(ResourceId::JobGroup),
+                              drivesearch::nodeText(m_context)});
+    const BusWork work = reading.readLinked(*target);
+    if (!work)
+        return fail(otherName, m_context.text(ResourceId::NoDriveFound));
+    const auto end = m_context.interaction().runJob(
+        m_context.text(ResourceId::UploadingParameters), work, CUserInteraction::CancelMode::AtOnce);
+    if (end == CUserInteraction::JobEnd::Cancelled)
+        return false; // the user stopped it: nothing to tell
+    QStringList errors;
+    return reading.store(&errors) || fail(otherName, errors.join(QLatin1Char('\n')));
 }
 
 bool CProgramComparison::withFile(const QString& path, Result* result)
@@ -68,14 +81,13 @@ bool CProgramComparison::withDrive(Result* result)
     const QString driveWord = m_context.text(ResourceId::CompareTheDrive);
     if (!m_configuration)
         return fail(driveWord, m_context.text(ResourceId::NoDriveFound));
-    CUserInteraction& user = m_context.interaction();
-    user.showWait(m_context.text(ResourceId::Scanning));
-    QString error;
-    std::unique_ptr<CTarget> drive = CTargetDirector::ConnectDrive(
-        workingDirectory(), m_configuration->GetActiveBusSettings(), &error);
-    user.closeWait();
-    if (!drive)
-        return fail(driveWord, error);
+    drivesearch::CFound found = drivesearch::find(
+        m_context, *m_configuration->GetActiveBusSettings(), workingDirectory());
+    if (found.cancelled)
+        return false; // the user stopped it: nothing to tell
+    if (!found.target)
+        return fail(driveWord, found.error);
+    const std::unique_ptr<CTarget> drive = std::move(found.target);
     const QString name = drive->GetTitle();
     if (!CConnection::isSupportedDrive(drive.get()))
         return fail(name, m_context.text(ResourceId::DriveNotSupported));

@@ -17,7 +17,8 @@ class CTarget;
 // comparison ends, so the document keeps its values, flags and history. An online document is
 // read from its drive first, so that the drive's values are compared and not the defaults of
 // groups never uploaded, and without the header, which a drive never holds. User-interface
-// thread only; the wait window shows while it reads.
+// thread only; the scan and the reads run as bus jobs (the wait window with Cancel, which ends
+// the comparison with nothing to tell).
 class CProgramComparison
 {
 public:
@@ -32,7 +33,8 @@ public:
                        const CLinkContext& context);
 
     // False when nothing could be compared: the file cannot be read or holds another drive's
-    // program, no drive answers, the upload fails, the document holds no program. The reason,
+    // program, no drive answers, the upload fails or is cancelled, the document holds no
+    // program. The reason,
     // naming the file or the drive, is in CErrorStorage for the user action's error list.
     bool withFile(const QString& path, Result* result);
     bool withDrive(Result* result);
