@@ -218,8 +218,8 @@ void COnlineTarget::SetStatusSink(StatusSink sink)
 
 void COnlineTarget::takeStatus(const CDriveStatus& status)
 {
-    if (m_statusParameter)
-        m_statusParameter->setDriveValue(status.word);
+    if (CParameter* parameter = m_statusParameter.load())
+        parameter->setDriveValue(status.word);
     std::lock_guard<std::mutex> lock(m_sinkMutex);
     if (m_statusSink)
         m_statusSink(status);
@@ -227,7 +227,7 @@ void COnlineTarget::takeStatus(const CDriveStatus& status)
 
 bool COnlineTarget::IsMonitored(int registerNumber) const
 {
-    return m_statusParameter && registerNumber == m_statusRegister && IsMonitoring();
+    return m_statusParameter.load() && registerNumber == m_statusRegister && IsMonitoring();
 }
 
 void COnlineTarget::SetConnectionLostSink(ConnectionLostSink sink)

@@ -5,6 +5,7 @@
 #include "Target.h"
 
 #include <functional>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -71,6 +72,7 @@ private:
 
     std::unique_ptr<CDriveMonitor> m_monitor; // null without a status word
     int m_statusRegister = 0;
-    CParameter* m_statusParameter = nullptr; // in the tree; looked up as monitoring starts
+    // In the tree; looked up as monitoring first starts, read by the polling's thread.
+    std::atomic<CParameter*> m_statusParameter{nullptr};
     std::mutex m_sinkMutex;                  // guards the status sink against the monitor
 };
