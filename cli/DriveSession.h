@@ -2,9 +2,9 @@
 
 #include "BusOptions.h"
 
+#include "CliLink.h"
+
 #include "drivelink/DriveCommand.h"
-#include "drivelink/LinkContext.h"
-#include "drivelink/ParameterAccess.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class CTarget;
 
 // One online command's drive: the bus options taken from the arguments, the scan and the
 // online target of the drive found, and the bus port, which is closed when the session ends.
-class CDriveSession : private CLinkState
+class CDriveSession
 {
 public:
     explicit CDriveSession(CCliContext& context);
@@ -45,9 +45,9 @@ public:
     // The online target after a successful connect, owned by the session.
     COnlineTarget* target() const { return m_target.get(); }
     const CBusSettings& settings() const { return m_options.settings(); }
-    // The drive link's access to the target, online, silent: what fails is in the error
-    // storage for the command to report.
-    CParameterAccess access() { return CParameterAccess(*this, m_linkContext); }
+    // The drive link's access to the target, online: what fails is in the error storage for the
+    // command to report (CCliLink).
+    CParameterAccess access() { return m_link.access(); }
     // After the drive's program was read: a warning on stderr when the drive is in Edit mode, as
     // a download that did not finish leaves it (programdownload::unfinishedNotice).
     void noteUnfinishedDownload();
@@ -59,8 +59,6 @@ public:
     static QString takeErrors();
 
 private:
-    bool isOnline() const override { return true; }
-    void markModified() override {}
 
     bool connectWith(const CBusSettings& settings, bool report);
 
@@ -68,5 +66,5 @@ private:
     CBusOptions m_options;
     std::unique_ptr<COnlineTarget> m_target;
     bool m_scanProgress = false;
-    CLinkContext m_linkContext;
+    CCliLink m_link;
 };

@@ -7,22 +7,12 @@
 #include "drivelink/ProgramEdit.h"
 #include "model/ApModel.h"
 
-#include "zdrbo32/DataType.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
-namespace {
-
-// A word as the parameter's data type reads it: signed for the S16 pointers.
-int wordValue(const CParameter* parameter, quint16 word)
-{
-    return isSignedDataType(parameter->GetDataType()) ? int(qint16(word)) : int(word);
-}
-
-} // namespace
 
 CEditTarget::CEditTarget(CCliContext& context) : m_context(context), m_session(context) {}
 
@@ -31,6 +21,7 @@ CEditTarget::~CEditTarget() = default;
 bool CEditTarget::takeOptions()
 {
     m_online = m_context.takeFlag(QStringLiteral("--online"));
+    m_link.setOnline(m_online);
     return !m_online || m_session.takeOptions();
 }
 
@@ -91,7 +82,7 @@ CParameter* CEditTarget::parameter(int registerNumber)
 bool CEditTarget::readBlockTable(CBlockTable* table)
 {
     CErrorStorage::ClearErrorArray();
-    if (programedit::readBlockTable(m_session.access(), target(), table))
+    if (programedit::readBlockTable(m_link.access(), target(), table))
         return true;
     m_exitCode = m_session.fail(drivecommand::Outcome::Refused, CDriveSession::takeErrors());
     return false;
@@ -99,35 +90,20 @@ bool CEditTarget::readBlockTable(CBlockTable* table)
 
 bool CEditTarget::store(const QList<blockedit::Write>& writes)
 {
-    for (const blockedit::Write& write : writes) {
-        CParameter* p = parameter(write.registerNumber);
-        if (!p)
-            return false;
-        if (!p->SetValue(wordValue(p, write.word), false))
-            return refuse(p->GetLastError() + QStringLiteral("; nothing changed"));
-        if (!m_online)
-            continue;
-        QString error;
-        std::vector<CParameter*> one{p};
-        if (!m_session.target()->writeParameters(one, &error) ||
-            !m_session.target()->readParameters(one, &error)) {
-            m_exitCode = m_session.fail(error);
-            return false;
-        }
-        if (p->GetValue() != write.word)
-            return refuse(QStringLiteral("the drive did not take %1 = %2; it holds %3")
-                              .arg(p->GetNumberText())
-                              .arg(wordValue(p, write.word))
-                              .arg(wordValue(p, p->GetValue())));
-    }
-    return true;
+    CErrorStorage::ClearErrorArray();
+    if (programedit::storeWords(m_link.access(), target(), writes))
+        return true;
+    const QString text = CDriveSession::takeErrors();
+    m_exitCode = m_online ? m_session.fail(drivecommand::Outcome::Refused, text)
+                          : m_context.fail(text);
+    return false;
 }
 
 bool CEditTarget::blockCommand(int command, int position)
 {
     CErrorStorage::ClearErrorArray();
     const drivecommand::Outcome outcome =
-        drivecommand::blockCommand(m_session.access(), target(), command, position);
+        drivecommand::blockCommand(m_link.access(), target(), command, position);
     if (outcome == drivecommand::Outcome::Done)
         return true;
     m_exitCode = m_session.fail(outcome, CDriveSession::takeErrors());

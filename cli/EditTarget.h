@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CliLink.h"
 #include "DriveSession.h"
 
 #include "model/BlockEdit.h"
@@ -41,8 +42,9 @@ public:
     // The sixteen blocks' words as the target holds them.
     bool readBlockTable(CBlockTable* table);
 
-    // Stores the words in order: offline in memory (each checked by its parameter), online
-    // written to the drive one by one and read back.
+    // Stores the words in order as the editor's edits do (programedit::storeWords): each checked
+    // by its parameter, offline in memory, online written to the drive; stops at the first
+    // failure.
     bool store(const QList<blockedit::Write>& writes);
     // Online: the drive's insert (1) or delete (2) command for the block at `position`, run
     // once and checked (drivecommand::blockCommand), the blocks and output signals read again.
@@ -58,6 +60,7 @@ public:
 private:
     CCliContext& m_context;
     CDriveSession m_session;
+    CCliLink m_link{false};
     bool m_online = false;
     QString m_path;
     std::unique_ptr<CTarget> m_file;

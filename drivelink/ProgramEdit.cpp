@@ -35,18 +35,6 @@ QString wordText(const CParameter* parameter, quint16 word)
 const unsigned kMoveParts =
     CProgramChange::Blocks | CProgramChange::Outputs | CProgramChange::DataStorage;
 
-bool storeWords(const CParameterAccess& access, CTarget* target,
-                const QList<blockedit::Write>& writes)
-{
-    bool ok = true;
-    for (const blockedit::Write& write : writes) {
-        CParameter* parameter = lookUp(access, target, write.registerNumber);
-        ok = parameter && access.setValueText(parameter, wordText(parameter, write.word), true) &&
-             ok;
-    }
-    return ok;
-}
-
 bool shiftBlocks(const CParameterAccess& access, CTarget* target, int code, int n)
 {
     CBlockTable table{};
@@ -78,6 +66,17 @@ bool readBlockTable(const CParameterAccess& access, CTarget* target, CBlockTable
         }
     }
     return ok;
+}
+
+bool storeWords(const CParameterAccess& access, CTarget* target,
+                const QList<blockedit::Write>& writes)
+{
+    for (const blockedit::Write& write : writes) {
+        CParameter* parameter = lookUp(access, target, write.registerNumber);
+        if (!parameter || !access.setValueText(parameter, wordText(parameter, write.word), true))
+            return false;
+    }
+    return true;
 }
 
 CParameter* blockParameter(CProgramDocument& document, int n, int field)

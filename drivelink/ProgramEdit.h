@@ -22,6 +22,13 @@ namespace programedit {
 // parameters in the error storage, when one is not in the target.
 bool readBlockTable(const CParameterAccess& access, CTarget* target, CBlockTable* table);
 
+// Stores the words in order through the access layer's setValueText (checked by their
+// parameters; online written to the drive, offline kept), stopping at the first that fails: its
+// old value is restored and the failure's text is in the error storage. False then, or when a
+// register is not in the target.
+bool storeWords(const CParameterAccess& access, CTarget* target,
+                const QList<blockedit::Write>& writes);
+
 // The insert after / before block n or the remove of block n (blockedit codes) as the
 // document's state asks: online the drive's own command (drivecommand::blockCommand, which
 // reads the blocks and output signals again); offline the blocks' words move and the

@@ -754,3 +754,26 @@ TEST_F(CliOnlineTest, SpoiledAnswersNeverRunADriveCommandTwice)
         }
     }
 }
+
+// The edits on a drive in edit whose program is protected go the editor's way and are refused
+// by the drive: exit 2 with the drive's reason, nothing changed.
+TEST_F(CliOnlineTest, EditsOnAProtectedDriveGiveTheDrivesReason)
+{
+    CSimProcess& sim = startSim({"--program", kSample});
+    QString answer;
+    for (const char* line : {"set 83.01 2", "set 83.05 4711", "set 83.02 3"})
+        ASSERT_TRUE(sim.panel(line, &answer)) << answer.toStdString();
+    const QString before = cli(QStringList{"program", "--online"} + bus(sim)).out;
+    const QList<QStringList> edits = {{"type", "1", "ADD"},
+                                      {"connect", "1", "2", "--constant", "5"},
+                                      {"remove", "1"}};
+    for (const QStringList& edit : edits) {
+        SCOPED_TRACE(edit.join(' ').toStdString());
+        const CCliResult r =
+            cli(QStringList{edit.first(), "--online"} + bus(sim) + edit.mid(1));
+        EXPECT_EQ(r.exitCode, 2) << r.describe();
+        EXPECT_TRUE(r.err.contains("the drive refused the value (program protected)"))
+            << r.describe();
+    }
+    EXPECT_EQ(cli(QStringList{"program", "--online"} + bus(sim)).out, before);
+}
