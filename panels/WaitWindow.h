@@ -14,10 +14,11 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// The "Please wait..." window (template 138) shown during long drive operations on the
-// user-interface thread. It is modeless and has no buttons: show() returns at once, so the
-// caller's bus work goes on while it is on the screen. The busy cursor is on for the object's
-// whole life, whether or not the window is shown.
+// The "Please wait..." window (template 138) shown during long drive operations. Shown with
+// show() it is modeless and has no buttons: show() returns at once, so the caller's work goes on
+// while it is on the screen. showJob() makes the window of a bus job instead: application-modal,
+// with a progress line and Cancel. The busy cursor is on for the object's whole life, whether or
+// not the window is shown.
 //
 // A caller that shows a sequence of texts closes the window before each new show, so that one
 // wait window is on the screen at a time; show() on a shown window replaces it as well.

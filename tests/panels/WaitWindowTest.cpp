@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -84,6 +85,33 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
         // The main window still takes input while the wait window shows.
         QVERIFY(main.isEnabled());
+    }
+
+    void jobWindowTellsWhereItIsAndCancelsByButtonOrEscape()
+    {
+        QWidget main;
+        main.show();
+        CScriptedPrompts prompts;
+        CWaitWindow wait(WidgetTest::bundle(0), prompts, &main);
+        int cancels = 0;
+        wait.showJob(QStringLiteral("Scanning with current settings"), [&cancels] { ++cancels; });
+        QDialog* window = wait.window();
+        QVERIFY(window->isModal());
+        QCOMPARE(shownText(window), QStringLiteral("Scanning with current settings"));
+        wait.setProgress(QStringLiteral("Node 4 of 10"));
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("WaitProgress"))->text(),
+                 QStringLiteral("Node 4 of 10"));
+        QPushButton* cancel = window->findChild<QPushButton*>(QStringLiteral("WaitCancel"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), WidgetTest::bundle(0).string(ResourceId::JobCancel));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(cancels, 1);
+        // Escape is Cancel too, and the window stays until its job has ended.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(cancels, 2);
+        QVERIFY(wait.isShown());
+        wait.close();
+        QVERIFY(!wait.isShown());
     }
 
     void oneWindowAtATime()
