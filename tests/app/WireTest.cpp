@@ -77,8 +77,8 @@ void CWireTest::quietLine()
 }
 
 // Going online, the editor's Upload and the upload before Offline each ask the drive for every
-// register they show or keep once, in the fewest range requests: one a parameter group of the
-// program here (a gap of a few registers inside a group is read along).
+// register they show or keep once, in the fewest range requests: here one a parameter group (a
+// gap of a few registers inside a group is read along).
 void CWireTest::eachOperationReadsEveryRegisterOnce_data()
 {
     QTest::addColumn<int>("operation");
@@ -119,12 +119,16 @@ void CWireTest::eachOperationReadsEveryRegisterOnce()
     Requests requests = proxy.requests();
     QCOMPARE(app().document()->onlineFlag(), operation == 2 ? 0 : 1);
     if (operation == 0 || operation == 3) {
-        // One read of the status word is the monitoring's own, made as it starts.
-        const auto status = std::find_if(requests.begin(), requests.end(), [](const auto& r) {
+        // The status word is read by the binding for the list, and by the monitoring as it
+        // starts (and every 500 ms, on a slow machine while the binding still runs): one of
+        // these reads is the binding's.
+        const auto isStatusRead = [](const CModbusProxy::Request& r) {
             return r.function == kReadHolding && r.first == 1401 && r.count == 1;
-        });
-        QVERIFY(status != requests.end());
-        requests.erase(status);
+        };
+        QVERIFY(std::count_if(requests.begin(), requests.end(), isStatusRead) >= 2);
+        const auto first = std::find_if(requests.begin(), requests.end(), isStatusRead);
+        requests.erase(std::remove_if(std::next(first), requests.end(), isStatusRead),
+                       requests.end());
     }
     QVERIFY(prompts().shownErrorLists().isEmpty());
     const std::map<int, int> reads = readsPerRegister(requests);
@@ -134,5 +138,5 @@ void CWireTest::eachOperationReadsEveryRegisterOnce()
                                             .arg(reg)
                                             .arg(times)
                                             .arg(describe(requests))));
-    QVERIFY2(readRequests(requests) <= fewest, qPrintable(describe(requests)));
+    QVERIFY2(readRequests(requests) == fewest, qPrintable(describe(requests)));
 }
