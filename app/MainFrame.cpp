@@ -8,6 +8,7 @@
 #include "StatusPanel.h"
 
 #include "diagram/DiagramPrinting.h"
+#include "monitor/BusMonitorWindow.h"
 #include "diagram/QuillonView.h"
 #include "drivelink/ApControl.h"
 #include "drivelink/Connection.h"
@@ -215,12 +216,27 @@ void CMainFrame::routeCommands()
     m_handlers.insert(EditCheckProgram, [this] { m_check->checkProgram(); });
     m_handlers.insert(EditUndo, [this] { m_document->history().undo(); });
     m_handlers.insert(EditRedo, [this] { m_document->history().redo(); });
+    m_handlers.insert(DriveBusMonitor, [this] {
+        CBusMonitorWindow* window = busMonitor();
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
     m_handlers.insert(DriveTrend, [this] {
         CTrendWindow* window = trendWindow();
         window->show();
         window->raise();
         window->activateWindow();
     });
+}
+
+CBusMonitorWindow* CMainFrame::busMonitor()
+{
+    if (!m_busMonitor) {
+        m_busMonitor = new CBusMonitorWindow(m_prompts, this);
+        m_busMonitor->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    return m_busMonitor;
 }
 
 CTrendWindow* CMainFrame::trendWindow()
@@ -357,7 +373,7 @@ void CMainFrame::updateCommands()
         m_document->history().updateActions(action(EditUndo), action(EditRedo));
     }
     for (int id : {FilePrint, FilePrintPreview, FileExit, EditCopyBitmap, HelpAbout, HelpContents,
-                   DriveTrend})
+                   DriveTrend, DriveBusMonitor})
         enable(id, true);
     for (int id : {DriveStart, DriveStop, DriveEdit, DriveSingleCycle, DriveSingleStep,
                    DriveSetBreakpoint, DriveProtect, DriveUnprotect})

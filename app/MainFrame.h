@@ -12,6 +12,7 @@
 #include <optional>
 
 class CApControl;
+class CBusMonitorWindow;
 class CCheckCommands;
 class CCompareCommands;
 class CSteppingControl;
@@ -75,6 +76,7 @@ public:
         DriveDeleteProgram = 32788,
         DriveTrend = 32793,
         DriveCompare = 32795,
+        DriveBusMonitor = 32797,
         HelpAbout = 57664,
         HelpContents = 32772,
     };
@@ -146,6 +148,8 @@ public:
     // The trend window (made at its first use) and a signal added to it from the parameter
     // list's or a block's context menu ("Add to Trend").
     CTrendWindow* trendWindow();
+    // The bus monitor window (made at its first use); one per editor.
+    CBusMonitorWindow* busMonitor();
     // Compare with File and Compare with Drive, with the dialog of the last comparison.
     CCompareCommands& compare() const { return *m_compare; }
     // Edit > Check Program, also asked before a download.
@@ -205,6 +209,7 @@ private:
     CQuillonView* m_view = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
     CTrendWindow* m_trend = nullptr;
+    CBusMonitorWindow* m_busMonitor = nullptr;
     CQuillonDoc* m_document = nullptr;
     CDocumentManager* m_manager = nullptr;
     QHash<int, std::function<void()>> m_handlers;

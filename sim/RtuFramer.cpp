@@ -1,6 +1,6 @@
 #include "RtuFramer.h"
 
-#include "Crc16.h"
+#include "zdrcom32/Crc16.h"
 
 namespace {
 constexpr int kLongestFrame = 256;

@@ -1,6 +1,6 @@
 #include "RtuLink.h"
 
-#include "Crc16.h"
+#include "zdrcom32/Crc16.h"
 #include "SimOptions.h"
 
 #include <algorithm>

@@ -16,6 +16,7 @@ struct CFacadeState
     bool starterCalled = false;
     int simPort = -1;
     QString simError;
+    std::shared_ptr<CBusFrameSink> frameSink;
 };
 
 CFacadeState& state()
@@ -117,6 +118,7 @@ std::shared_ptr<CModbusPort> CCommunicationFacade::OpenPort(const CBusSettings& 
         }
         old.swap(state().port);
         port = std::make_shared<CModbusPort>(parameters);
+        port->setFrameSink(state().frameSink);
     }
     if (old)
         old->close();
@@ -135,4 +137,12 @@ std::shared_ptr<CModbusPort> CCommunicationFacade::GetPort()
 {
     std::lock_guard<std::mutex> lock(state().mutex);
     return state().port;
+}
+
+void CCommunicationFacade::SetFrameSink(std::shared_ptr<CBusFrameSink> sink)
+{
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().frameSink = sink;
+    if (state().port)
+        state().port->setFrameSink(std::move(sink));
 }

@@ -38,6 +38,10 @@ public:
     // The open port, or null.
     static std::shared_ptr<CModbusPort> GetPort();
 
+    // The sink told every frame of the open port and of every port opened later (the bus
+    // monitor, a trace file); null ends it. Without one the ports build no frames.
+    static void SetFrameSink(std::shared_ptr<CBusFrameSink> sink);
+
 private:
     static int embeddedDrivePort(QString* error);
 };

@@ -2,6 +2,7 @@
 
 #include "BusMessages.h"
 #include "Logging.h"
+#include "Crc16.h"
 
 #include <modbus/modbus.h>
 
@@ -285,14 +286,25 @@ bool CModbusPort::attemptStreamLocked(const Request& request, int node, int retr
             connectError.clear();
         }
         ++m_requestCount;
-        if (request.call(m_context) >= 0)
+        const auto sentAt = Clock::now();
+        if (request.call(m_context) >= 0) {
+            if (m_tracer.active())
+                traceStream(node, request, sentAt, CBusFrame::Answered, 0);
             return true;
+        }
         lastErrno = errno;
         if (isException(lastErrno)) {
             modbus_flush(m_context);
             setExceptionError(lastErrno, error);
+            if (m_tracer.active())
+                traceStream(node, request, sentAt, CBusFrame::Exception, error ? error->exceptionCode : 0);
             return false;
         }
+        if (m_tracer.active())
+            traceStream(node, request, sentAt,
+                        lastErrno == EMBBADDATA || lastErrno == EMBBADCRC ? CBusFrame::BadAnswer
+                                                                          : CBusFrame::TimeOut,
+                        0);
         if (isLinkError(lastErrno))
             m_linkBroken = true;
         else
@@ -338,6 +350,16 @@ bool CModbusPort::attemptSerialLocked(const Request& request, int node, int retr
             continue;
         }
         m_ledger.sent(id, node, request.pdu);
+        const auto sentAt = Clock::now();
+        const QByteArray sentBytes = m_tracer.active() ? CCrc16::append(frame) : QByteArray();
+        auto trace = [&](CBusFrame::Status status, int code, const uint8_t* bytes, int length) {
+            if (!m_tracer.active())
+                return;
+            const QByteArray answerBytes(reinterpret_cast<const char*>(bytes), std::max(0, length));
+            m_tracer.attempt(node, sentBytes, request.pdu, sentAt, status, code, answerBytes,
+                             answerBytes.mid(1, std::max(0, length - 3)));
+        };
+        bool traced = false;
         // Frames until this request's own answer: those of earlier requests are dropped.
         for (;;) {
             const auto left =
@@ -352,6 +374,10 @@ bool CModbusPort::attemptSerialLocked(const Request& request, int node, int retr
                 const int pduLength = length - 3; // without address and CRC
                 if (pduLength < 1 || m_ledger.take(answer, length - 2) != id) {
                     ++lateAnswers;
+                    if (m_tracer.active()) {
+                        const QByteArray late(reinterpret_cast<const char*>(answer), length);
+                        m_tracer.lateAnswer(answer[0], late, late.mid(1, std::max(0, length - 3)));
+                    }
                     continue;
                 }
                 const uint8_t* pdu = answer + 1;
@@ -360,14 +386,19 @@ bool CModbusPort::attemptSerialLocked(const Request& request, int node, int retr
                     setExceptionError(
                         code > 0 && code < MODBUS_EXCEPTION_MAX ? MODBUS_ENOBASE + code : EMBBADEXC,
                         error);
+                    trace(CBusFrame::Exception, code, answer, length);
                     return false;
                 }
                 request.keep(pdu, pduLength);
+                trace(CBusFrame::Answered, 0, answer, length);
                 return true;
             }
             lastErrno = errno;
             if (lastErrno == EMBBADCRC || lastErrno == EMBBADDATA) {
                 corruptErrno = lastErrno;
+                trace(lastErrno == EMBBADCRC ? CBusFrame::CrcError : CBusFrame::BadAnswer, 0,
+                      answer, lastErrno == EMBBADCRC ? CAnswerLedger::frameLength(answer) : 0);
+                traced = true;
                 if (lastErrno == EMBBADCRC)
                     m_ledger.takeSpoiled(answer, CAnswerLedger::frameLength(answer) - 2);
                 // The rest of a spoiled frame must not be read as the start of the next.
@@ -377,6 +408,8 @@ bool CModbusPort::attemptSerialLocked(const Request& request, int node, int retr
             }
             break;
         }
+        if (!traced)
+            trace(CBusFrame::TimeOut, 0, nullptr, 0);
     }
     if (!connectError.isEmpty())
         setError(error, CBusError::NoAnswer, connectError);
@@ -430,6 +463,19 @@ QString CModbusPort::noAnswerText(int lastErrno, int node) const
     }
 }
 
+void CModbusPort::traceStream(int node, const Request& request, Clock::time_point sentAt,
+                              CBusFrame::Status status, int exceptionCode)
+{
+    QByteArray answerPdu;
+    if (status == CBusFrame::Answered && request.answer)
+        answerPdu = request.answer();
+    else if (status == CBusFrame::Exception)
+        answerPdu = QByteArray(1, char(quint8(request.pdu.at(0)) | 0x80)) + char(exceptionCode);
+    const QByteArray unit(1, char(node));
+    m_tracer.attempt(node, unit + request.pdu, request.pdu, sentAt, status, exceptionCode,
+                     answerPdu.isEmpty() ? QByteArray() : unit + answerPdu, answerPdu);
+}
+
 void CModbusPort::notifyNoAnswer()
 {
     std::vector<std::function<void()>> observers;
@@ -459,6 +505,13 @@ bool CModbusPort::readRegisters(int node, int address, int count, quint16* value
         for (int i = 0; i < count; ++i)
             values[i] = quint16((pdu[2 + 2 * i] << 8) | pdu[3 + 2 * i]);
     };
+    request.answer = [&] {
+        QByteArray pdu(1, char(MODBUS_FC_READ_HOLDING_REGISTERS));
+        pdu.append(char(2 * count));
+        for (int i = 0; i < count; ++i)
+            appendWord(&pdu, values[i]);
+        return pdu;
+    };
     return transact(node, request, error);
 }
 
@@ -481,6 +534,7 @@ bool CModbusPort::writeRegisters(int node, int address, int count, const quint16
     request.keep = [](const uint8_t*, int) {};
     if (sending == Sending::Once)
         request.retries = 0;
+    request.answer = [&] { return pduOf(MODBUS_FC_WRITE_MULTIPLE_REGISTERS, {address, count}); };
     return transact(node, request, error);
 }
 
@@ -499,6 +553,7 @@ bool CModbusPort::writeRegister(int node, int address, quint16 value, CBusError*
     request.keep = [](const uint8_t*, int) {};
     if (sending == Sending::Once)
         request.retries = 0;
+    request.answer = [&] { return request.pdu; }; // the echo of the request
     return transact(node, request, error);
 }
 
@@ -516,6 +571,13 @@ bool CModbusPort::reportServerId(int node, QByteArray* data, CBusError* error)
         // Function code, byte count, then the data.
         length = std::min<int>(pdu[1], pduLength - 2);
         std::copy(pdu + 2, pdu + 2 + length, buffer);
+    };
+    request.answer = [&] {
+        QByteArray pdu(1, char(MODBUS_FC_REPORT_SLAVE_ID));
+        const int size = std::clamp<int>(length, 0, int(sizeof buffer));
+        pdu.append(char(size));
+        pdu.append(reinterpret_cast<const char*>(buffer), size);
+        return pdu;
     };
     const bool ok = transact(node, request, error);
     if (ok && data)

@@ -3,6 +3,7 @@
 #include "AnswerLedger.h"
 #include "BusError.h"
 #include "PortParameters.h"
+#include "PortTracer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -76,6 +77,9 @@ public:
     int addNoAnswerObserver(std::function<void()> observer);
     void removeNoAnswerObserver(int token);
 
+    // The sink that is told every frame of the port (see CPortTracer); null: none, at no cost.
+    void setFrameSink(std::shared_ptr<CBusFrameSink> sink) { m_tracer.setSink(std::move(sink)); }
+
 private:
     using Clock = std::chrono::steady_clock;
     // One request: its PDU (function code and data), the libmodbus call that makes it over
@@ -86,6 +90,8 @@ private:
         std::function<int(_modbus*)> call;
         std::function<void(const uint8_t* pdu, int length)> keep;
         int retries = -1; // -1: the port's
+        // Over TCP, for the frame sink: the answer PDU of a call that succeeded.
+        std::function<QByteArray()> answer;
     };
 
     bool transact(int node, const Request& request, CBusError* error);
@@ -106,6 +112,9 @@ private:
     void notifyNoAnswer();
     QString noAnswerText(int lastErrno, int node) const;
     void setExceptionError(int errorNumber, CBusError* error) const;
+    // Tells the frame sink of a TCP attempt (the unit id before each PDU).
+    void traceStream(int node, const Request& request, Clock::time_point sentAt,
+                     CBusFrame::Status status, int exceptionCode);
 
     mutable std::mutex m_mutex;
     CPortParameters m_parameters;
@@ -116,6 +125,8 @@ private:
     quint64 m_lastRequest = 0;
     int m_noAnswerRun = 0;
     quint64 m_requestCount = 0;
+
+    CPortTracer m_tracer;
 
     std::mutex m_observerMutex;
     std::map<int, std::function<void()>> m_observers;

@@ -51,6 +51,7 @@ const Item kItems[] = {
     {"&Drive", 32788, "&Delete Program", ""},
     {"&Drive", 32795, "Co&mpare with Drive", ""},
     {"&Drive", 32793, "T&rend...", ""},
+    {"&Drive", 32797, "Bus Monitor...", ""},
     {"&Help", 57664, "&About...", ""},
     {"&Help", 32772, "&Contents...", ""},
 };

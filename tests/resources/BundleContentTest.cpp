@@ -206,6 +206,7 @@ TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
         "  -",
         "  32795 Co&mpare with Drive",
         "  32793 T&rend...",
+        "  32797 Bus Monitor...",
         "&Help",
         "  57664 &About...",
         "  32772 &Contents...",

@@ -1,6 +1,6 @@
 #include "TestDrive.h"
 
-#include "sim/Crc16.h"
+#include "zdrcom32/Crc16.h"
 #include "sim/RtuFramer.h"
 #include "sim/ServerLoop.h"
 #include "sim/SimOptions.h"
