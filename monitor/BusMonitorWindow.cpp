@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +29,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -86,8 +89,23 @@ CBusMonitorWindow::CBusMonitorWindow(CUserPrompts& prompts, QWidget* parent)
     m_list->setAlternatingRowColors(true);
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setWordWrap(false);
+    // Widths from sample texts, not from the rows: measuring 10 000 rows on every refresh
+    // would cost more than the frames themselves. The bytes take what is left.
+    const QFontMetrics metrics = fontMetrics();
+    const QString samples[CBusFrameModel::ColumnCount] = {
+        QStringLiteral("00:00:00.000"), text("monitor.request") + text("monitor.answer"),
+        text("monitor.column.node"),     text("monitor.column.function"),
+        QStringLiteral("65535 (125)"),  QString(),
+        text("monitor.status.lateDropped"), text("monitor.column.response")};
+    QHeaderView* columns = m_list->horizontalHeader();
+    for (int c = 0; c < CBusFrameModel::ColumnCount; ++c) {
+        const QString header = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int width = std::max(metrics.horizontalAdvance(samples[c]),
+                                   metrics.horizontalAdvance(header));
+        columns->resizeSection(c, width + 16);
+    }
+    columns->setSectionResizeMode(CBusFrameModel::BytesColumn, QHeaderView::Stretch);
 
     m_statistics = new QTableWidget(0, 10, this);
     m_statistics->setObjectName(QStringLiteral("MonitorStatistics"));
@@ -143,7 +161,7 @@ CBusMonitorWindow::CBusMonitorWindow(CUserPrompts& prompts, QWidget* parent)
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(m_list);
     splitter->addWidget(lower);
-    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);

@@ -195,3 +195,17 @@ private slots:
     void findingsAreListedAndTheirBlocksOutlined();
     void downloadOfAFaultyProgramAsksFirst();
 };
+
+// Drive > Bus Monitor in the running editor online to quillon-sim over TCP: the frames and
+// statistics against the requests the port sent, the function filter, Save as CSV, both
+// languages.
+class CBusMonitorTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void countsWhatTheDriveAnswersAndSavesItAsCsv_data();
+    void countsWhatTheDriveAnswersAndSavesItAsCsv();
+};

@@ -14,5 +14,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CTransferTest>();
     QtTestMain::add<CCompareTest>();
     QtTestMain::add<CCheckTest>();
+    QtTestMain::add<CBusMonitorTest>();
     return runEditorTests(argc, argv);
 }
