@@ -2,9 +2,12 @@
 
 #include "SimOptions.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 
-CLink::CLink(const CDriveSet& drives, const CSimOptions& options) : m_scheduler(options)
+CLink::CLink(const CDriveSet& drives, const CSimOptions& options)
+    : m_scheduler(options), m_serial(!options.device.isEmpty())
 {
     for (const auto& [node, drive] : drives)
         m_responders.emplace(node, CModbusResponder(drive));
@@ -22,6 +25,8 @@ std::vector<CLink::Outgoing> CLink::takeDue(Clock::time_point now)
         const auto waiting = m_waiting.find(m_outgoing.front().channel);
         if (waiting != m_waiting.end() && --waiting->second <= 0)
             m_waiting.erase(waiting);
+        if (m_trace)
+            traceAnswer(m_outgoing.front(), now);
         due.push_back(std::move(m_outgoing.front()));
         m_outgoing.pop_front();
     }
@@ -50,4 +55,32 @@ int CLink::findReady(const std::vector<pollfd>& ready, int fd)
             return entry.revents;
     }
     return 0;
+}
+
+void CLink::traceRequest(int node, const QByteArray& bytes, const QByteArray& pdu,
+                         CBusFrame::Status status, int exceptionCode) const
+{
+    CBusFrame request;
+    request.timeMs = QDateTime::currentMSecsSinceEpoch();
+    request.direction = CBusFrame::Request;
+    request.node = node;
+    request.bytes = bytes;
+    request.describePdu(pdu);
+    request.status = status;
+    request.exceptionCode = exceptionCode;
+    m_trace->frame(request);
+}
+
+void CLink::traceAnswer(const Outgoing& outgoing, Clock::time_point now) const
+{
+    CBusFrame answer;
+    answer.timeMs = QDateTime::currentMSecsSinceEpoch();
+    answer.direction = CBusFrame::Answer;
+    answer.node = outgoing.node;
+    answer.bytes = outgoing.bytes;
+    // The PDU follows the unit id of the TCP header (7 bytes) or the RTU address (1 byte).
+    answer.describePdu(outgoing.bytes.mid(m_serial ? 1 : 7));
+    answer.status = outgoing.status;
+    answer.responseMs = std::chrono::duration<double, std::milli>(now - outgoing.received).count();
+    m_trace->frame(answer);
 }

@@ -4,6 +4,8 @@
 #include "LinkStatistics.h"
 #include "ModbusResponder.h"
 
+#include "zdrcom32/BusFrame.h"
+
 #include <QByteArray>
 
 #include <chrono>
@@ -41,6 +43,9 @@ public:
     virtual Clock::time_point nextDeadline() const;
 
     const CLinkStatistics& statistics() const { return m_statistics; }
+    // Tells the sink every request as it is taken and every answer as it goes out
+    // (quillon-sim --trace); null: none. The sink must outlive the link.
+    void setFrameSink(CBusFrameSink* sink) { m_trace = sink; }
 
     // The answers one channel may have waiting: a client that sends faster than it is answered
     // (pipelining, or a delay) is read no further until some have gone out, so that what is
@@ -55,6 +60,10 @@ protected:
         int channel = 0;
         QByteArray bytes;
         bool dropAfter = false;
+        // For the trace: the node, when the request came and what the answer is.
+        int node = 0;
+        Clock::time_point received;
+        CBusFrame::Status status = CBusFrame::Answered;
     };
 
     // Whether a drive of the link has this node.
@@ -74,12 +83,18 @@ protected:
     // Drops the answers still waiting for a channel that has gone.
     void dropAnswers(int channel);
     static int findReady(const std::vector<pollfd>& ready, int fd);
+    // The trace's request row (status: what the link does with it).
+    void traceRequest(int node, const QByteArray& bytes, const QByteArray& pdu,
+                      CBusFrame::Status status, int exceptionCode) const;
+    void traceAnswer(const Outgoing& outgoing, Clock::time_point now) const;
 
     std::map<int, CModbusResponder> m_responders;
     CAnswerScheduler m_scheduler;
     CLinkStatistics m_statistics;
     std::deque<Outgoing> m_outgoing;
     std::map<int, int> m_waiting; // answers in m_outgoing by channel
+    CBusFrameSink* m_trace = nullptr;
+    bool m_serial = false; // RTU: a spoiled answer is a CRC error
 };
 
 template <typename Frame, typename Spoil>
@@ -91,6 +106,8 @@ void CLink::answer(int node, const QByteArray& pdu, int channel, Clock::time_poi
     // A line's drive misses what comes while it is still busy with what it has not answered.
     if (m_scheduler.linkDropped() || !hasRoom(channel)) {
         ++m_statistics.requestsUnanswered;
+        if (m_trace)
+            traceRequest(node, frame(pdu), pdu, CBusFrame::TimeOut, 0);
         return;
     }
     const QByteArray answerPdu = m_responders.at(node).respond(pdu);
@@ -99,6 +116,13 @@ void CLink::answer(int node, const QByteArray& pdu, int channel, Clock::time_poi
         m_scheduler.plan(now, int(pdu.size()) + 3, int(answerPdu.size()) + 3);
     if (plan.corrupt)
         spoil(&bytes);
-    m_outgoing.push_back({plan.sendAt, channel, bytes, plan.dropAfter});
+    const bool exception = !answerPdu.isEmpty() && (quint8(answerPdu[0]) & 0x80);
+    const CBusFrame::Status status =
+        plan.corrupt ? (m_serial ? CBusFrame::CrcError : CBusFrame::BadAnswer)
+                     : (exception ? CBusFrame::Exception : CBusFrame::Answered);
+    if (m_trace)
+        traceRequest(node, frame(pdu), pdu, status,
+                     exception && answerPdu.size() > 1 ? quint8(answerPdu[1]) : 0);
+    m_outgoing.push_back({plan.sendAt, channel, bytes, plan.dropAfter, node, now, status});
     ++m_waiting[channel];
 }

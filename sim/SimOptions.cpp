@@ -44,7 +44,7 @@ QString CSimOptions::usage()
         "usage: quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE "
         "[--baud N] [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] "
         "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] "
-        "[--stats FILE] [--verbose]");
+        "[--stats FILE] [--trace FILE] [--verbose]");
 }
 // texts: end
 
@@ -69,6 +69,7 @@ const CCommandOptions kOptions = {
     {"idle-timeout", "S", "TCP: closes connections idle for S seconds; 0 never; default 60."},
     {"stats", "FILE", "At the end, the link's statistics as JSON."},
     // texts: English on purpose
+    {"trace", "FILE", "Every request and answer as CSV, the bus monitor's columns."},
     {"verbose", nullptr, "Every request and its answer on standard error (category quillon.sim)."},
     // texts: end
 };
@@ -196,6 +197,11 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
         {"stats",
          [this](const QString& v) {
              statsFile = v;
+             return !v.isEmpty();
+         }},
+        {"trace",
+         [this](const QString& v) {
+             traceFile = v;
              return !v.isEmpty();
          }},
     };

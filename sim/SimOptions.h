@@ -8,7 +8,7 @@
 //   quillon-sim [--family taldor|mirelt] [--tcp HOST:PORT | --rtu DEVICE [--baud N]
 //     [--parity N|E|O] [--stop 1|2]] [--node LIST] [--program FILE.ap] [--drop-after N]
 //     [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] [--stats FILE]
-//     [--verbose]
+//     [--trace FILE] [--verbose]
 struct CSimOptions
 {
     QString family = QStringLiteral("taldor");
@@ -30,6 +30,7 @@ struct CSimOptions
     // closed, so that forgotten clients do not hold descriptors for ever; 0: never.
     int idleTimeoutS = 60;
     QString statsFile;
+    QString traceFile;
     bool verbose = false; // the debug messages of every quillon.* logging category
     bool help = false;    // --help: show helpText() and stop
     bool version = false; // --version

@@ -7,6 +7,7 @@
 #include "TcpLink.h"
 #include "zdrcom32/Logging.h"
 
+#include "zdrbo32/BusTraceFile.h"
 #include "zdrbo32/OutputFile.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,17 @@ int main(int argc, char* argv[])
         link = std::move(rtu);
     }
 
+    // The trace goes to its file as it comes and replaces the target at the end.
+    std::unique_ptr<CBusTraceFile> trace;
+    if (!options.traceFile.isEmpty()) {
+        trace = std::make_unique<CBusTraceFile>(options.traceFile);
+        if (!trace->open(&error)) {
+            fail(error);
+            return 2;
+        }
+        link->setFrameSink(trace.get());
+    }
+
     CServerLoop loop(served, link.get());
     CStdinReader reader(&loop, panelDrive);
     loop.watch(STDIN_FILENO, [&reader] { reader.onReadable(); });
@@ -160,6 +172,10 @@ int main(int argc, char* argv[])
     loop.run();
     g_loop = nullptr;
     if (!options.statsFile.isEmpty() && !link->statistics().save(options.statsFile, &error)) {
+        fail(error);
+        return 2;
+    }
+    if (trace && !trace->finish(&error)) {
         fail(error);
         return 2;
     }
