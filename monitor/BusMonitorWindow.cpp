@@ -310,7 +310,8 @@ void CBusMonitorWindow::showStatistics()
                 item = new QTableWidgetItem;
                 m_statistics->setItem(row, column, item);
             }
-            item->setText(cells[column]);
+            if (item->text() != cells[column]) // an unchanged cell is not painted again
+                item->setText(cells[column]);
         }
         ++row;
     }

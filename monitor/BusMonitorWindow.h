@@ -29,7 +29,8 @@ class CBusMonitorWindow : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int RefreshMs = 250;
+    // Four refreshes a second would cost a busy line more than 1 % of a core in painting alone.
+    static constexpr int RefreshMs = 500;
     static constexpr const char* HelpTopic = "BusMonitor.htm";
 
     explicit CBusMonitorWindow(CUserPrompts& prompts, QWidget* parent = nullptr);
