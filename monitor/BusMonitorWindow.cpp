@@ -94,15 +94,15 @@ CBusMonitorWindow::CBusMonitorWindow(CUserPrompts& prompts, QWidget* parent)
     // would cost more than the frames themselves. The bytes take what is left.
     const QFontMetrics metrics = fontMetrics();
     const QString samples[CBusFrameModel::ColumnCount] = {
-        QStringLiteral("00:00:00.000"), text("monitor.request") + text("monitor.answer"),
-        text("monitor.column.node"),     text("monitor.column.function"),
-        QStringLiteral("65535 (125)"),  QString(),
+        QStringLiteral("00:00:00.000"),     text("monitor.request") + text("monitor.answer"),
+        text("monitor.column.node"),        text("monitor.column.function"),
+        QStringLiteral("65535 (125)"),      QString(),
         text("monitor.status.lateDropped"), text("monitor.column.response")};
     QHeaderView* columns = m_list->horizontalHeader();
     for (int c = 0; c < CBusFrameModel::ColumnCount; ++c) {
         const QString header = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int width = std::max(metrics.horizontalAdvance(samples[c]),
-                                   metrics.horizontalAdvance(header));
+        const int width =
+            std::max(metrics.horizontalAdvance(samples[c]), metrics.horizontalAdvance(header));
         columns->resizeSection(c, width + 16);
     }
     columns->setSectionResizeMode(CBusFrameModel::BytesColumn, QHeaderView::Stretch);

@@ -60,27 +60,18 @@ int CLink::findReady(const std::vector<pollfd>& ready, int fd)
 void CLink::traceRequest(int node, const QByteArray& bytes, const QByteArray& pdu,
                          CBusFrame::Status status, int exceptionCode) const
 {
-    CBusFrame request;
-    request.timeMs = QDateTime::currentMSecsSinceEpoch();
-    request.direction = CBusFrame::Request;
-    request.node = node;
-    request.bytes = bytes;
-    request.describePdu(pdu);
-    request.status = status;
+    CBusFrame request = CBusFrame::of(CBusFrame::Request, node, bytes, pdu, status,
+                                      QDateTime::currentMSecsSinceEpoch());
     request.exceptionCode = exceptionCode;
     m_trace->frame(request);
 }
 
 void CLink::traceAnswer(const Outgoing& outgoing, Clock::time_point now) const
 {
-    CBusFrame answer;
-    answer.timeMs = QDateTime::currentMSecsSinceEpoch();
-    answer.direction = CBusFrame::Answer;
-    answer.node = outgoing.node;
-    answer.bytes = outgoing.bytes;
     // The PDU follows the unit id of the TCP header (7 bytes) or the RTU address (1 byte).
-    answer.describePdu(outgoing.bytes.mid(m_serial ? 1 : 7));
-    answer.status = outgoing.status;
+    CBusFrame answer = CBusFrame::of(CBusFrame::Answer, outgoing.node, outgoing.bytes,
+                                     outgoing.bytes.mid(m_serial ? 1 : 7), outgoing.status,
+                                     QDateTime::currentMSecsSinceEpoch());
     answer.responseMs = std::chrono::duration<double, std::milli>(now - outgoing.received).count();
     m_trace->frame(answer);
 }

@@ -9,6 +9,19 @@ int wordAt(const QByteArray& bytes, int at)
 
 } // namespace
 
+CBusFrame CBusFrame::of(Direction direction, int node, const QByteArray& bytes,
+                        const QByteArray& pdu, Status status, qint64 timeMs)
+{
+    CBusFrame frame;
+    frame.timeMs = timeMs;
+    frame.direction = direction;
+    frame.node = node;
+    frame.bytes = bytes;
+    frame.status = status;
+    frame.describePdu(pdu);
+    return frame;
+}
+
 void CBusFrame::describePdu(const QByteArray& pdu)
 {
     if (pdu.isEmpty())

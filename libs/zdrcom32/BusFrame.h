@@ -36,6 +36,11 @@ struct CBusFrame
     Status status = Sent;
     double responseMs = -1; // answers: the time since the request was sent; else -1
 
+    // A frame of these bytes whose PDU (function code and data) is pdu, its registers and
+    // exception code read from the PDU.
+    static CBusFrame of(Direction direction, int node, const QByteArray& bytes,
+                        const QByteArray& pdu, Status status, qint64 timeMs);
+
     // Fills function, address and count from a PDU (function code and data): a request's
     // registers, or an answer's function and exception code.
     void describePdu(const QByteArray& pdu);

@@ -31,25 +31,16 @@ void CPortTracer::attempt(int node, const QByteArray& requestBytes, const QByteA
                           const QByteArray& answerBytes, const QByteArray& answerPdu)
 {
     const auto now = Clock::now();
-    CBusFrame request;
-    request.timeMs = wallMs(sentAt);
-    request.direction = CBusFrame::Request;
-    request.node = node;
-    request.bytes = requestBytes;
-    request.describePdu(requestPdu);
-    request.status = status;
+    CBusFrame request =
+        CBusFrame::of(CBusFrame::Request, node, requestBytes, requestPdu, status, wallMs(sentAt));
     request.exceptionCode = exceptionCode;
     emitFrame(request);
     if (answerBytes.isEmpty())
         return;
-    CBusFrame answer;
-    answer.timeMs = wallMs(now);
-    answer.direction = CBusFrame::Answer;
-    answer.node = node;
-    answer.bytes = answerBytes;
-    answer.function = request.function;
-    answer.describePdu(answerPdu);
-    answer.status = status;
+    CBusFrame answer =
+        CBusFrame::of(CBusFrame::Answer, node, answerBytes, answerPdu, status, wallMs(now));
+    if (answer.function == 0)
+        answer.function = request.function; // a damaged answer's PDU tells nothing
     answer.exceptionCode = exceptionCode;
     answer.responseMs = std::chrono::duration<double, std::milli>(now - sentAt).count();
     emitFrame(answer);
@@ -57,12 +48,6 @@ void CPortTracer::attempt(int node, const QByteArray& requestBytes, const QByteA
 
 void CPortTracer::lateAnswer(int node, const QByteArray& answerBytes, const QByteArray& answerPdu)
 {
-    CBusFrame answer;
-    answer.timeMs = QDateTime::currentMSecsSinceEpoch();
-    answer.direction = CBusFrame::Answer;
-    answer.node = node;
-    answer.bytes = answerBytes;
-    answer.describePdu(answerPdu);
-    answer.status = CBusFrame::LateDropped;
-    emitFrame(answer);
+    emitFrame(CBusFrame::of(CBusFrame::Answer, node, answerBytes, answerPdu, CBusFrame::LateDropped,
+                            QDateTime::currentMSecsSinceEpoch()));
 }
