@@ -1,8 +1,8 @@
 #include "ModbusPort.h"
 
 #include "BusMessages.h"
-#include "Logging.h"
 #include "Crc16.h"
+#include "Logging.h"
 
 #include <modbus/modbus.h>
 
@@ -235,7 +235,8 @@ bool CModbusPort::transact(int node, const Request& request, CBusError* error)
             ++m_noAnswerRun;
     }
     if (ok)
-        qCDebug(logBus).noquote() << "node" << node << QuillonLogging::describeRequest(request.pdu) << "answered";
+        qCDebug(logBus).noquote() << "node" << node << QuillonLogging::describeRequest(request.pdu)
+                                  << "answered";
     else
         qCDebug(logBus).noquote() << "node" << node << QuillonLogging::describeRequest(request.pdu)
                                   << "failed:" << outcome.text;
@@ -297,7 +298,8 @@ bool CModbusPort::attemptStreamLocked(const Request& request, int node, int retr
             modbus_flush(m_context);
             setExceptionError(lastErrno, error);
             if (m_tracer.active())
-                traceStream(node, request, sentAt, CBusFrame::Exception, error ? error->exceptionCode : 0);
+                traceStream(node, request, sentAt, CBusFrame::Exception,
+                            error ? error->exceptionCode : 0);
             return false;
         }
         if (m_tracer.active())
