@@ -205,6 +205,38 @@ TEST(BackupVerifyTest, ABackupIsAllOrNothing)
     EXPECT_EQ(namesIn(dir.path()), QStringList{"line"});
 }
 
+// A backup killed part-way (one node read, the next being read) leaves the previous backup
+// exactly as it was; what it had read stays only in its hidden folder beside it.
+TEST(BackupVerifyTest, AKilledBackupLeavesThePreviousOne)
+{
+    QTemporaryDir dir;
+    const QString line = dir.filePath("line");
+    const CCliResult first =
+        backupFrom({"--node", "1,3", "--program", kSample}, 3, line, dir.path());
+    ASSERT_EQ(first.exitCode, 0) << first.describe();
+    const QMap<QString, QByteArray> before = folderContents(line);
+
+    CSimProcess slow;
+    QString error;
+    ASSERT_TRUE(slow.startTcp({"--node", "1,3", "--delay-ms", "20"}, &error))
+        << error.toStdString();
+    CChildProcess backup;
+    CChildProcess::Options options;
+    options.workingDirectory = dir.path();
+    ASSERT_TRUE(backup.start(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"),
+                             {"backup", "--device", slow.device(), "--node-range", "1-3",
+                              "--timeout", "2000", "--retries", "0", line},
+                             &error, options))
+        << error.toStdString();
+    QString progress;
+    while (!progress.startsWith("node 1:"))
+        ASSERT_TRUE(backup.readLine(&progress, 30000, CChildProcess::Errors)) << "no progress";
+    backup.kill();
+    EXPECT_EQ(folderContents(line), before);
+    for (const QString& name : namesIn(dir.path()))
+        EXPECT_TRUE(name == "line" || name.startsWith(".line.new-")) << name.toStdString();
+}
+
 // verify refuses at once, with exit 2 and the file named, what a backup folder should not
 // hold: a manifest that is a device or a FIFO, a node file that is a device or lies outside.
 TEST(BackupVerifyTest, VerifyTrustsNothingInTheFolder)
