@@ -4,8 +4,8 @@
 #include "ValueCheck.h"
 
 #include "model/DescriptionFile.h"
-#include "model/ShownValue.h"
 #include "resources/ResourceIds.h"
+#include "zdrbo32/ShownValue.h"
 
 #include "texts/Texts.h"
 #include "zdrbo32/DataType.h"
@@ -190,19 +190,13 @@ bool CParameterAccess::writeParameters(const std::vector<CParameter*>& list, int
     return ok;
 }
 
-bool CParameterAccess::validateValueText(const CParameter* parameter, QString* text) const
+void CParameterAccess::showRefusal(const CParameter* parameter, const CValueCheck& check) const
 {
-    if (!parameter)
-        return false;
-    if (parameter->IsValueList())
-        return true;
-    text->replace(QLatin1Char(','), QLatin1Char('.'));
-    const CValueCheck check = checkValueText(parameter, *text);
     const QString number = groupIndexOf(parameter) + parameter->GetIndex();
     QString message;
     switch (check.verdict) {
     case ValueVerdict::Accepted:
-        return true;
+        return;
     case ValueVerdict::InvalidU8:
         message = m_context.text(ResourceId::InvalidValueU8);
         break;
@@ -226,28 +220,12 @@ bool CParameterAccess::validateValueText(const CParameter* parameter, QString* t
     message.replace(QLatin1String("REPLACE_VALUE"), shown);
     message.replace(QLatin1String("REPLACE_PARAM"), number);
     warn(message);
-    return false;
 }
 
-bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, bool numeric) const
+bool CParameterAccess::storeWord(CParameter* parameter, int word) const
 {
-    QString checked = text;
-    if (!parameter || !validateValueText(parameter, &checked))
-        return false;
     const quint16 old = parameter->GetValue();
-    bool set = false;
-    if (!parameter->IsValueList()) {
-        // The checked text is in the parameter's unit: 12.5 of a one-decimal parameter is 125.
-        set = parameter->SetValue(checkValueText(parameter, checked).word, false);
-    } else if (numeric) {
-        int value = wtoiNumber(checked);
-        if (!dataTypeRange(DataTypeUnchecked).contains(value))
-            value &= 0xFFFF;
-        set = parameter->SetValue(value, false);
-    } else {
-        set = parameter->SetValue(checked);
-    }
-    if (!set) {
+    if (!parameter->SetValue(word, false)) {
         CErrorStorage::AddError(lastErrorText(parameter));
         return false;
     }
@@ -261,23 +239,55 @@ bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, 
     return written;
 }
 
+bool CParameterAccess::setCheckedValue(CParameter* parameter, const CValueCheck& check) const
+{
+    if (!parameter)
+        return false;
+    if (check.accepted())
+        return storeWord(parameter, check.word);
+    if (parameter->IsValueList())
+        CErrorStorage::AddError(check.reason);
+    else
+        showRefusal(parameter, check);
+    return false;
+}
+
+bool CParameterAccess::setValueText(CParameter* parameter, const QString& text, bool numeric) const
+{
+    if (!parameter)
+        return false;
+    if (parameter->IsValueList() && numeric) {
+        // A number of the program's own (a command, a code, a pointer): any 16-bit word.
+        int value = wtoiNumber(text);
+        if (!dataTypeRange(DataTypeUnchecked).contains(value))
+            value &= 0xFFFF;
+        return storeWord(parameter, value);
+    }
+    return setCheckedValue(parameter, checkValueText(parameter, text));
+}
+
 bool CParameterAccess::applyEditText(CParameter* parameter, const QString& editText) const
 {
     if (!parameter)
         return false;
     if (!parameter->IsValueList())
         return setValueText(parameter, editText, false);
+    // The description file's names of the values first, then the parameter's own list.
     const QString reg = QString::number(parameter->GetRegister());
     const CDescriptionFile* file = m_context.descriptionFile();
-    bool set = false;
-    if (file && file->HasValueNames(reg)) {
-        int value = 0;
-        set = file->GetValueOfName(reg, editText, &value) ? parameter->SetValue(value, false)
-                                                          : parameter->SetStringValue(editText);
+    int named = 0;
+    CValueCheck check;
+    if (file && file->HasValueNames(reg) && file->GetValueOfName(reg, editText, &named)) {
+        check.verdict = ValueVerdict::Accepted;
+        check.word = named;
     } else {
-        set = parameter->SetValue(editText);
+        check = checkValueText(parameter, editText);
     }
-    if (set && parameter->Write())
+    if (!check.accepted()) {
+        CErrorStorage::AddError(check.reason);
+        return false;
+    }
+    if (parameter->SetValue(check.word, false) && parameter->Write())
         return true;
     CErrorStorage::AddError(lastErrorText(parameter));
     return false;

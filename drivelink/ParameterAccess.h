@@ -10,6 +10,7 @@
 
 class CDescriptionFile;
 class CLinkContext;
+struct CValueCheck;
 class CParameter;
 class CParameterGroup;
 class CParameterSet;
@@ -93,13 +94,15 @@ public:
     bool readParameters(const std::vector<CParameter*>& list, int force) const;
     bool writeParameters(const std::vector<CParameter*>& list, int force, int mode) const;
 
-    // Checks a typed value; refusals show their message box (exclamation). Every ',' of *text
-    // becomes '.'. A value-list parameter is always accepted here.
-    bool validateValueText(const CParameter* parameter, QString* text) const;
-    // The write of every program edit: checks the text, stores it locally (a number, taken as
-    // 16 bits, or a value-list text), writes it online and marks the document modified offline.
-    // A failed write restores the old local value.
+    // The write of every program edit: reads the text once (checkValueText) and stores the
+    // result with setCheckedValue. A value-list parameter given a number with numeric set (a
+    // command or code of the program's own) takes it as a 16-bit word, in its list or not.
     bool setValueText(CParameter* parameter, const QString& text, bool numeric) const;
+    // Stores a value already read by checkValueText: its word locally, then online to the drive,
+    // marking the document modified offline; a failed write restores the old local value. A
+    // refused value stores nothing: its message box (exclamation) shows, or for a value-list
+    // parameter its reason goes to the error list.
+    bool setCheckedValue(CParameter* parameter, const CValueCheck& check) const;
     // The parameter value dialog's write of the chooser's text, always followed by the
     // parameter's Write (online or offline).
     bool applyEditText(CParameter* parameter, const QString& editText) const;
@@ -122,6 +125,8 @@ public:
                               const CandidateName& name = {}) const;
 
 private:
+    void showRefusal(const CParameter* parameter, const CValueCheck& check) const;
+    bool storeWord(CParameter* parameter, int word) const;
     QString notFoundText(int id, const QString& registerText) const;
     QString candidateName(const CParameter* parameter, quint16 reg,
                           const CandidateName& name) const;

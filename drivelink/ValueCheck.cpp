@@ -2,7 +2,7 @@
 
 #include "texts/Texts.h"
 
-#include "model/ShownValue.h"
+#include "zdrbo32/ShownValue.h"
 
 #include "zdrbo32/DataType.h"
 #include "zdrbo32/NumberText.h"
@@ -28,19 +28,22 @@ QString numberOf(const CParameter* p)
     return p->GetNumberText();
 }
 
-// One name of the list, or a number that the list (or a value-and-list parameter) takes.
-CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString& text)
+// One name of the list (its own spelling first, then in any case, as the library matches
+// names), or a number that the list takes; number: the text is a decimal number.
+CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString& text, bool number)
 {
     const QVector<CValueListEntry> list = p->GetValueList();
-    for (const CValueListEntry& entry : list) {
-        if (entry.text == text || entry.text.compare(text, Qt::CaseInsensitive) == 0) {
-            check.verdict = ValueVerdict::Accepted;
-            check.value = entry.value;
-            check.word = entry.value;
-            return check;
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const CValueListEntry& entry : list) {
+            if (entry.text.compare(text, cs) == 0) {
+                check.verdict = ValueVerdict::Accepted;
+                check.value = entry.value;
+                check.word = entry.value;
+                return check;
+            }
         }
     }
-    if (IsNumber(text)) {
+    if (number) {
         check.value = check.normalizedText.toDouble();
         for (const CValueListEntry& entry : list) {
             if (entry.value == check.value) {
@@ -54,7 +57,7 @@ CValueCheck checkListValue(const CParameter* p, CValueCheck check, const QString
     for (const CValueListEntry& entry : list)
         names << entry.text;
     return refuse(check, ValueVerdict::UnknownName,
-                  CTexts::text(IsNumber(text) ? "value.numberNotInList" : "value.nameNotInList")
+                  CTexts::text(number ? "value.numberNotInList" : "value.nameNotInList")
                       .arg(text, numberOf(p), names.join(QStringLiteral(", "))));
 }
 
@@ -69,24 +72,26 @@ CValueCheck checkValueText(const CParameter* p, const QString& text)
         check.reason = CTexts::text("value.noParameter").arg(text);
         return check;
     }
-    if (p->IsValueList() && !p->IsValueListAndValueParameter())
-        return checkListValue(p, check, text);
-    if (p->IsValueListAndValueParameter() && !IsNumber(text))
-        return checkListValue(p, check, text);
-    if (!IsNumber(text)) {
+    // The text is read once: a number in the parameter's unit, or else a name of its list.
+    const int decimals = p->GetDecimals();
+    qint64 raw = 0;
+    const shownvalue::Reading reading = shownvalue::read(text, decimals, &raw);
+    const bool number = reading != shownvalue::Reading::NotANumber;
+    if ((p->IsValueList() && !p->IsValueListAndValueParameter()) ||
+        (p->IsValueListAndValueParameter() && !number))
+        return checkListValue(p, check, text, number);
+    if (!number) {
         return refuse(
             check, ValueVerdict::NotANumber,
             CTexts::text("value.notANumber").arg(text, numberOf(p)));
     }
-    // The typed number is in the parameter's unit; ranges and words are raw.
-    const int decimals = p->GetDecimals();
+    // Ranges and words are raw.
     const double min = p->GetMinValue();
     const double max = p->GetMaxValue();
     const QString rangeReason = CTexts::text("value.outsideRange")
                               .arg(text.trimmed(), shownLimit(min, decimals),
                                    shownLimit(max, decimals), numberOf(p));
-    qint64 raw = 0;
-    if (!shownvalue::raw(check.normalizedText, decimals, &raw)) {
+    if (reading == shownvalue::Reading::NotTaken) {
         check.value = check.normalizedText.trimmed().toDouble();
         return refuse(check, ValueVerdict::OutOfRange,
                       decimals > 0

@@ -3,11 +3,11 @@
 #include "panels/UserPrompts.h"
 
 #include "drivelink/ParameterAccess.h"
+#include "drivelink/ValueCheck.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
 
 #include "zdrbo32/ErrorStorage.h"
-#include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 
 #include <QLabel>
@@ -69,13 +69,14 @@ void CConstantDialog::accept()
         reject();
         return;
     }
-    const QString typed = m_edit->text();
-    if (!IsNumber(typed)) {
+    // The typed text is read once; its result is what is stored.
+    const CValueCheck check = checkValueText(m_parameter, m_edit->text());
+    if (check.verdict == ValueVerdict::NotANumber) {
         prompts().invalidInput(this, m_library.string(ResourceId::InvalidValue));
         fill();
         return;
     }
-    if (access().setValueText(m_parameter, typed, true)) {
+    if (access().setCheckedValue(m_parameter, check)) {
         CTitledDialog::accept();
         return;
     }

@@ -22,8 +22,6 @@ const char* const kKeys[] = {
     "library.noSetName",
     "library.noRoot",
     "library.parameterOutsideRange",
-    "library.notInValueList",
-    "library.notANumber",
     "library.registerSkipped",
     "library.parameterNotInGroup",
     "library.readFailed",

@@ -25,8 +25,6 @@ public:
         NoSetName,
         NoRoot,
         ParameterOutsideRange, // %1 parameter text (84.05), %2 value, %3 min, %4 max
-        NotInValueList,        // %1 parameter text, %2 text
-        NotANumber,            // %1 parameter text, %2 text
         RegisterSkipped,       // %1 path, %2 line, %3 register text
         ParameterNotInGroup,   // %1 name
         ReadFailed,            // %1 parameter text

@@ -6,8 +6,7 @@
 #include "LibraryMessages.h"
 #include "NumberText.h"
 #include "ParameterGroup.h"
-
-#include <cmath>
+#include "ShownValue.h"
 
 namespace {
 
@@ -103,53 +102,6 @@ bool CParameter::SetValue(int value, bool writeThrough)
     return true;
 }
 
-bool CParameter::SetValue(const QString& text)
-{
-    for (int pass = 0; pass < 2; ++pass) {
-        const Qt::CaseSensitivity cs = pass == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        for (const CValueListEntry& e : m_valueList)
-            if (e.text.compare(text, cs) == 0)
-                return SetValue(e.value, false);
-    }
-    bool isInt = false;
-    const int number = text.trimmed().toInt(&isInt);
-    if (m_listMode != ValueListOnly && isInt)
-        return SetValue(number, false);
-    SetLastError(
-        CLibraryMessages::text(CLibraryMessages::NotInValueList).arg(GetNumberText(), text));
-    return false;
-}
-
-bool CParameter::SetStringValue(const QString& text)
-{
-    for (const CValueListEntry& e : m_valueList)
-        if (e.text == text)
-            return SetValue(e.value, false);
-    QString number = text.trimmed();
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (!IsNumber(number)) {
-        if (m_listMode != NoValueList)
-            return SetValue(text); // the list lookup ignoring case, with its error
-        SetLastError(CLibraryMessages::text(CLibraryMessages::NotANumber)
-                         .arg(GetNumberText(), m_secret ? QStringLiteral("****") : text));
-        return false;
-    }
-    const double shown = number.toDouble();
-    const double raw = std::round(shown * std::pow(10.0, m_decimals));
-    // A shown number is the data type's reading of the whole word: signed only for S16, either
-    // for the unchecked type. U8's narrower range and the parameter's own are accepts()'s.
-    const DataTypeRange word = dataTypeRange(m_dataType == DataTypeU8 ? DataTypeU16 : m_dataType);
-    const double low = word.low;
-    const double high = word.high;
-    if (raw < low || raw > high) {
-        SetLastError(CLibraryMessages::text(CLibraryMessages::ParameterOutsideRange)
-                         .arg(GetNumberText(), m_secret ? QStringLiteral("****") : text.trimmed(),
-                              shortNumber(low), shortNumber(high)));
-        return false;
-    }
-    return SetValue(int(raw), false);
-}
-
 const CValueListEntry* CParameter::entryOf(quint16 word) const
 {
     const int asSigned = int(qint16(word));
@@ -165,10 +117,7 @@ QString CParameter::GetStringValue() const
         return QStringLiteral("****");
     if (const CValueListEntry* e = entryOf(m_value))
         return e->text;
-    const int value = GetSignedValue();
-    if (m_decimals > 0)
-        return dtoa(value / std::pow(10.0, m_decimals), m_decimals);
-    return QString::number(value);
+    return shownvalue::text(GetSignedValue(), m_decimals);
 }
 
 void CParameter::setDriveValue(quint16 word)

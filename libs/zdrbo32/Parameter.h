@@ -47,12 +47,8 @@ public:
     // (min … max when one is given, else the data type's). writeThrough also calls Write; when
     // that fails the old value is restored.
     bool SetValue(int value, bool writeThrough);
-    // Sets the value whose value-list text matches (exactly, else ignoring case); for a
-    // value-and-list parameter a number text is also taken. Refused when nothing matches.
-    bool SetValue(const QString& text);
-    // Sets the value from its shown text: a value-list text, or a number as GetStringValue
-    // writes it (decimals scaled: "150.0" with 1 decimal stores 1500; ',' counts as '.').
-    bool SetStringValue(const QString& text);
+    // A typed text is read by the access layer's checkValueText (drivelink/ValueCheck.h), which
+    // hands the word it stands for to SetValue.
     // The value-list text of the value; without an entry the number (scaled by decimals).
     QString GetStringValue() const;
     // Stores a word read from (or written to) the drive or a file: no checks, both the local

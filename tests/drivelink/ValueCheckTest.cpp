@@ -118,3 +118,42 @@ TEST_F(ValueCheckTest, VerdictsOfTypedValues)
               "decimal");
     EXPECT_TRUE(checkValueText(drive(8304), "fast").reason.contains("10 ms"));
 }
+
+// What a parameter shows is what typing it back stores, for every data type and number of
+// decimals; a parameter that takes values and names takes both.
+TEST(ValueCheck, AShownValueTypesBackToItsWord)
+{
+    struct
+    {
+        int dataType;
+        int decimals;
+        int word;
+    } const cases[] = {{2, 0, -8409}, {8, 0, 57127}, {2, 1, 1500},
+                       {2, 2, -5},    {8, 2, 0},     {4, 0, 65535}};
+    for (const auto& c : cases) {
+        CParameterSpec spec;
+        spec.group = 12;
+        spec.index = 1;
+        spec.dataType = c.dataType;
+        spec.decimals = c.decimals;
+        CParameter p(nullptr, spec, true);
+        ASSERT_TRUE(p.SetValue(c.word, false));
+        const CValueCheck check = checkValueText(&p, p.GetStringValue());
+        ASSERT_TRUE(check.accepted()) << check.reason.toStdString();
+        EXPECT_EQ(quint16(check.word), quint16(c.word)) << p.GetStringValue().toStdString();
+    }
+
+    CParameterSpec mixed;
+    mixed.group = 12;
+    mixed.index = 2;
+    mixed.dataType = 2;
+    mixed.minimum = -1;
+    mixed.maximum = 100;
+    mixed.valueList = {{-1, "Automatic"}};
+    mixed.mixedList = true;
+    const CParameter m(nullptr, mixed, true);
+    EXPECT_EQ(checkValueText(&m, "42").word, 42);
+    EXPECT_EQ(checkValueText(&m, "automatic").word, -1);
+    EXPECT_EQ(checkValueText(&m, "101").verdict, ValueVerdict::OutOfRange);
+    EXPECT_EQ(checkValueText(&m, "Manual").verdict, ValueVerdict::UnknownName);
+}

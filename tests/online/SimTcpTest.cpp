@@ -66,8 +66,8 @@ TEST_F(SimTcpTest, ScanFindsEachFamilyAndConstructBuildsItsTree)
         CParameter* type = parameter(8404);
         ASSERT_NE(type, nullptr);
         EXPECT_TRUE(type->IsValueList());
-        ASSERT_TRUE(type->SetValue(QStringLiteral("ADD")));
-        EXPECT_EQ(type->GetValue(), 1);
+        ASSERT_TRUE(type->SetValue(1, false));
+        EXPECT_EQ(type->GetStringValue(), "ADD");
         ASSERT_NE(online(), nullptr);
         EXPECT_EQ(online()->node(), 3);
         EXPECT_TRUE(CCommunicationFacade::IsPortOpened());

@@ -78,17 +78,7 @@ TEST(Parameter, StringValues)
         CParameter p(nullptr, spec(1, c.dataType, 0, 0, c.decimals), true);
         ASSERT_TRUE(p.SetValue(c.value, false));
         EXPECT_EQ(p.GetStringValue(), QString::fromUtf8(c.text));
-        // The shown text sets the same value back.
-        p.setDriveValue(1);
-        EXPECT_TRUE(p.SetStringValue(p.GetStringValue().isEmpty() ? "0" : c.text));
-        EXPECT_EQ(p.GetValue(), quint16(c.value)) << c.text;
     }
-    CParameter p(nullptr, spec(1, 2, 0, 0, 1), true);
-    EXPECT_TRUE(p.SetStringValue("1,5"));
-    EXPECT_EQ(p.GetValue(), 15);
-    EXPECT_FALSE(p.SetStringValue("abc"));
-    EXPECT_FALSE(p.SetStringValue("4000.0")); // 40000 is beyond the S16 word
-    EXPECT_EQ(p.GetValue(), 15);
 }
 
 TEST(Parameter, ValueLists)
@@ -104,15 +94,8 @@ TEST(Parameter, ValueLists)
     EXPECT_TRUE(p->IsValueList());
     EXPECT_FALSE(p->IsValueListAndValueParameter());
 
-    EXPECT_TRUE(p->SetValue(QString("50 ms")));
-    EXPECT_EQ(p->GetValue(), 3);
+    EXPECT_TRUE(p->SetValue(3, false));
     EXPECT_EQ(p->GetStringValue(), "50 ms");
-    EXPECT_TRUE(p->SetValue(QString("250 MS"))); // ignoring case when nothing matches exactly
-    EXPECT_EQ(p->GetValue(), 4);
-    EXPECT_FALSE(p->SetValue(QString("2"))); // a list-only parameter takes no plain number
-    EXPECT_FALSE(p->SetValue(QString("5 ms")));
-    EXPECT_TRUE(p->GetLastError().contains("83.04"));
-    EXPECT_EQ(p->GetValue(), 4);
     EXPECT_TRUE(p->SetValue(1, false));
     EXPECT_EQ(p->GetStringValue(), "2 ms");
 
@@ -132,9 +115,9 @@ TEST(Parameter, ValueLists)
     mixed.mixedList = true;
     CParameter m(nullptr, mixed, true);
     EXPECT_TRUE(m.IsValueListAndValueParameter());
-    EXPECT_TRUE(m.SetValue(QString("42")));
+    EXPECT_TRUE(m.SetValue(42, false));
     EXPECT_EQ(m.GetStringValue(), "42");
-    EXPECT_TRUE(m.SetValue(QString("Automatic")));
+    EXPECT_TRUE(m.SetValue(-1, false));
     EXPECT_EQ(m.GetValue(), 65535);
     EXPECT_EQ(m.GetStringValue(), "Automatic");
 }

@@ -18,22 +18,21 @@ QString text(int raw, int decimals)
            QLatin1Char('.') + fraction;
 }
 
-bool raw(const QString& text, int decimals, qint64* raw)
+Reading read(const QString& text, int decimals, qint64* raw)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
+    static const QRegularExpression pattern(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?$"));
     const QRegularExpressionMatch m = pattern.match(text.trimmed());
     if (!m.hasMatch())
-        return false;
+        return Reading::NotANumber;
     const QString whole = m.captured(2);
     QString fraction = m.captured(3);
     if (whole.isEmpty() && fraction.isEmpty())
-        return false;
+        return Reading::NotANumber;
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     const int places = qMax(decimals, 0);
     if (fraction.size() > places)
-        return false;
+        return Reading::NotTaken;
     fraction = fraction.leftJustified(places, QLatin1Char('0'));
     const QString digits = (whole.isEmpty() ? QStringLiteral("0") : whole) + fraction;
     // Beyond 12 digits no 16-bit word is meant: the value is refused as a whole number would be
@@ -42,10 +41,10 @@ bool raw(const QString& text, int decimals, qint64* raw)
     while (significant.size() > 1 && significant.startsWith(QLatin1Char('0')))
         significant.remove(0, 1);
     if (significant.size() > 12)
-        return false;
+        return Reading::NotTaken;
     const qint64 value = significant.toLongLong();
     *raw = m.captured(1) == QLatin1String("-") ? -value : value;
-    return true;
+    return Reading::Number;
 }
 
 } // namespace shownvalue
