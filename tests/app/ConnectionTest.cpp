@@ -281,9 +281,12 @@ void CConnectionTest::cancelledOfflineLeavesTheStatusLine()
     const QString empty = status->text();
     QTRY_VERIFY(status->text() != empty); // the polling has told the drive's status
     const QString shown = status->text();
-    prompts().answer(Answer::Cancel);
+    app().document()->SetModifiedFlag(true); // an online edit, not saved
+    prompts().answer(Answer::No);            // the save question
+    prompts().answer(Answer::Cancel);        // the offline question
     frame->runCommand(CMainFrame::DriveOffline);
     QCOMPARE(app().document()->onlineFlag(), 1);
     QCOMPARE(status->text(), shown);
     QVERIFY(status->isEnabled());
+    QVERIFY(app().document()->IsModified()); // Cancel changes nothing, the edit's mark neither
 }
