@@ -170,8 +170,8 @@ CCliResult backupFrom(const QStringList& simArguments, int last, const QString& 
 
 } // namespace
 
-// A backup whose link drops part-way leaves the previous backup exactly as it was, and
-// nothing beside it; a whole one replaces it and keeps what else the folder held.
+// A backup whose link drops part-way, or that is killed part-way, leaves the previous backup
+// exactly as it was; a whole one replaces it and keeps what else the folder held.
 TEST(BackupVerifyTest, ABackupIsAllOrNothing)
 {
     QTemporaryDir dir;
@@ -195,29 +195,9 @@ TEST(BackupVerifyTest, ABackupIsAllOrNothing)
         EXPECT_EQ(namesIn(dir.path()), QStringList{"line"});
     }
 
-    const CCliResult again = backupFrom({"--node", "1"}, 1, line, dir.path());
-    ASSERT_EQ(again.exitCode, 0) << again.describe();
-    const QMap<QString, QByteArray> after = folderContents(line);
-    EXPECT_EQ(after.keys(), before.keys());
-    EXPECT_NE(after.value("node001-Taldor400.ap"), before.value("node001-Taldor400.ap"));
-    EXPECT_EQ(after.value("node003-Taldor400.ap"), before.value("node003-Taldor400.ap"));
-    EXPECT_EQ(after.value("notes.txt"), "the user's own\n");
-    EXPECT_EQ(namesIn(dir.path()), QStringList{"line"});
-}
-
-// A backup killed part-way (one node read, the next being read) leaves the previous backup
-// exactly as it was; what it had read stays only in its hidden folder beside it.
-TEST(BackupVerifyTest, AKilledBackupLeavesThePreviousOne)
-{
-    QTemporaryDir dir;
-    const QString line = dir.filePath("line");
-    const CCliResult first =
-        backupFrom({"--node", "1,3", "--program", kSample}, 3, line, dir.path());
-    ASSERT_EQ(first.exitCode, 0) << first.describe();
-    const QMap<QString, QByteArray> before = folderContents(line);
-
-    CSimProcess slow;
+    // Killed after its first node, while it reads the next.
     QString error;
+    CSimProcess slow;
     ASSERT_TRUE(slow.startTcp({"--node", "1,3", "--delay-ms", "20"}, &error))
         << error.toStdString();
     CChildProcess backup;
@@ -233,8 +213,21 @@ TEST(BackupVerifyTest, AKilledBackupLeavesThePreviousOne)
         ASSERT_TRUE(backup.readLine(&progress, 30000, CChildProcess::Errors)) << "no progress";
     backup.kill();
     EXPECT_EQ(folderContents(line), before);
-    for (const QString& name : namesIn(dir.path()))
+    // What it had read stays only in its hidden folder beside the old one.
+    for (const QString& name : namesIn(dir.path())) {
         EXPECT_TRUE(name == "line" || name.startsWith(".line.new-")) << name.toStdString();
+        if (name != "line")
+            QDir(dir.filePath(name)).removeRecursively();
+    }
+
+    const CCliResult again = backupFrom({"--node", "1"}, 1, line, dir.path());
+    ASSERT_EQ(again.exitCode, 0) << again.describe();
+    const QMap<QString, QByteArray> after = folderContents(line);
+    EXPECT_EQ(after.keys(), before.keys());
+    EXPECT_NE(after.value("node001-Taldor400.ap"), before.value("node001-Taldor400.ap"));
+    EXPECT_EQ(after.value("node003-Taldor400.ap"), before.value("node003-Taldor400.ap"));
+    EXPECT_EQ(after.value("notes.txt"), "the user's own\n");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{"line"});
 }
 
 // verify refuses at once, with exit 2 and the file named, what a backup folder should not
