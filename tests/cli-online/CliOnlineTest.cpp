@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -720,11 +719,6 @@ TEST_F(CliOnlineTest, SpoiledAnswersNeverRunADriveCommandTwice)
         EXPECT_EQ(r.exitCode, 0) << r.describe();
         return options;
     };
-    const auto blocks = [](const CCliResult& r) {
-        const QJsonArray array =
-            QJsonDocument::fromJson(r.out.toUtf8()).object().value("blocks").toArray();
-        return QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
-    };
     for (const char* every : {"2", "3", "4"}) {
         SCOPED_TRACE(std::string("every ") + every + " answer spoiled");
         for (const QStringList& edit : edits) {
@@ -740,7 +734,7 @@ TEST_F(CliOnlineTest, SpoiledAnswersNeverRunADriveCommandTwice)
             EXPECT_EQ(r.exitCode, 0) << r.describe();
             const CCliResult got = cli(QStringList{"program", "--online"} + options);
             ASSERT_EQ(got.exitCode, 0) << got.describe();
-            EXPECT_EQ(blocks(got), blocks(cli({"program", file})));
+            EXPECT_EQ(programBlocks(got), programBlocks(cli({"program", file})));
         }
 
         const QStringList options = spoiling(every, "Stop");

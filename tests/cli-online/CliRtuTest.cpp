@@ -137,4 +137,43 @@ TEST(CliRtuTest, SpoiledAnswersAreReportedAsCorruptedAtTheNodeThatSentThem)
     }
 }
 
+// A drive whose answers come 1.5 time-outs late: the block command's answer misses its time-out,
+// and the command must not be sent again blindly (it ran, its answer was only late). The drive
+// holds exactly the edit the same command makes on a file.
+TEST(CliRtuTest, ALateAnswerToABlockCommandDoesNotRunItTwice)
+{
+    const QString sample = QStringLiteral(QUILLON_DATA_DIR "/samples/brake-release.ap");
+    const QList<QStringList> edits = {{"remove", "1"},
+                                      {"insert", "--before", "1", "--type", "ADD"}};
+    for (const QStringList& edit : edits) {
+        SCOPED_TRACE(edit.join(' ').toStdString());
+        CPtyPair pty;
+        QString error;
+        ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+        CSimProcess sim;
+        ASSERT_TRUE(sim.startRtu(pty.driveEnd(), {"--program", sample, "--delay-ms", "75"}, &error))
+            << error.toStdString();
+        QTemporaryDir dir;
+        const QStringList bus = {"--device",  pty.busEnd(), "--node-range", "1-1",
+                                 "--timeout", "50",         "--retries",    "3"};
+        ASSERT_EQ(
+            runCli(QStringList{"set", "--online"} + bus + QStringList{"83.01", "Edit"}, dir.path())
+                .exitCode,
+            0);
+        const QString file = dir.filePath("program.ap");
+        ASSERT_TRUE(QFile::copy(sample, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(runCli(QStringList{edit.first(), file} + edit.mid(1), dir.path()).exitCode, 0);
+
+        const CCliResult r =
+            runCli(QStringList{edit.first(), "--online"} + bus + edit.mid(1), dir.path());
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        const CCliResult got = runCli(QStringList{"program", "--online"} + bus, dir.path());
+        ASSERT_EQ(got.exitCode, 0) << got.describe();
+        EXPECT_EQ(programBlocks(got), programBlocks(runCli({"program", file}, dir.path())));
+        sim.stop();
+        pty.stop();
+    }
+}
+
 } // namespace

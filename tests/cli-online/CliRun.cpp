@@ -1,11 +1,21 @@
 #include "CliRun.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 CCliResult runCli(const QStringList& arguments, const QString& folder)
 {
     return runProgram(QStringLiteral(QUILLON_BIN_DIR "/quillon-cli"), arguments, folder, 60000);
+}
+
+std::string programBlocks(const CCliResult& program)
+{
+    const QJsonArray blocks =
+        QJsonDocument::fromJson(program.out.toUtf8()).object().value("blocks").toArray();
+    return QJsonDocument(blocks).toJson(QJsonDocument::Compact).toStdString();
 }
 
 QMap<int, int> programFileValues(const QString& path)
