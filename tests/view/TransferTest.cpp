@@ -9,6 +9,7 @@
 #include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
 #include "resources/ResourceIds.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -137,6 +138,42 @@ void CTransferTest::downloadThatLosesTheLinkSaysDownloadAgain()
     QVERIFY2(errors.size() > 1, qPrintable(errors.join(QLatin1Char('|'))));
     QCOMPARE(errors.last(), text(ResourceId::DownloadLinkLostInEdit));
     QVERIFY(!errors.mid(0, errors.size() - 1).contains(text(ResourceId::DownloadLinkLostInEdit)));
+}
+
+void CTransferTest::downloadToAProtectedDriveWritesNothing_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("all") << int(CMainFrame::DriveDownloadAll);
+    QTest::newRow("application") << int(CMainFrame::DriveDownloadApplication);
+}
+
+// A drive whose program is protected would refuse the program and take the rest: nothing is
+// sent, the error list says why, no note of an Edit mode, and the file keeps its own 83.01.
+void CTransferTest::downloadToAProtectedDriveWritesNothing()
+{
+    QFETCH(int, command);
+    CSimProcess sim;
+    QString error;
+    QVERIFY2(sim.startTcp({"--program", sample("pi-speed-trim.ap")}, &error), qPrintable(error));
+    QString answer;
+    QVERIFY(sim.panel(QStringLiteral("set 83.05 4711"), &answer));
+    QVERIFY(sim.panel(QStringLiteral("set 83.02 3"), &answer));
+    QVERIFY(start(on(sim)));
+    QVERIFY(app().openFile(fixture().copySample()));
+    const int mode = valueOf(8301);
+    prompts().answer(Answer::Yes);
+    app().mainFrame()->runCommand(command);
+    QCOMPARE(prompts().shownErrorLists().size(), 1);
+    QCOMPARE(prompts().shownErrorLists().first(), QStringList{CTexts::text("download.protected")});
+    QVERIFY(prompts().texts(Kind::Information).isEmpty());
+    QCOMPARE(valueOf(8301), mode);
+
+    prompts().clear();
+    prompts().answer(Answer::No);
+    app().mainFrame()->runCommand(CMainFrame::DriveOnline);
+    QCOMPARE(app().document()->onlineFlag(), 1);
+    QCOMPARE(valueOf(8501), 5000);
+    QCOMPARE(valueOf(8301), 0);
 }
 
 void CTransferTest::uploadWhileOfflineReadsTheDrive()

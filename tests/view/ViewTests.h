@@ -159,6 +159,8 @@ private slots:
     void downloadApplicationCancelledWritesNothing();
     void downloadWithoutDriveSaysSo();
     void downloadThatLosesTheLinkSaysDownloadAgain();
+    void downloadToAProtectedDriveWritesNothing_data();
+    void downloadToAProtectedDriveWritesNothing();
     void uploadWhileOfflineReadsTheDrive();
     void onlinePictures();
 };
