@@ -7,6 +7,7 @@
 // Run by hand: BUILD/bench/bench-editor-wire [--baud 9600] [--seconds 10]
 
 #include "support/ModbusProxy.h"
+#include "support/PtyPair.h"
 #include "support/SimProcess.h"
 
 #include "app/MainFrame.h"
@@ -121,20 +122,24 @@ void printOperation(const COperation& op)
 class CBench
 {
 public:
-    CBench(CQuillonApp& app, CModbusProxy& proxy, const CWireTime& wire)
+    // Without a proxy only the times are measured.
+    CBench(CQuillonApp& app, CModbusProxy* proxy, const CWireTime& wire)
         : m_app(app), m_proxy(proxy), m_wire(wire)
     {}
 
     // Runs the command and measures it against the fewest requests it needed.
     COperation measure(const char* name, int command)
     {
-        m_proxy.clear();
+        if (m_proxy)
+            m_proxy->clear();
         QElapsedTimer clock;
         clock.start();
         m_app.mainFrame()->runCommand(command);
         COperation op{name};
         op.ms = double(clock.nsecsElapsed()) / 1e6;
-        const Requests requests = m_proxy.requests();
+        if (!m_proxy)
+            return op;
+        const Requests requests = m_proxy->requests();
         op.requests = int(requests.size());
         const CTarget* target = m_app.document()->target();
         if (target && target->GetDatabase())
@@ -149,11 +154,11 @@ public:
         for (int n = 1; n <= 16; ++n)
             view->valueDisplay().setValueDisplay(n, true);
         waitMs(1500); // the rounds settle to their intervals
-        m_proxy.clear();
+        m_proxy->clear();
         const auto from = CModbusProxy::Clock::now();
         waitMs(seconds * 1000);
         const auto to = CModbusProxy::Clock::now();
-        const Requests requests = m_proxy.requests();
+        const Requests requests = m_proxy->requests();
         double busy = 0;
         std::vector<CModbusProxy::Clock::time_point> status;
         std::vector<CModbusProxy::Clock::time_point> apStatus;
@@ -189,7 +194,7 @@ private:
     }
 
     CQuillonApp& m_app;
-    CModbusProxy& m_proxy;
+    CModbusProxy* m_proxy = nullptr;
     CWireTime m_wire;
 };
 
@@ -216,6 +221,34 @@ int intOption(const QStringList& arguments, const QString& name, int fallback)
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toInt() : fallback;
 }
 
+// Starts the editor offline on the device; false with a message printed.
+bool startEditor(CQuillonApp& app, CScriptedPrompts& prompts, const QTemporaryDir& folder,
+                 const QString& device, int baud)
+{
+    CStartOptions options;
+    options.programPath = folder.filePath(QStringLiteral("TaldorQuillon"));
+    options.programsFolder = kBin;
+    options.useCommandLine = false;
+    options.showWindow = false;
+    options.prompts = &prompts;
+    if (writeConfiguration(folder.filePath(QStringLiteral("czdr2.ini")), device, baud) &&
+        app.startUp(options))
+        return true;
+    std::fprintf(stderr, "bench-editor-wire: the editor did not start on %s\n", qPrintable(device));
+    return false;
+}
+
+// The sample program, paced at the baud rate; 8N2 on a serial line.
+QStringList simArguments(int baud, bool serial)
+{
+    QStringList arguments{
+        QStringLiteral("--program"), kBin + QStringLiteral("/samples/brake-release.ap"),
+        QStringLiteral("--pace"), QStringLiteral("--baud"), QString::number(baud)};
+    if (serial)
+        arguments << QStringLiteral("--stop") << QStringLiteral("2");
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -228,47 +261,60 @@ int main(int argc, char** argv)
     CWireTime wire;
     wire.baud = intOption(arguments, QStringLiteral("--baud"), 9600);
     const int seconds = intOption(arguments, QStringLiteral("--seconds"), 10);
-
-    CSimProcess sim;
-    QString error;
-    if (!sim.startTcp({QStringLiteral("--program"),
-                       kBin + QStringLiteral("/samples/brake-release.ap"), QStringLiteral("--pace"),
-                       QStringLiteral("--baud"), QString::number(wire.baud)},
-                      &error)) {
-        std::fprintf(stderr, "bench-editor-wire: %s\n", qPrintable(error));
-        return 1;
-    }
-    CModbusProxy proxy;
-    QTemporaryDir folder;
-    if (!proxy.start(sim.port()) ||
-        !writeConfiguration(folder.filePath(QStringLiteral("czdr2.ini")),
-                            QString::fromLatin1(proxy.device()), wire.baud)) {
-        std::fprintf(stderr, "bench-editor-wire: no proxy or configuration\n");
-        return 1;
-    }
     CScriptedPrompts prompts;
-    CStartOptions options;
-    options.programPath = folder.filePath(QStringLiteral("TaldorQuillon"));
-    options.programsFolder = kBin;
-    options.useCommandLine = false;
-    options.showWindow = false;
-    options.prompts = &prompts;
-    if (!app.startUp(options)) {
-        std::fprintf(stderr, "bench-editor-wire: the editor did not start\n");
+    QString error;
+
+    // Over TCP through the logging proxy: times, requests and the fewest requests.
+    COperation online{"going online"};
+    COperation upload{"Drive > Upload"};
+    {
+        CSimProcess sim;
+        CModbusProxy proxy;
+        QTemporaryDir folder;
+        if (!sim.startTcp(simArguments(wire.baud, false), &error) || !proxy.start(sim.port())) {
+            std::fprintf(stderr, "bench-editor-wire: %s\n", qPrintable(error));
+            return 1;
+        }
+        if (!startEditor(app, prompts, folder, QString::fromLatin1(proxy.device()), wire.baud))
+            return 1;
+        std::printf("quillon-sim --pace --baud %d over TCP; formula: 11 bits a character, 3.5 "
+                    "characters before every request and its answer\n",
+                    wire.baud);
+        CBench bench(app, &proxy, wire);
+        online = bench.measure("going online", CMainFrame::DriveOnline);
+        printOperation(online);
+        if (!app.document()->onlineFlag()) {
+            std::fprintf(stderr, "bench-editor-wire: the editor did not go online\n");
+            return 1;
+        }
+        upload = bench.measure("Drive > Upload", CMainFrame::DriveUpload);
+        printOperation(upload);
+        bench.pollingPeriod(seconds);
+        app.shutDown();
+    }
+
+    // The same over RTU on a socat pseudo-terminal pair, the editor's serial port keeping the
+    // silence before each request: times against the formula of the TCP run's fewest requests.
+    CPtyPair pair;
+    CSimProcess sim;
+    QTemporaryDir folder;
+    if (!pair.start(&error) ||
+        !sim.startRtu(pair.driveEnd(), simArguments(wire.baud, true), &error)) {
+        std::fprintf(stderr, "bench-editor-wire: no RTU line: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("quillon-sim --pace --baud %d over TCP; formula: 11 bits a character, 3.5 "
-                "characters before every request and its answer\n",
-                wire.baud);
-    CBench bench(app, proxy, wire);
-    const COperation online = bench.measure("going online", CMainFrame::DriveOnline);
-    printOperation(online);
-    if (!app.document()->onlineFlag()) {
-        std::fprintf(stderr, "bench-editor-wire: the editor did not go online\n");
+    if (!startEditor(app, prompts, folder, pair.busEnd(), wire.baud))
         return 1;
+    std::printf("quillon-sim --pace --baud %d over RTU on a pseudo-terminal pair\n", wire.baud);
+    CBench bench(app, nullptr, wire);
+    for (COperation* tcp : {&online, &upload}) {
+        COperation rtu = bench.measure(tcp->name, tcp == &online ? int(CMainFrame::DriveOnline)
+                                                                 : int(CMainFrame::DriveUpload));
+        rtu.requests = tcp->requests;
+        rtu.fewest = tcp->fewest;
+        rtu.formulaMs = tcp->formulaMs;
+        printOperation(rtu);
     }
-    printOperation(bench.measure("Drive > Upload", CMainFrame::DriveUpload));
-    bench.pollingPeriod(seconds);
     app.shutDown();
     return 0;
 }
