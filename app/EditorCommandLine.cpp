@@ -1,5 +1,7 @@
 #include "EditorCommandLine.h"
 
+#include "texts/Texts.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QTextStream>
@@ -24,7 +26,7 @@ CEditorCommandLine CEditorCommandLine::parse(const QStringList& arguments)
         line.action = Action::Version;
     } else if (parser.positionalArguments().size() > 1) {
         line.action = Action::Refused;
-        line.error = QStringLiteral("one program file at most, not \"%1\"")
+        line.error = CTexts::text("editor.oneFileAtMost")
                          .arg(parser.positionalArguments().join(QStringLiteral("\" \"")));
     } else {
         line.file = parser.positionalArguments().value(0);
@@ -41,6 +43,7 @@ QString CEditorCommandLine::programName(const QStringList& arguments)
     return name.isEmpty() ? QStringLiteral("TaldorQuillon") : name;
 }
 
+// texts: English on purpose (--help, by the convention of command-line programs)
 QString CEditorCommandLine::helpText(const QString& programName)
 {
     const QString family = programName.contains(QLatin1String("MireltQuillon"))
@@ -62,6 +65,7 @@ QString CEditorCommandLine::helpText(const QString& programName)
         << "     bundle, the description file or the program file named was refused)\n";
     return text;
 }
+// texts: end
 
 QString CEditorCommandLine::versionText(const QString& programName)
 {

@@ -99,7 +99,7 @@ bool checkBackedUpFiles(const QDir& directory, const QJsonArray& drives,
         drive.path = fileInDirectory(directory, drive.name);
         if (drive.node < 1 || drive.node > CBusOptions::kMaxNode || drive.path.isEmpty()) {
             *error = directory.filePath(kManifest) +
-                     QStringLiteral(": a drive without a node 1 … 247 or a file of its folder");
+                     CTexts::text("cli.manifestBadDrive");
             return false;
         }
         QByteArray bytes;
@@ -146,7 +146,7 @@ int runBackup(CCliContext& context)
         COnlineTarget* target = session.target();
         if (!uploadTarget(target, {}, &error))
             return session.fail(
-                QStringLiteral("node %1: %2; %3 not written").arg(node).arg(error, kManifest));
+                CTexts::text("cli.backupNodeFailed").arg(node).arg(error, kManifest));
         session.noteUnfinishedDownload();
         headerblock::ensureGroup(target->GetRootGroup());
         const QString name = backupFileName(node, *target);
@@ -170,8 +170,7 @@ int runBackup(CCliContext& context)
                       << Qt::endl;
     }
     if (drives.isEmpty())
-        return context.fail(QStringLiteral("no drive answered on %1 (nodes %2 … %3); %4 not "
-                                           "written")
+        return context.fail(CTexts::text("cli.backupNoDrive")
                                 .arg(settings.ResolvedDevice())
                                 .arg(settings.GetFirstNode())
                                 .arg(settings.GetLastNode())
@@ -205,7 +204,7 @@ int runVerify(CCliContext& context)
     const QJsonDocument document = QJsonDocument::fromJson(manifestBytes, &parseError);
     const QJsonArray drives = document.object().value(QStringLiteral("drives")).toArray();
     if (parseError.error != QJsonParseError::NoError || drives.isEmpty())
-        return context.fail(manifestPath + QStringLiteral(": no list of drives"));
+        return context.fail(manifestPath + CTexts::text("cli.manifestNoDrives"));
 
     // Every file is looked at before any drive is asked: what the folder should not hold is
     // refused at once.
@@ -225,17 +224,17 @@ int runVerify(CCliContext& context)
             allEqual = false;
         };
         if (!drive.sameFile) {
-            differs(QStringLiteral("the file is not the one backed up (SHA-256)"));
+            differs(CTexts::text("cli.verifyChanged"));
             continue;
         }
         int code = CCliContext::Success;
         const std::unique_ptr<CTarget> file = context.openProgram(path, &code);
         if (!file) {
-            differs(QStringLiteral("the file cannot be read"));
+            differs(CTexts::text("cli.verifyUnreadable"));
             continue;
         }
         if (!session.connectNode(node)) {
-            differs(QStringLiteral("missing: no drive answered"));
+            differs(CTexts::text("cli.verifyMissing"));
             continue;
         }
         if (!uploadTarget(session.target(), {}, &error)) {
@@ -243,7 +242,7 @@ int runVerify(CCliContext& context)
             continue;
         }
         if (!sameFamily(*file, *session.target(), name,
-                        QStringLiteral("the drive at node %1").arg(node), &error)) {
+                        CTexts::text("cli.driveAtNode").arg(node), &error)) {
             differs(error);
             continue;
         }
@@ -261,7 +260,7 @@ int runVerify(CCliContext& context)
         differs(QStringLiteral("%1 %2")
                     .arg(differences.size())
                     .arg(differences.size() == 1 ? QStringLiteral("difference: ")
-                                                 : QStringLiteral("differences, the first: ")) +
+                                                 : CTexts::text("cli.verifyDifferences")) +
                 differences.first().text());
     }
     return allEqual ? CCliContext::Success : CCliContext::LinkFailed;

@@ -3,6 +3,7 @@
 #include "CliContext.h"
 
 #include "model/Configuration.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/Target.h"
@@ -70,7 +71,7 @@ bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int mini
         return true;
     const int number = isDigits(text, 9) ? text.toInt() : -1;
     if (number < minimum || number > maximum) {
-        context.fail(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+        context.fail(CTexts::text("cli.optionWholeNumber")
                          .arg(name)
                          .arg(minimum)
                          .arg(maximum)
@@ -88,16 +89,14 @@ bool CBusOptions::take(CCliContext& context)
     CConfiguration configuration(DataFolders::programPath(),
                                  CConfiguration::Defaults::KeptInMemory);
     configuration.ReadFile(nullptr);
-    const QString languageFile = configuration.GetLanguageFile();
-    CTarget::SetResourceHandle(languageFile);
-    CCommunicationFacade::SetResourceHandle(languageFile);
+    CCliContext::useLanguageOf(configuration);
     m_settings = *configuration.GetActiveBusSettings();
 
     QString device;
     bool missing = false;
     if (context.takeOption(QStringLiteral("--device"), &device, &missing)) {
         if (device.trimmed().isEmpty()) {
-            context.fail(QStringLiteral("--device needs a serial device, tcp:HOST:PORT or sim"));
+            context.fail(CTexts::text("cli.deviceKinds"));
             return false;
         }
         m_settings.SetDevice(device);
@@ -107,8 +106,7 @@ bool CBusOptions::take(CCliContext& context)
         int first = 0;
         int last = 0;
         if (!parseNodeRange(range, &first, &last)) {
-            context.fail(QStringLiteral("--node-range takes A-B with 1 <= A <= B <= %1, not "
-                                        "\"%2\"")
+            context.fail(CTexts::text("cli.nodeRange")
                              .arg(kMaxNode)
                              .arg(range));
             return false;

@@ -14,6 +14,7 @@
 #include "ValueCommands.h"
 
 #include "texts/Texts.h"
+#include "texts/Texts.h"
 #include "zdrbo32/DataFolders.h"
 #include "zdrcom32/Logging.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 int runExportElsewhere(CCliContext& context)
 {
-    return context.fail(QStringLiteral("export runs in %1, which quillon-cli starts")
+    return context.fail(CTexts::text("cli.exportElsewhere")
                             .arg(exportProgramPath()));
 }
 
@@ -229,6 +230,7 @@ QString cliHelpText()
     // texts: end
     return text;
 }
+// texts: end
 
 const CCliCommand* findCliCommand(const QString& name)
 {
@@ -292,6 +294,8 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     if (parser.isSet(verbose))
         QuillonLogging::setVerbose();
+    // What the command reports is in the configured language; the help stays English.
+    CCliContext::useConfiguredLanguage();
     QStringList rest = parser.positionalArguments();
     const QString name = rest.isEmpty() ? QString() : rest.takeFirst();
     if (const CCliCommand* command = findCliCommand(name)) {
@@ -309,11 +313,11 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     // The usage, one command a line: a terminal shows a list, not one line of 2000 characters.
     out.flush();
+    err << "quillon-cli: "
+        << (name.isEmpty() ? CTexts::text("cli.noCommand")
+                           : CTexts::text("cli.unknownCommand").arg(name))
+        << '\n';
     // texts: English on purpose
-    if (name.isEmpty())
-        err << "quillon-cli: no command given\n";
-    else
-        err << "quillon-cli: unknown command \"" << name << "\"\n";
     err << "usage: quillon-cli [--help|--version] [--verbose] COMMAND [ARGUMENTS...]\n"
         << "COMMAND is one of:\n";
     for (const CCliCommand& command : cliCommands())

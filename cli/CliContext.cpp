@@ -1,9 +1,12 @@
 #include "CliContext.h"
 
+#include "texts/Texts.h"
 #include "drivelink/OfflineTarget.h"
 
+#include "model/Configuration.h"
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/Target.h"
+#include "zdrcom32/CommunicationFacade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +50,22 @@ void CCliContext::progress(const QString& line)
 
 int CCliContext::usage(const QString& synopsis)
 {
-    return fail(QStringLiteral("usage: quillon-cli %1").arg(synopsis));
+    return fail(CTexts::text("cli.usage").arg(synopsis));
+}
+
+void CCliContext::useConfiguredLanguage()
+{
+    CConfiguration configuration(DataFolders::programPath(),
+                                 CConfiguration::Defaults::KeptInMemory);
+    configuration.ReadFile(nullptr);
+    useLanguageOf(configuration);
+}
+
+void CCliContext::useLanguageOf(CConfiguration& configuration)
+{
+    const QString languageFile = configuration.GetLanguageFile();
+    CTarget::SetResourceHandle(languageFile);
+    CCommunicationFacade::SetResourceHandle(languageFile);
 }
 
 bool CCliContext::parseOptions(const CCommandOptions& options, QString* error)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CConfiguration;
 class CDescriptionFile;
 class CTarget;
 
@@ -42,6 +43,11 @@ public:
     // each (on a pipe that costs more than the upload's own work). What waits goes with the next
     // line that leaves, any failure's or warning's line, or the end of the program.
     void progress(const QString& line);
+
+    // Makes the libraries and the tool speak the language the configuration beside the program
+    // names (czdr2.ini, [Resource] Language); the file is read, never written.
+    static void useConfiguredLanguage();
+    static void useLanguageOf(CConfiguration& configuration);
 
     // Parses the arguments against the command's options (parseCommandArguments): afterwards
     // arguments() holds what is left in order and the options are taken with takeOption and

@@ -3,6 +3,7 @@
 #include "CliContext.h"
 
 #include "model/DescriptionFile.h"
+#include "texts/Texts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,7 +87,7 @@ int runDescription(CCliContext& context)
     if (missingValue || context.arguments().size() != 1)
         return context.usage(synopsis);
     if (language != QLatin1String("0") && language != QLatin1String("1"))
-        return context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(language));
+        return context.fail(CTexts::text("cli.languageValue").arg(language));
     CDescriptionFile description;
     description.SetLanguageIndex(language.toInt());
     QString error;
@@ -94,7 +95,7 @@ int runDescription(CCliContext& context)
     if (!description.Load(path, &error))
         return context.fail(error);
     if (description.knownLineCount() == 0)
-        context.warn(path + QStringLiteral(": no line of a description file; nothing was read"));
+        context.warn(path + CTexts::text("cli.notADescription"));
     context.out() << QJsonDocument(descriptionJson(description)).toJson(QJsonDocument::Indented);
     return CCliContext::Success;
 }

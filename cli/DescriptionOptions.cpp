@@ -3,6 +3,7 @@
 #include "CliContext.h"
 
 #include "model/DescriptionFile.h"
+#include "texts/Texts.h"
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/Target.h"
 
@@ -37,7 +38,7 @@ bool CDescriptionOptions::checkLanguage()
 {
     if (m_language == QLatin1String("0") || m_language == QLatin1String("1"))
         return true;
-    m_context.fail(QStringLiteral("--language takes 0 or 1, not \"%1\"").arg(m_language));
+    m_context.fail(CTexts::text("cli.languageValue").arg(m_language));
     return false;
 }
 

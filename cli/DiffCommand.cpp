@@ -6,6 +6,7 @@
 
 #include "drivelink/TargetUpload.h"
 #include "model/DescriptionFile.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/OnlineTarget.h"
@@ -68,7 +69,7 @@ bool sameFamily(const CTarget& first, const CTarget& second, const QString& firs
     if (first.GetDatabase() && second.GetDatabase() &&
         first.GetDatabase()->family == second.GetDatabase()->family)
         return true;
-    *error = QStringLiteral("%1 holds a program of a %2 drive, %3 one of a %4 drive")
+    *error = CTexts::text("cli.diffFamilies")
                  .arg(firstName, familyOf(first), secondName, familyOf(second));
     return false;
 }
@@ -111,7 +112,7 @@ int runDiff(CCliContext& context)
         }
         session.noteUnfinishedDownload();
         second = session.target();
-        secondName = QStringLiteral("the drive at node %1").arg(session.target()->node());
+        secondName = CTexts::text("cli.driveAtNode").arg(session.target()->node());
     } else {
         secondFile = context.openProgram(paths[1], &code);
         if (!secondFile)

@@ -74,7 +74,7 @@ bool CDriveSession::connectWith(const CBusSettings& settings, bool report)
     }
     // A scan that found a drive always builds the online target; anything else is a fault.
     if (!dynamic_cast<COnlineTarget*>(target.get())) {
-        m_context.fail(QStringLiteral("the drive found has no online target"),
+        m_context.fail(CTexts::text("cli.noOnlineTarget"),
                        CCliContext::LinkFailed);
         return false;
     }

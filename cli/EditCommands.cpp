@@ -10,6 +10,7 @@
 #include "model/BlockEdit.h"
 #include "model/ConnectionEdit.h"
 #include "model/DescriptionFile.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -66,7 +67,7 @@ public:
         for (const QString& argument : m_context.arguments()) {
             if (argument.startsWith(QLatin1String("--")) && argument.size() > 2 &&
                 !argument.at(2).isDigit()) {
-                m_context.fail(QStringLiteral("unknown option \"%1\"; usage: quillon-cli %2")
+                m_context.fail(CTexts::text("cli.unknownOptionUsage")
                                    .arg(argument, m_synopsis));
                 return false;
             }
@@ -81,7 +82,7 @@ public:
     {
         if (parseNumber(text, 1, apmodel::kBlockCount, n))
             return true;
-        fail(QStringLiteral("\"%1\" is not a block number (1 … 16)").arg(text));
+        fail(CTexts::text("cli.notABlock").arg(text));
         return false;
     }
     bool open() { return m_target.open(); }
@@ -129,13 +130,13 @@ QString refusalText(Refusal refusal, const QString& what)
 {
     switch (refusal) {
     case Refusal::InvalidBit:
-        return QStringLiteral("the bit number must be 0 … 15");
+        return CTexts::text("cli.bitRange");
     case Refusal::InvalidValue:
-        return QStringLiteral("%1 is not a whole number").arg(what);
+        return CTexts::text("cli.notWholeNumber").arg(what);
     case Refusal::NotACandidate:
         return what;
     case Refusal::NoConstantOutput:
-        return QStringLiteral("an output takes no constant");
+        return CTexts::text("cli.outputNoConstant");
     case Refusal::None:
         break;
     }
@@ -162,7 +163,7 @@ bool takeRequest(CCliContext& context, bool withConstant, bool withBit,
         return false;
     if (int(isParameter) + int(isConstant) + int(isAdvanced) + int(isUndefined) != 1 ||
         (isConstant && !withConstant)) {
-        context.fail(QStringLiteral("give one of %1")
+        context.fail(CTexts::text("cli.giveOneOf")
                          .arg(withConstant ? QStringLiteral("--parameter, --constant, "
                                                             "--advanced or --undefined")
                                            : QStringLiteral("--parameter, --advanced or "
@@ -170,13 +171,13 @@ bool takeRequest(CCliContext& context, bool withConstant, bool withBit,
         return false;
     }
     if ((isConstant || isUndefined) && (request->inverted || *bitGiven)) {
-        context.fail(QStringLiteral("--bit and --inverted go with --parameter or --advanced"));
+        context.fail(CTexts::text("cli.bitWithParameter"));
         return false;
     }
     if (isParameter) {
         request->kind = Kind::Parameter;
         if (!CCliContext::parseRegister(reg, &request->registerNumber)) {
-            context.fail(QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(reg));
+            context.fail(CTexts::text("cli.notARegister").arg(reg));
             return false;
         }
     } else if (isConstant) {
@@ -240,15 +241,14 @@ int runInsert(CCliContext& context)
     const int code = isBefore ? blockedit::InsertBefore : blockedit::InsertAfter;
     const int position = blockedit::insertPosition(code, n);
     if (position == 0)
-        return edit.fail(QStringLiteral("there is no block after block 16 to insert"));
+        return edit.fail(CTexts::text("cli.noBlockAfter16"));
     CBlockTable table{};
     quint16 typeWord = 0;
     if (!edit.open() || !edit.loadDescription() || !edit.target().readBlockTable(&table) ||
         (typed && !edit.typeWord(position, type, &typeWord)))
         return edit.failed();
     if (blockedit::insertErasesBlock16(table) && !yes)
-        return edit.fail(QStringLiteral("inserting a block erases block 16, which is in use; "
-                                        "give --yes to insert anyway"));
+        return edit.fail(CTexts::text("cli.insertErases16"));
     const int typeRegister = blockedit::fieldRegister(position, CBlockShift::Type);
     if (!moveBlocks(edit, table, code, n, apmodel::EditInsert, position))
         return edit.failed();
@@ -312,18 +312,17 @@ int runConnect(CCliContext& context)
         return edit.failed();
     if (!parseNumber(positionals.at(1), 1, apmodel::kInputCount, &k))
         return edit.fail(
-            QStringLiteral("\"%1\" is not an input number (1 … 3)").arg(positionals.at(1)));
+            CTexts::text("cli.notAnInput").arg(positionals.at(1)));
     CBlockTable table{};
     if (!edit.open() || !edit.loadDescription() || !edit.target().readBlockTable(&table))
         return edit.failed();
     if (table[n - 1][CBlockShift::Type] == 0)
-        return edit.fail(QStringLiteral("block %1 is empty: give it a type first").arg(n));
+        return edit.fail(CTexts::text("cli.blockEmpty").arg(n));
     QList<quint16> inputSignals;
     if (request.kind == Kind::Parameter) {
         const CDescriptionFile* description = edit.description();
         if (!description || !description->GetInputSignals(&inputSignals))
-            return edit.fail(QStringLiteral("no description file with input signals; name one "
-                                            "with --description FILE"));
+            return edit.fail(CTexts::text("cli.noInputSignals"));
         inputSignals = heldCandidates(edit.target(), inputSignals);
         // As the dialog does for a new choice: the bit the description file keeps with it.
         if (!bitGiven)
@@ -339,7 +338,7 @@ int runConnect(CCliContext& context)
     if (refusal != Refusal::None)
         return edit.fail(refusalText(
             refusal, request.kind == Kind::Parameter
-                         ? QStringLiteral("%1 is not one of the description file's input signals")
+                         ? CTexts::text("cli.notAnInputSignal")
                                .arg(apmodel::displayTextOfRegister(request.registerNumber))
                          : QStringLiteral("\"%1\"").arg(request.valueText)));
     // The input word as its parameter checks a typed value (a constant's range).
@@ -377,8 +376,7 @@ int runOutput(CCliContext& context)
     if (request.kind == Kind::Parameter) {
         const CDescriptionFile* description = edit.description();
         if (!description || !description->GetOutputDestinations(&destinations))
-            return edit.fail(QStringLiteral("no description file with output destinations; name "
-                                            "one with --description FILE"));
+            return edit.fail(CTexts::text("cli.noOutputDestinations"));
         destinations = heldCandidates(edit.target(), destinations);
     }
     QString text;
@@ -386,8 +384,7 @@ int runOutput(CCliContext& context)
     if (refusal != Refusal::None)
         return edit.fail(refusalText(
             refusal, request.kind == Kind::Parameter
-                         ? QStringLiteral("%1 is not one of the description file's output "
-                                          "destinations")
+                         ? CTexts::text("cli.notAnOutputDestination")
                                .arg(apmodel::displayTextOfRegister(request.registerNumber))
                          : QStringLiteral("\"%1\"").arg(request.valueText)));
     const int signalRegister = blockedit::fieldRegister(n, CBlockShift::OutputSignal);

@@ -6,6 +6,8 @@
 #include "drivelink/DriveCommand.h"
 #include "drivelink/ProgramEdit.h"
 #include "model/ApModel.h"
+#include "resources/ResourceIds.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineTarget.h"
@@ -53,7 +55,7 @@ bool CEditTarget::open()
         return false;
     if (mode->GetValue() != apmodel::ModeEdit)
         return refuse(
-            QStringLiteral("AP program is not in the edit state. Unable to execute operation"));
+            CTexts::string(ResourceId::NotInEditState));
     return true;
 }
 
@@ -73,9 +75,9 @@ CParameter* CEditTarget::parameter(int registerNumber)
     CParameter* p = CParameterGroup::FindChildByRegister(target()->GetRootGroup(),
                                                          QString::number(registerNumber));
     if (!p)
-        refuse(QStringLiteral("parameter %1 not found%2")
+        refuse(CTexts::text("cli.parameterNotFoundWhere")
                    .arg(apmodel::displayTextOfRegister(registerNumber),
-                        m_online ? QStringLiteral(" in the drive") : QString()));
+                        m_online ? CTexts::text("cli.inTheDrive") : QString()));
     return p;
 }
 

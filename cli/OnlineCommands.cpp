@@ -9,6 +9,7 @@
 #include "drivelink/TargetUpload.h"
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ErrorStorage.h"
@@ -30,7 +31,7 @@ CParameter* find(CTarget* target, int reg)
 
 QString notFound(int reg)
 {
-    return QStringLiteral("parameter %1 not found in the drive")
+    return CTexts::text("cli.notInDrive")
         .arg(apmodel::displayTextOfRegister(reg));
 }
 
@@ -40,7 +41,7 @@ bool parseRegisters(CCliContext& context, const QStringList& texts, QList<int>* 
     for (const QString& text : texts) {
         int reg = 0;
         if (!CCliContext::parseRegister(text, &reg)) {
-            context.fail(QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(text));
+            context.fail(CTexts::text("cli.notARegister").arg(text));
             return false;
         }
         registers->append(reg);
@@ -98,10 +99,10 @@ drivecommand::Outcome runDriveCommand(CDriveSession& session, CParameter* comman
 QString modeLeftText(int mode)
 {
     if (mode == apmodel::ModeEdit)
-        return QStringLiteral("the AP program is left in Edit mode (83.01 = 2)");
+        return CTexts::text("cli.leftInEdit");
     if (mode >= 0)
-        return QStringLiteral("the AP program is left in mode %1 (83.01)").arg(mode);
-    return QStringLiteral("whether the AP program was put in Edit mode is not known");
+        return CTexts::text("cli.leftInMode").arg(mode);
+    return CTexts::text("cli.editModeUnknown");
 }
 
 } // namespace
@@ -153,7 +154,7 @@ int runUpload(CCliContext& context)
         },
         &error);
     if (!read)
-        return session.fail(error + QStringLiteral("; ") + path + QStringLiteral(" not written"));
+        return session.fail(error + QStringLiteral("; ") + path + CTexts::text("cli.notWritten"));
     session.noteUnfinishedDownload();
     // The header is the editor's own: the file gets the empty header a new program has.
     headerblock::ensureGroup(target->GetRootGroup());
@@ -161,7 +162,7 @@ int runUpload(CCliContext& context)
         return context.fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);
     std::vector<CParameter*> all;
     target->GetRootGroup()->collectParameters(&all, true);
-    context.err() << QStringLiteral("%1 parameters of %2 (node %3) in %4 requests written to %5")
+    context.err() << CTexts::text("cli.uploaded")
                          .arg(all.size())
                          .arg(target->GetDriveInfo()->GetName())
                          .arg(target->node())
@@ -192,8 +193,7 @@ int runDownload(CCliContext& context)
     COnlineTarget* target = session.target();
     if (!file->GetDatabase() || file->GetDatabase()->family != target->GetDatabase()->family)
         return context.fail(
-            QStringLiteral("%1 is a program of a %2 drive; the drive on the bus "
-                           "is a %3 (%4); nothing written")
+            CTexts::text("cli.otherFamily")
                 .arg(path,
                      file->GetDatabase() ? file->GetDatabase()->family : QStringLiteral("unknown"),
                      target->GetDatabase()->family, target->GetTitle()));
@@ -227,11 +227,9 @@ int runDownload(CCliContext& context)
         for (const QString& text : foldRefusals(refused, target))
             context.err() << "quillon-cli: " << text << Qt::endl;
         if (loss.lost)
-            return session.fail(QStringLiteral("%1: the connection was lost; the drive holds part "
-                                               "of the download: download again; %2")
+            return session.fail(CTexts::text("cli.downloadLost")
                                     .arg(path, modeLeftText(loss.modeLeft)));
-        return session.fail(QStringLiteral("%1: the drive did not take every value; the values "
-                                           "not named above were written")
+        return session.fail(CTexts::text("cli.downloadPartly")
                                 .arg(path));
     }
     return CCliContext::Success;
@@ -285,14 +283,12 @@ int runSetOnline(CCliContext& context)
         int reg = 0;
         if (!CCliContext::parseRegister(args[i], &reg))
             return context.fail(
-                QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(args[i]));
+                CTexts::text("cli.notARegister").arg(args[i]));
         // The pass code would stay in the shell's history and the process list.
         if (reg == apmodel::kPassCodeRegister)
-            return context.fail(QStringLiteral("83.05 is the pass code, which quillon-cli does "
-                                               "not take on the command line; nothing written"));
+            return context.fail(CTexts::text("cli.passCodeRefused"));
         if (apmodel::isHeaderRegister(reg))
-            return context.fail(QStringLiteral("%1 is a header field, which the drive does not "
-                                               "keep; nothing written")
+            return context.fail(CTexts::text("cli.headerField")
                                     .arg(apmodel::displayTextOfRegister(reg)));
         values.append({reg, args[i + 1]});
     }
@@ -303,7 +299,7 @@ int runSetOnline(CCliContext& context)
     std::vector<CParameter*> changed;
     QString error;
     if (!setValues(target, values, &changed, &error))
-        return context.fail(error + QStringLiteral("; nothing written"));
+        return context.fail(error + CTexts::text("cli.nothingWritten"));
     // One write each, in the order given: a mode or command may have to reach the drive first.
     for (size_t i = 0; i < changed.size(); ++i) {
         CErrorStorage::ClearErrorArray();
@@ -317,9 +313,9 @@ int runSetOnline(CCliContext& context)
         QString text =
             CErrorStorage::IsError() ? CDriveSession::takeErrors() : changed[i]->GetLastError();
         if (i > 0)
-            text += QStringLiteral("; the values before it were written");
+            text += CTexts::text("cli.valuesBeforeWritten");
         if (i + 1 < changed.size())
-            text += QStringLiteral("; the values after it were not sent");
+            text += CTexts::text("cli.valuesAfterNotSent");
         return session.fail(outcome, text);
     }
     return CCliContext::Success;

@@ -10,6 +10,7 @@
 #include "model/DecodedProgram.h"
 #include "model/DescriptionFile.h"
 #include "model/HeaderBlock.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/DriveDatabase.h"
@@ -193,16 +194,16 @@ int runNew(CCliContext& context)
     }
     if (family.isEmpty())
         return context.fail(
-            QStringLiteral("unknown drive family \"%1\" (taldor or mirelt)").arg(familyText));
+            CTexts::text("cli.unknownFamily").arg(familyText));
     const QString path = context.arguments().first();
     if (QFileInfo::exists(path) && !force)
-        return context.fail(path + QStringLiteral(": already exists (--force replaces it)"));
+        return context.fail(path + CTexts::text("cli.alreadyExists"));
 
     const QString databasePath = CDriveDatabase::locate(family, context.workingDirectory());
     CDriveDatabase database;
     QString error;
     if (databasePath.isEmpty())
-        return context.fail(QStringLiteral("no drive database of the %1 family").arg(family));
+        return context.fail(CTexts::text("cli.noDatabase").arg(family));
     if (!database.load(databasePath, &error))
         return context.fail(error);
     // The set name says what the drive is: kind letters, model number and the drive's name.
@@ -214,7 +215,7 @@ int runNew(CCliContext& context)
         return context.fail(director.GetErrorMessage());
     std::unique_ptr<CTarget> target = builder.GetTarget();
     if (!target)
-        return context.fail(QStringLiteral("no target for the %1 family").arg(family));
+        return context.fail(CTexts::text("cli.noTarget").arg(family));
     headerblock::ensureGroup(target->GetRootGroup());
     if (!CTarget::SaveRestoredParameterSet(target->GetRootGroup(), path, &error))
         return context.fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);

@@ -8,6 +8,7 @@
 #include "drivelink/TrendRecorder.h"
 #include "model/DescriptionFile.h"
 #include "model/TrendCsv.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/OutputFile.h"
@@ -50,7 +51,7 @@ bool takeNumber(CCliContext& context, const QString& name, double* value)
     bool missing = false;
     if (!context.takeOption(name, &text, &missing)) {
         if (missing)
-            context.fail(name + QStringLiteral(" needs a value"));
+            context.fail(name + CTexts::text("cli.needsValue"));
         else
             context.usage(QString::fromLatin1(kSynopsis));
         return false;
@@ -58,7 +59,7 @@ bool takeNumber(CCliContext& context, const QString& name, double* value)
     bool ok = false;
     *value = text.toDouble(&ok);
     if (!ok || *value <= 0) {
-        context.fail(QStringLiteral("%1 \"%2\" is not a positive number").arg(name, text));
+        context.fail(CTexts::text("cli.notPositive").arg(name, text));
         return false;
     }
     return true;
@@ -77,10 +78,10 @@ int runTrend(CCliContext& context)
     bool missing = false;
     const bool toFile = context.takeOption(QStringLiteral("--csv"), &csvPath, &missing);
     if (missing)
-        return context.fail(QStringLiteral("--csv needs a file"));
+        return context.fail(CTexts::text("cli.csvNeedsFile"));
     CDescriptionOptions descriptionOptions(context, &missing);
     if (missing)
-        return context.fail(QStringLiteral("--description and --language need a value"));
+        return context.fail(CTexts::text("cli.descriptionNeedsValue"));
     if (!descriptionOptions.checkLanguage())
         return CCliContext::BadInput;
     double intervalMs = 0;
@@ -90,7 +91,7 @@ int runTrend(CCliContext& context)
         return CCliContext::BadInput;
     if (intervalMs < CTrendRecorder::FastestIntervalMs ||
         intervalMs > CTrendRecorder::SlowestIntervalMs || intervalMs != int(intervalMs))
-        return context.fail(QStringLiteral("--interval takes %1 … %2 ms")
+        return context.fail(CTexts::text("cli.intervalRange")
                                 .arg(CTrendRecorder::FastestIntervalMs)
                                 .arg(CTrendRecorder::SlowestIntervalMs));
     const QStringList registers = context.arguments();
@@ -98,16 +99,16 @@ int runTrend(CCliContext& context)
         return context.usage(QString::fromLatin1(kSynopsis));
     for (const QString& text : registers) {
         if (text.startsWith(QLatin1String("--")))
-            return context.fail(QStringLiteral("unknown option %1").arg(text));
+            return context.fail(CTexts::text("cli.unknownOption").arg(text));
         int reg = 0;
         int bit = 0;
         if (!CTrendSignal::parse(text, &reg, &bit))
             return context.fail(
-                QStringLiteral("\"%1\" is not a register (84.09, 8409 or 13.01.2)").arg(text));
+                CTexts::text("trend.notARegister").arg(text));
     }
     if (registers.size() > CTrendRecorder::MaxSignals)
         return context.fail(
-            QStringLiteral("a trend holds at most %1 signals").arg(CTrendRecorder::MaxSignals));
+            CTexts::text("trend.tooManySignals").arg(CTrendRecorder::MaxSignals));
 
     // The rows go to a file beside the old one, which replaces it only when the trend recorded
     // a row: a trend that failed at once leaves the old file as it was.
@@ -177,7 +178,7 @@ int runTrend(CCliContext& context)
     if (toFile && recorded && !file.commit(&error))
         return context.fail(error);
     if (lost)
-        return context.fail(QStringLiteral("the link to the drive was lost"),
+        return context.fail(CTexts::text("cli.linkLost"),
                             CCliContext::LinkFailed);
     return CCliContext::Success;
 }

@@ -6,6 +6,7 @@
 #include "drivelink/ValueCheck.h"
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -20,7 +21,7 @@ CParameter* find(CTarget* target, int reg)
 
 QString notFound(int reg)
 {
-    return QStringLiteral("parameter %1 not found").arg(apmodel::displayTextOfRegister(reg));
+    return CTexts::text("cli.parameterNotFound").arg(apmodel::displayTextOfRegister(reg));
 }
 
 } // namespace
@@ -79,12 +80,11 @@ bool setValues(CTarget* target, const QList<QPair<int, QString>>& values,
             return false;
         }
         if (p->IsReadOnly()) {
-            *error = QStringLiteral("parameter %1 is read-only").arg(p->GetNumberText());
+            *error = CTexts::text("cli.readOnly").arg(p->GetNumberText());
             return false;
         }
         if (p->IsSecret()) {
-            *error = QStringLiteral("parameter %1 is the pass code, which a program file never "
-                                    "keeps")
+            *error = CTexts::text("cli.passCodeInFile")
                          .arg(p->GetNumberText());
             return false;
         }
@@ -127,7 +127,7 @@ int runGet(CCliContext& context)
         int reg = 0;
         if (!CCliContext::parseRegister(text, &reg))
             return context.fail(
-                QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(text));
+                CTexts::text("cli.notARegister").arg(text));
         registers << reg;
     }
     int code = CCliContext::Success;
@@ -155,7 +155,7 @@ int runSet(CCliContext& context)
         int reg = 0;
         if (!CCliContext::parseRegister(args[i], &reg))
             return context.fail(
-                QStringLiteral("\"%1\" is not a register (8409 or 84.09)").arg(args[i]));
+                CTexts::text("cli.notARegister").arg(args[i]));
         values.append({reg, args[i + 1]});
     }
     const QString path = args.first();
@@ -167,7 +167,7 @@ int runSet(CCliContext& context)
     QString error;
     if (!setValues(target.get(), values, &changed, &error))
         return context.fail(path + QStringLiteral(": ") + error +
-                            QStringLiteral("; nothing changed"));
+                            CTexts::text("cli.nothingChanged"));
     if (!CTarget::SaveRestoredParameterSet(target->GetRootGroup(), path, &error))
         return context.fail(error.contains(path) ? error : path + QStringLiteral(": ") + error);
     return CCliContext::Success;

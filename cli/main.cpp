@@ -6,6 +6,7 @@
 #include "CliCommands.h"
 #include "CliContext.h"
 
+#include "texts/Texts.h"
 #include "zdrbo32/OutputFile.h"
 
 #include <QFile>
@@ -34,9 +35,8 @@ int main(int argc, char* argv[])
         arguments.push_back(nullptr);
         ::execv(program.constData(), arguments.data());
         CCliContext context(QStringList(), out, err);
-        return context.fail(QStringLiteral("export: %1 cannot be started: %2")
-                                .arg(exportProgramPath(), QString::fromLocal8Bit(
-                                                              std::strerror(errno))));
+        return context.fail(CTexts::text("cli.exportNotStarted")
+                                .arg(exportProgramPath(), CTexts::systemError(errno)));
     }
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

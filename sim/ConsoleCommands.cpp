@@ -3,6 +3,8 @@
 #include "ModbusException.h"
 #include "SimulatedDrive.h"
 
+#include "texts/Texts.h"
+
 #include <QStringList>
 
 bool CConsoleCommands::parseRegister(const QString& text, int* registerNumber)
@@ -36,29 +38,28 @@ bool CConsoleCommands::execute(const QString& line, QString* answer)
     const bool set = verb == QLatin1String("set") && words.size() == 3;
     const bool get = verb == QLatin1String("get") && words.size() == 2;
     if (!set && !get) {
-        *answer = QStringLiteral("unknown command; use: set REGISTER VALUE | get REGISTER");
+        *answer = CTexts::text("sim.unknownCommand");
         return false;
     }
     int r = 0;
     if (!parseRegister(words[1], &r) || !m_drive->store().contains(r)) {
-        *answer = QStringLiteral("%1: no such parameter").arg(words[1]);
+        *answer = CTexts::text("sim.noSuchParameter").arg(words[1]);
         return false;
     }
     if (set) {
         bool ok = false;
         const int value = words[2].toInt(&ok, 0);
         if (!ok || value < -32768 || value > 65535) {
-            *answer = QStringLiteral("%1: not a 16-bit value").arg(displayText(r));
+            *answer = CTexts::text("sim.notAWord").arg(displayText(r));
             return false;
         }
         const int result = m_drive->write(r, {quint16(value & 0xFFFF)}, true);
         if (result == CModbusException::IllegalValue) {
-            *answer = QStringLiteral("%1: the value is out of range").arg(displayText(r));
+            *answer = CTexts::text("sim.outOfRange").arg(displayText(r));
             return false;
         }
         if (result != CModbusException::None) {
-            *answer = QStringLiteral("%1: refused (the program is not in edit or is protected, "
-                                     "or the pass code is wrong)")
+            *answer = CTexts::text("sim.refused")
                           .arg(displayText(r));
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "zdrcom32/Crc16.h"
 #include "SimOptions.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,17 +65,16 @@ CRtuLink::OpenResult CRtuLink::open(QString* error)
 {
     const speed_t speed = speedOf(m_baud);
     if (speed == B0) {
-        *error = QStringLiteral("baud rate %1 is not supported by the serial device").arg(m_baud);
+        *error = CTexts::text("sim.baudNotSupported").arg(m_baud);
         return OpenResult::NotSerialLine;
     }
     const QByteArray path = m_device.toLocal8Bit();
     m_fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0) {
-        *error = QStringLiteral("cannot open %1: %2")
-                     .arg(m_device, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = CTexts::text("sim.cannotOpen")
+                     .arg(m_device, CTexts::systemError(errno));
         if (errno == EACCES)
-            *error += QStringLiteral(" (the user must be allowed to use the device; on Debian "
-                                     "add the user to the dialout group)");
+            *error += CTexts::text("sim.dialout");
         return OpenResult::Failed;
     }
     // Only a terminal device (a serial port or a pseudo-terminal) is a line: anything else
@@ -83,8 +83,7 @@ CRtuLink::OpenResult CRtuLink::open(QString* error)
     if (::tcgetattr(m_fd, &settings) != 0) {
         ::close(m_fd);
         m_fd = -1;
-        *error = QStringLiteral("%1 is not a serial line (neither a serial port nor a "
-                                "pseudo-terminal)")
+        *error = CTexts::text("sim.notSerial")
                      .arg(m_device);
         return OpenResult::NotSerialLine;
     }

@@ -46,7 +46,6 @@ QString CSimOptions::usage()
         "[--drop-after N] [--delay-ms N] [--corrupt-every N] [--pace] [--idle-timeout S] "
         "[--stats FILE] [--trace FILE] [--verbose]");
 }
-// texts: end
 
 namespace {
 
@@ -111,6 +110,7 @@ QString CSimOptions::helpText()
         << "     loaded, or an RTU device that is not a serial line\n";
     return text;
 }
+// texts: end
 
 bool CSimOptions::parseNodes(const QString& text, QList<int>* nodes)
 {
@@ -213,17 +213,17 @@ bool CSimOptions::parse(const QStringList& arguments, QString* error)
             continue;
         const QString value = *given; // the last one, when an option is given twice
         if (!handler->second(value)) {
-            *error = QStringLiteral("bad value \"%1\" for --%2").arg(value, option.name);
+            *error = CTexts::text("sim.badValue").arg(value, option.name);
             return false;
         }
     }
     if (tcp && !device.isEmpty()) {
-        *error = QStringLiteral("--tcp and --rtu exclude each other");
+        *error = CTexts::text("sim.tcpOrRtu");
         return false;
     }
     // The baud rate also paces a TCP link; parity and stop bits mean nothing there.
     if (device.isEmpty() && serialOnly) {
-        *error = QStringLiteral("--parity and --stop need --rtu");
+        *error = CTexts::text("sim.serialOptions");
         return false;
     }
     return true;

@@ -1,6 +1,8 @@
 #include "SimulatedDrive.h"
 
 #include "ModbusException.h"
+
+#include "texts/Texts.h"
 #include "model/ApModel.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -26,12 +28,12 @@ std::unique_ptr<CSimulatedDrive> CSimulatedDrive::create(const QString& family,
             name = known;
     }
     if (name.isEmpty()) {
-        *error = QStringLiteral("unknown drive family \"%1\"").arg(family);
+        *error = CTexts::text("sim.unknownFamily").arg(family);
         return nullptr;
     }
     const QString path = CDriveDatabase::locate(name, folder);
     if (path.isEmpty()) {
-        *error = QStringLiteral("no drive database found for the %1 family").arg(name);
+        *error = CTexts::text("sim.noDatabase").arg(name);
         return nullptr;
     }
     auto database = std::make_unique<CDriveDatabase>();
@@ -83,7 +85,7 @@ bool CSimulatedDrive::loadProgram(const QString& path, QString* error)
     static const QRegularExpression kSetName(QStringLiteral("^[A-Za-z]+(\\d+)"));
     const QRegularExpressionMatch match = kSetName.match(root->GetName());
     if (match.hasMatch() && match.captured(1).toInt() != m_database->modelNumber) {
-        *error = QStringLiteral("%1: the program is for model %2, this drive is model %3 (%4)")
+        *error = CTexts::text("sim.otherModel")
                      .arg(path, match.captured(1))
                      .arg(m_database->modelNumber)
                      .arg(m_database->driveName);
@@ -110,7 +112,7 @@ bool CSimulatedDrive::loadProgram(const QString& path, QString* error)
         }
         const CParameterSpec* spec = m_store.spec(r);
         if (!CRegisterStore::accepts(*spec, value) && !spec->isReadOnly()) {
-            *error = QStringLiteral("%1: parameter %2.%3 cannot take the value %4")
+            *error = CTexts::text("sim.valueRefused")
                          .arg(path)
                          .arg(spec->group)
                          .arg(spec->index, 2, 10, QLatin1Char('0'))

@@ -1,6 +1,7 @@
 #include "TcpLink.h"
 
 #include "SimOptions.h"
+#include "texts/Texts.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -38,7 +39,7 @@ bool CTcpLink::listen(QString* error)
     addrinfo* found = nullptr;
     const QByteArray host = m_host.toUtf8();
     if (getaddrinfo(host.constData(), nullptr, &hints, &found) != 0 || !found) {
-        *error = QStringLiteral("cannot resolve the host \"%1\"").arg(m_host);
+        *error = CTexts::text("sim.unknownHost").arg(m_host);
         return false;
     }
     sockaddr_in address{};
@@ -54,13 +55,12 @@ bool CTcpLink::listen(QString* error)
         ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 16) != 0) {
         const int code = errno;
-        *error = QStringLiteral("cannot listen on %1:%2: %3")
+        *error = CTexts::text("sim.cannotListen")
                      .arg(m_host)
                      .arg(m_requestedPort)
-                     .arg(QString::fromLocal8Bit(std::strerror(code)));
+                     .arg(CTexts::systemError(code));
         if (code == EACCES && m_requestedPort < 1024)
-            *error += QStringLiteral(" (ports below 1024 need privileges; name another port "
-                                     "with --tcp HOST:PORT, or port 0 for a free one)");
+            *error += CTexts::text("sim.privilegedPort");
         if (m_listener >= 0)
             ::close(m_listener);
         m_listener = -1;

@@ -80,6 +80,11 @@ int main(int argc, char* argv[])
     COutputFile::failWritesPastSizeLimit();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
+    // What the simulator reports is in the configured language; --help stays English.
+    CConfiguration configuration(DataFolders::programPath(),
+                                 CConfiguration::Defaults::KeptInMemory);
+    configuration.ReadFile(nullptr);
+    CTexts::setLanguage(configuration.GetLanguageIndex());
     CSimOptions options;
     QString error;
     if (!options.parse(application.arguments().mid(1), &error)) {
@@ -97,7 +102,7 @@ int main(int argc, char* argv[])
     if (options.verbose)
         QuillonLogging::setVerbose();
     if (!options.device.isEmpty() && !CRtuLink::isSupportedBaud(options.baud)) {
-        fail(QStringLiteral("baud rate %1 is not one a serial device takes (1200 … 230400)")
+        fail(CTexts::text("sim.baudRange")
                  .arg(options.baud));
         return 2;
     }

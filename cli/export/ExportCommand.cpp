@@ -4,6 +4,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliContext.h"
 #include "cli/DescriptionOptions.h"
+#include "texts/Texts.h"
 
 #include "diagram/DiagramRenderer.h"
 #include "diagram/QuillonView.h"
@@ -64,7 +65,7 @@ bool writeSvg(const CDiagramRenderer& renderer, QIODevice* device)
 int runExport(CCliContext& context)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return context.fail(QStringLiteral("export needs the widget application"));
+        return context.fail(CTexts::text("export.needsWidgets"));
     bool missingValue = false;
     CDescriptionOptions descriptionOptions(context, &missingValue);
     if (missingValue || context.arguments().size() != 2)
@@ -76,7 +77,7 @@ int runExport(CCliContext& context)
     if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf") &&
         suffix != QLatin1String("svg"))
         return context.fail(
-            QStringLiteral("%1: the picture is written as .png, .pdf or .svg").arg(output));
+            CTexts::text("export.formats").arg(output));
 
     // The picture goes to a file beside the target, which it replaces only when it is whole.
     QString error;
@@ -149,6 +150,8 @@ int runExport(CCliContext& context)
 int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     CCliContext context(arguments, out, err);
+    // What the program reports is in the configured language; its --help stays English.
+    CCliContext::useConfiguredLanguage();
     // The options of quillon-cli's export, and the program's own --version.
     const CCommandOptions options = joinOptions(
         {findCliCommand(QStringLiteral("export"))->options, {{"version", nullptr, "", "v"}}});
@@ -156,10 +159,12 @@ int runExportProgram(const QStringList& arguments, QTextStream& out, QTextStream
     if (!context.parseOptions(options, &error))
         return context.fail(error + QStringLiteral("; ") + commandUsage(QStringLiteral("export")));
     if (context.takeFlag(QStringLiteral("--help"))) {
+        // texts: English on purpose
         out << commandUsage(QStringLiteral("export")) << '\n'
             << "quillon-export FILE.ap OUT.png|OUT.pdf|OUT.svg [--description FILE] "
                "[--language 0|1] is the same command on its own.\n"
             << "Exit codes: 0 the picture was written, 2 a refused input or usage.\n";
+        // texts: end
         return CCliContext::Success;
     }
     if (context.takeFlag(QStringLiteral("--version"))) {

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 // Q_INIT_RESOURCE declares the compiled-in files' function in the namespace it is used in: it
@@ -90,6 +92,28 @@ QString CTexts::string(int id)
     if (it != strings.constEnd())
         return it.value();
     return QStringLiteral("[missing text %1]").arg(id);
+}
+
+QString CTexts::systemError(int code)
+{
+    struct
+    {
+        int code;
+        const char* key;
+    } const kKnown[] = {
+        {ENOENT, "system.noSuchFile"},     {EACCES, "system.permissionDenied"},
+        {EPERM, "system.notPermitted"},    {EISDIR, "system.isAFolder"},
+        {ENOTDIR, "system.notAFolder"},    {ENOSPC, "system.diskFull"},
+        {EROFS, "system.readOnlyFileSystem"}, {EEXIST, "system.exists"},
+        {EIO, "system.ioError"},           {EBUSY, "system.busy"},
+        {ENXIO, "system.noSuchDevice"},    {ENODEV, "system.noSuchDevice"},
+        {ECONNREFUSED, "system.connectionRefused"}, {EADDRINUSE, "system.addressInUse"},
+        {ETIMEDOUT, "system.timedOut"},    {EFBIG, "system.fileTooLarge"},
+    };
+    for (const auto& known : kKnown)
+        if (known.code == code)
+            return text(known.key);
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 QStringList CTexts::keys(int language)

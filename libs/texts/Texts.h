@@ -29,6 +29,10 @@ public:
     // The numbered string in the current language.
     static QString string(int id);
 
+    // The reason of a failed system call (errno) in the current language: the common ones from
+    // the language files, any other as the C library words it.
+    static QString systemError(int code);
+
     // Every message key of a language, for the tests that keep the files complete.
     static QStringList keys(int language);
 };

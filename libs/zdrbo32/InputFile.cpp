@@ -1,5 +1,6 @@
 #include "InputFile.h"
 
+#include "texts/Texts.h"
 #include "LibraryMessages.h"
 
 #include <QFile>
@@ -15,11 +16,6 @@
 namespace {
 
 using M = CLibraryMessages;
-
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // Closes the descriptor on every way out.
 class CDescriptor
@@ -49,12 +45,12 @@ bool CInputFile::read(const QString& path, QByteArray* bytes, QString* error)
     const QByteArray name = QFile::encodeName(path);
     CDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
-        *error = M::text(M::FileOpenFailed).arg(path, systemError(errno));
+        *error = M::text(M::FileOpenFailed).arg(path, CTexts::systemError(errno));
         return false;
     }
     struct stat info = {};
     if (::fstat(fd.get(), &info) != 0) {
-        *error = M::text(M::FileOpenFailed).arg(path, systemError(errno));
+        *error = M::text(M::FileOpenFailed).arg(path, CTexts::systemError(errno));
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -81,7 +77,7 @@ bool CInputFile::read(const QString& path, QByteArray* bytes, QString* error)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            *error = M::text(M::FileReadFailed).arg(path, systemError(errno));
+            *error = M::text(M::FileReadFailed).arg(path, CTexts::systemError(errno));
             return false;
         }
         if (got == 0)

@@ -2,6 +2,8 @@
 
 #include "LibraryMessages.h"
 
+#include "texts/Texts.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -93,7 +95,7 @@ bool COutputFile::syncFolderOf(const QString& path, QString* error)
     if (fd >= 0)
         ::close(fd);
     if (rc != 0)
-        *error = QString::fromLocal8Bit(std::strerror(code));
+        *error = CTexts::systemError(code);
     return rc == 0;
 }
 

@@ -27,9 +27,16 @@ inline const QSet<QString>& list()
 inline QStringList in(const QString& text)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    // Option names of a synopsis (--before, -h) are syntax, not English.
+    static const QRegularExpression option(QStringLiteral("(^|[\\s\\[(|])--?[A-Za-z][A-Za-z-]*"));
+    const QString prose = QString(text).replace(option, QStringLiteral(" "));
     QStringList found;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        const QString w = it.next().captured().toLower();
+    for (auto it = word.globalMatch(prose); it.hasNext();) {
+        const QString captured = it.next().captured();
+        // A word in capitals is a placeholder of a synopsis (FILE, VALUE), not English.
+        if (captured.size() > 1 && captured == captured.toUpper())
+            continue;
+        const QString w = captured.toLower();
         if (list().contains(w) && !found.contains(w))
             found << w;
     }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral(QUILLON_SOURCE_DIR);
@@ -66,13 +68,14 @@ QString readSource(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    bool exempt = false;
+    // Regions may nest: an inner end does not end the outer one.
+    int depth = 0;
     for (QString& line : lines) {
         if (line.contains(QLatin1String("texts: English on purpose")))
-            exempt = true;
+            ++depth;
         else if (line.contains(QLatin1String("texts: end")))
-            exempt = false;
-        else if (exempt)
+            depth = std::max(0, depth - 1);
+        else if (depth > 0)
             line.clear();
     }
     return lines.join(QLatin1Char('\n'));
