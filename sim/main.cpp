@@ -1,5 +1,6 @@
 // quillon-sim: the simulated drive as a program (see sim/README.md).
 #include "ConsoleCommands.h"
+#include "texts/Texts.h"
 #include "RtuLink.h"
 #include "ServerLoop.h"
 #include "SimOptions.h"
