@@ -1,6 +1,5 @@
 // quillon-sim: the simulated drive as a program (see sim/README.md).
 #include "ConsoleCommands.h"
-#include "texts/Texts.h"
 #include "RtuLink.h"
 #include "ServerLoop.h"
 #include "SimOptions.h"
@@ -8,7 +7,10 @@
 #include "TcpLink.h"
 #include "zdrcom32/Logging.h"
 
+#include "model/Configuration.h"
+#include "texts/Texts.h"
 #include "zdrbo32/BusTraceFile.h"
+#include "zdrbo32/DataFolders.h"
 #include "zdrbo32/OutputFile.h"
 
 #include <QCoreApplication>
