@@ -282,8 +282,9 @@ int runCli(const QStringList& arguments, QTextStream& out, QTextStream& err)
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 
     CCliContext context(QStringList(), out, err);
-    if (!parser.parse(QStringList{QStringLiteral("quillon-cli")} + arguments))
-        return context.fail(parser.errorText() + QStringLiteral(" (quillon-cli --help)"));
+    if (!parser.parse(QStringList{QStringLiteral("quillon-cli")} + arguments)) {
+        return context.fail(parseErrorText(parser) + QStringLiteral(" (quillon-cli --help)"));
+    }
     if (parser.isSet(help)) {
         out << cliHelpText();
         return CCliContext::Success;

@@ -78,12 +78,7 @@ bool parseCommandArguments(const CCommandOptions& options, const QStringList& ar
     for (int i = 0; i < arguments.size(); ++i)
         words << (isNegativeNumber(arguments[i]) ? held(i) : arguments[i]);
     if (!parser.parse(words)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        *error = unknown.isEmpty() ? parser.errorText()
-                                   : CTexts::text("options.unknown")
-                                         .arg((unknown.first().size() == 1 ? QStringLiteral("-")
-                                                                           : QStringLiteral("--")) +
-                                              unknown.first());
+        *error = parseErrorText(parser);
         return false;
     }
     parsed->positional.clear();
@@ -101,6 +96,15 @@ bool parseCommandArguments(const CCommandOptions& options, const QStringList& ar
         parsed->options.insert(QStringLiteral("--") + name, value);
     }
     return true;
+}
+
+QString parseErrorText(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    const QString dashes = unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+    return CTexts::text("options.unknown").arg(dashes + unknown.first());
 }
 
 QString wrappedText(const QString& text, int first, int next)

@@ -7,9 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
-// One option of a command of the tools (quillon-cli, quillon-sim): "--name VALUE" when valueName is
-// given, else the flag
-// "--name". Both "--name VALUE" and "--name=VALUE" are taken.
+class QCommandLineParser;
+
+// One option of a command of the tools (quillon-cli, quillon-sim): "--name VALUE" when
+// valueName is given, else the flag "--name". Both "--name VALUE" and "--name=VALUE" are taken.
 struct CCommandOption
 {
     const char* name;                ///< without the dashes: "device"
@@ -38,6 +39,10 @@ struct CParsedArguments
 // option without its value, or a value given to a flag.
 bool parseCommandArguments(const CCommandOptions& options, const QStringList& arguments,
                            CParsedArguments* parsed, QString* error);
+
+// Why Qt's parser refused the arguments, in the tools' words: an unknown option named as such
+// ("unknown option \"--x\""), else Qt's own text.
+QString parseErrorText(const QCommandLineParser& parser);
 
 // The help's list of options: one line an option ("  --timeout MS  ..."), descriptions
 // aligned and wrapped at 80 characters.
