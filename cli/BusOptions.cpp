@@ -5,10 +5,10 @@
 #include "model/Configuration.h"
 #include "texts/Texts.h"
 
+#include "texts/Texts.h"
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/Target.h"
 #include "zdrcom32/CommunicationFacade.h"
-
 
 namespace {
 // Whether text is one to `most` ASCII digits; checked by hand, since a regular expression
@@ -35,6 +35,8 @@ const CCommandOptions& CBusOptions::options()
         {"baud", "N", "The serial line's baud rate."},
         {"timeout", "MS", "How long each request waits for its answer: 1 to 60000 ms."},
         {"retries", "N", "How often an unanswered request is sent again: 0 to 20."},
+        {"trace", "FILE",
+         "Writes every frame on the bus to FILE as CSV, in the bus monitor's columns."},
     };
     return table;
 }
@@ -128,5 +130,10 @@ bool CBusOptions::take(CCliContext& context)
         return false;
     if (given)
         m_settings.SetRetries(quint16(number));
+    if (context.takeOption(QStringLiteral("--trace"), &m_traceFile, &missing) &&
+        m_traceFile.isEmpty()) {
+        context.fail(CTexts::text("cli.traceNeedsFile"));
+        return false;
+    }
     return true;
 }

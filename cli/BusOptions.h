@@ -33,6 +33,8 @@ public:
     bool take(CCliContext& context);
 
     const CBusSettings& settings() const { return m_settings; }
+    // --trace FILE: where every frame goes; empty without the option.
+    const QString& traceFile() const { return m_traceFile; }
 
 private:
     bool takeNumber(CCliContext& context, const QString& name, int minimum, int maximum,
@@ -40,4 +42,5 @@ private:
     static bool parseNodeRange(const QString& text, int* first, int* last);
 
     CBusSettings m_settings;
+    QString m_traceFile;
 };

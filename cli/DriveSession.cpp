@@ -10,6 +10,7 @@
 
 #include "texts/Texts.h"
 #include "zdrbo32/BusScan.h"
+#include "zdrbo32/BusTraceFile.h"
 #include "zdrbo32/DriveBuilder.h"
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/OnlineTarget.h"
@@ -23,6 +24,12 @@ CDriveSession::~CDriveSession()
 {
     m_target.reset();
     CCommunicationFacade::DeInit();
+    if (m_trace) {
+        CCommunicationFacade::SetFrameSink(nullptr);
+        QString error;
+        if (!m_trace->finish(&error))
+            m_context.warn(error);
+    }
 }
 
 bool CDriveSession::takeOptions()
@@ -33,6 +40,15 @@ bool CDriveSession::takeOptions()
     if (!checkBusDevice(m_options.settings(), &error)) {
         m_context.fail(error);
         return false;
+    }
+    if (!m_options.traceFile().isEmpty()) {
+        auto trace = std::make_shared<CBusTraceFile>(m_options.traceFile());
+        if (!trace->open(&error)) {
+            m_context.fail(error);
+            return false;
+        }
+        m_trace = trace;
+        CCommunicationFacade::SetFrameSink(trace);
     }
     return true;
 }
@@ -59,11 +75,9 @@ bool CDriveSession::connectWith(const CBusSettings& settings, bool report)
     CScanWatch watch;
     if (m_scanProgress && report)
         watch.atNode = [this](int node, int position, int count) {
-            m_context.err() << CTexts::text("online.scanningNode")
-                                   .arg(node)
-                                   .arg(position)
-                                   .arg(count)
-                            << Qt::endl;
+            m_context.err()
+                << CTexts::text("online.scanningNode").arg(node).arg(position).arg(count)
+                << Qt::endl;
         };
     std::unique_ptr<CTarget> target =
         CTargetDirector::ConnectDrive(m_context.workingDirectory(), &settings, &error, &watch);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CBusTraceFile;
 class CCliContext;
 
 class CDriveInfo;
@@ -59,12 +60,12 @@ public:
     static QString takeErrors();
 
 private:
-
     bool connectWith(const CBusSettings& settings, bool report);
 
     CCliContext& m_context;
     CBusOptions m_options;
     std::unique_ptr<COnlineTarget> m_target;
+    std::shared_ptr<CBusTraceFile> m_trace; // --trace: every frame of the session's port
     bool m_scanProgress = false;
     CCliLink m_link;
 };

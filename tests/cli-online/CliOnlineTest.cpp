@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <list>
@@ -770,4 +773,43 @@ TEST_F(CliOnlineTest, EditsOnAProtectedDriveGiveTheDrivesReason)
             << r.describe();
     }
     EXPECT_EQ(cli(QStringList{"program", "--online"} + bus(sim)).out, before);
+}
+
+// --trace on both sides of one upload from a drive that spoils every third answer: the tool's
+// frames and the drive's agree on every request and on the spoiled answers; a trace target
+// that is not a regular file is refused before the bus is used.
+TEST_F(CliOnlineTest, TracesOfToolAndDriveAgreeOnEveryFrame)
+{
+    const QString driveTrace = path("drive.csv");
+    CSimProcess& sim = startSim({"--corrupt-every", "3", "--trace", driveTrace});
+    const QString toolTrace = path("tool.csv");
+    const CCliResult upload =
+        cli(QStringList{"upload"} + bus(sim) +
+            QStringList{"--retries", "2", "--trace=" + toolTrace, path("up.ap")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.describe();
+    sim.stop();
+    auto rows = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    };
+    const QStringList tool = rows(toolTrace);
+    const QStringList drive = rows(driveTrace);
+    const QString header = "time,direction,node,function,address,count,bytes,status,response_ms";
+    ASSERT_FALSE(tool.isEmpty());
+    ASSERT_FALSE(drive.isEmpty());
+    EXPECT_EQ(tool.first(), header);
+    EXPECT_EQ(drive.first(), header);
+    const QStringList toolRequests = tool.filter(",request,");
+    EXPECT_GT(toolRequests.size(), 19); // every group once, and the spoiled ones again
+    EXPECT_EQ(toolRequests.size(), drive.filter(",request,").size());
+    EXPECT_GT(tool.filter(QRegularExpression(",request,.*,bad-answer,")).size(), 0);
+    EXPECT_EQ(tool.filter(QRegularExpression(",request,.*,bad-answer,")).size(),
+              drive.filter(QRegularExpression(",request,.*,bad-answer,")).size());
+
+    ASSERT_EQ(::mkfifo(path("fifo").toLocal8Bit().constData(), 0600), 0);
+    const CCliResult refused = cli(QStringList{"get", "--online"} + bus(sim) +
+                                   QStringList{"--trace", path("fifo"), "8401"});
+    EXPECT_EQ(refused.exitCode, 2) << refused.describe();
+    EXPECT_TRUE(refused.err.contains("fifo")) << refused.describe();
 }
