@@ -73,7 +73,11 @@ void CBusMonitorTest::countsWhatTheDriveAnswersAndSavesItAsCsv()
     QTRY_VERIFY(app().document()->onlineFlag());
     frame()->show();
 
+    // The bus is quiet (no polling, no monitoring) whenever the port's count is taken, so that
+    // no request is under way, counted by the port but not yet told to the window.
+    frame()->beginBusJob();
     const quint64 before = requestsSent();
+    frame()->endBusJob();
     frame()->runCommand(CMainFrame::DriveBusMonitor);
     CBusMonitorWindow* window = frame()->busMonitor();
     QVERIFY(window->isVisible());
@@ -86,8 +90,10 @@ void CBusMonitorTest::countsWhatTheDriveAnswersAndSavesItAsCsv()
     QDir().mkpath(QStringLiteral(QUILLON_SHOTS_DIR));
     QVERIFY(window->grab().save(QStringLiteral(QUILLON_SHOTS_DIR "/bus-monitor-%1.png")
                                     .arg(language.left(6))));
-    window->close();
+    frame()->beginBusJob();
     const quint64 sent = requestsSent() - before;
+    window->close();
+    frame()->endBusJob();
     // Closed, the port tells nobody: the count stays where it was.
     const CBusFrameModel* model = window->model();
     const int rows = model->rowCount();
