@@ -9,6 +9,7 @@
 #include "zdrbo32/DataFolders.h"
 #include "zdrbo32/Target.h"
 #include "zdrcom32/CommunicationFacade.h"
+#include "zdrcom32/ModbusPort.h"
 
 namespace {
 // Whether text is one to `most` ASCII digits; checked by hand, since a regular expression
@@ -51,7 +52,8 @@ QString CBusOptions::synopsis()
     return parts.join(QLatin1Char(' '));
 }
 
-bool CBusOptions::parseNodeRange(const QString& text, int* first, int* last)
+bool CBusOptions::parseNodeRange(const QString& text, int lowest, int highest, int* first,
+                                 int* last)
 {
     const qsizetype dash = text.indexOf(QLatin1Char('-'));
     const QStringView from = dash < 0 ? QStringView(text) : QStringView(text).left(dash);
@@ -60,7 +62,7 @@ bool CBusOptions::parseNodeRange(const QString& text, int* first, int* last)
         return false;
     *first = from.toInt();
     *last = to.toInt();
-    return *first >= 1 && *first <= *last && *last <= kMaxNode;
+    return *first >= lowest && *first <= *last && *last <= highest;
 }
 
 bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int minimum, int maximum,
@@ -107,9 +109,16 @@ bool CBusOptions::take(CCliContext& context)
     if (context.takeOption(QStringLiteral("--node-range"), &range, &missing)) {
         int first = 0;
         int last = 0;
-        if (!parseNodeRange(range, &first, &last)) {
+        // The device (given before, or configured) tells what a node is: a serial address or
+        // a TCP unit id.
+        const CPortParameters::Transport transport =
+            CPortParameters::transportOf(m_settings.ResolvedDevice());
+        const int lowest = CModbusPort::lowestNode(transport);
+        const int highest = CModbusPort::highestNode(transport);
+        if (!parseNodeRange(range, lowest, highest, &first, &last)) {
             context.fail(CTexts::text("cli.nodeRange")
-                             .arg(kMaxNode)
+                             .arg(lowest)
+                             .arg(highest)
                              .arg(range));
             return false;
         }

@@ -16,7 +16,9 @@ class CCliContext;
 class CBusOptions
 {
 public:
+    // The highest node a range may name: a serial line's address, or a TCP unit id.
     static constexpr int kMaxNode = 247;
+    static constexpr int kMaxUnitId = 255;
     static constexpr int kMaxTimeOutMs = 60000;
     static constexpr int kMaxRetries = 20;
     static constexpr int kMaxBaud = 4000000;
@@ -39,7 +41,8 @@ public:
 private:
     bool takeNumber(CCliContext& context, const QString& name, int minimum, int maximum,
                     int* number, bool* given);
-    static bool parseNodeRange(const QString& text, int* first, int* last);
+    static bool parseNodeRange(const QString& text, int lowest, int highest, int* first,
+                               int* last);
 
     CBusSettings m_settings;
     QString m_traceFile;

@@ -13,6 +13,7 @@
 
 #include "zdrbo32/DriveDatabase.h"
 #include "zdrbo32/ErrorStorage.h"
+#include "zdrbo32/OnlineMessages.h"
 #include "zdrbo32/OnlineTarget.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
@@ -126,6 +127,11 @@ int runScan(CCliContext& context)
     out << "model code\t" << info->GetModelCode() << '\n';
     out << "firmware\t" << info->GetFirmware() << '\n';
     out << "name\t" << info->GetName() << '\n';
+    out << "identification\t"
+        << COnlineMessages::text(info->IsIdentifiedByRegisters()
+                                     ? COnlineMessages::IdentifiedByRegisters
+                                     : COnlineMessages::IdentifiedByServerId)
+        << '\n';
     return CCliContext::Success;
 }
 

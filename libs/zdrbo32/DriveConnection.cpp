@@ -150,17 +150,17 @@ bool CDriveConnection::write(const std::map<int, quint16>& values,
 QString CDriveConnection::errorText(int r, const CBusError& error, bool writing) const
 {
     QString reason = error.text;
-    // The drive answers a value it refuses in its present state with exception 4; the rules of
-    // the parameter's owner tell which state that was.
+    // Exception 4 means a server device failure; the drive answers it for a value it refuses in
+    // its present state, and the rules of the parameter's owner tell which state that was. When
+    // they find none, the standard meaning stands.
     if (writing && error.kind == CBusError::Exception && error.exceptionCode == 4) {
-        reason = CBusMessages::exceptionText(3);
         const CWriteRules& rules = m_rules ? *m_rules : CWriteRules::none();
         const QString why = rules.stateRefusal(r, [this](int reg, quint16* value) {
             return m_database->find(reg) &&
                    m_port->readRegisters(m_node, reg, 1, value, nullptr);
         });
         if (!why.isEmpty())
-            reason += QStringLiteral(" (%1)").arg(why);
+            reason = CBusMessages::text(CBusMessages::RefusedInState).arg(why);
     }
     return COnlineMessages::text(COnlineMessages::ParameterError)
         .arg(COnlineMessages::registerText(r), reason);

@@ -28,3 +28,16 @@ bool CDriveIdentity::parse(const QByteArray& data, int node, CDriveIdentity* out
     *out = id;
     return true;
 }
+
+CDriveIdentity CDriveIdentity::fromRegisters(const quint16* words, int node)
+{
+    CDriveIdentity id;
+    id.source = Registers;
+    id.node = node;
+    id.kind = words[0];
+    id.modelCode = words[1];
+    id.modelNumber = words[2];
+    id.firmwareMajor = words[3];
+    id.firmwareMinor = words[4];
+    return id;
+}

@@ -8,6 +8,19 @@
 // [model number hi][lo][firmware major][firmware minor][name as ASCII, the rest].
 struct CDriveIdentity
 {
+    // Where the identification came from: the answer to report server id, or, from a device
+    // that refuses that function, its identification registers 90.01 … 90.05.
+    enum Source
+    {
+        ServerId,
+        Registers
+    };
+    // The identification registers read as one range: drive kind, model code, model number,
+    // firmware major and minor.
+    static constexpr int kFirstRegister = 9001;
+    static constexpr int kRegisterCount = 5;
+
+    Source source = ServerId;
     int node = 0;
     int kind = 0; // 2 = DC drive
     bool running = false;
@@ -24,4 +37,6 @@ struct CDriveIdentity
 
     // False with a text in *error when the answer is too short to hold the fixed fields.
     static bool parse(const QByteArray& data, int node, CDriveIdentity* out, QString* error);
+    // From the identification registers (kRegisterCount words); the name is not among them.
+    static CDriveIdentity fromRegisters(const quint16* words, int node);
 };

@@ -16,6 +16,10 @@ public:
     int GetModelNumber() const { return m_modelNumber; }
     QString GetFirmware() const { return m_firmware; }
     QString GetName() const { return m_name; }
+    // A drive that refused report server id was identified from its identification registers;
+    // its name is then its drive database's.
+    bool IsIdentifiedByRegisters() const { return m_byRegisters; }
+    void SetIdentifiedByRegisters(bool byRegisters) { m_byRegisters = byRegisters; }
 
 private:
     int m_kind = 0;
@@ -23,4 +27,5 @@ private:
     int m_modelNumber = 0;
     QString m_firmware;
     QString m_name;
+    bool m_byRegisters = false;
 };

@@ -18,6 +18,12 @@ const char* const kKeys[] = {
     "online.noStatusWord",
     "online.noSettings",
     "online.driveTitle",
+    "online.noDriveFound",
+    "online.refusedIdentification",
+    "online.refusedIdentificationAlike",
+    "online.refusedServerId",
+    "online.identifiedByRegisters",
+    "online.identifiedByServerId",
 };
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == COnlineMessages::TextCount,
               "one key for every message");

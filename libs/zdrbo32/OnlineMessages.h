@@ -11,7 +11,7 @@ public:
     {
         NoDriveAnswered, // %1 device, %2 first node, %3 last node
         UnusableAnswers, // %1 node, %2 device, %3 the bus library's reason
-        BadNodeRange,    // %1 first node, %2 last node
+        BadNodeRange,    // %1 first node, %2 last node, %3 … %4 the nodes the link can address
         ShortIdentity,   // %1 node, %2 bytes
         UnknownFamily,   // %1 node, %2 model code, %3 name
         NoDatabase,      // %1 family
@@ -21,6 +21,12 @@ public:
         NoStatusWord,
         NoSettings,
         DriveTitle, // %1 drive name, %2 node
+        NoDriveFound, // %1 device, %2 first node, %3 last node, %4 what the devices answered
+        RefusedIdentification, // %1 node, %2 answer to report server id, %3 to reading 90.01
+        RefusedIdentificationAlike, // %1 node, %2 the answer to both
+        RefusedServerId, // %1 node, %2 answer to report server id, %3 what reading 90.01 gave
+        IdentifiedByRegisters,
+        IdentifiedByServerId,
         TextCount
     };
 

@@ -81,10 +81,17 @@ bool CTargetDirector::constructFamily(int kind, int wanted, bool byIdentity, boo
         }
         if (!sameDrive(*database, kind, wanted))
             continue;
-        const CDriveInfo info =
+        CDriveInfo info =
             m_scanned ? m_scannedInfo
                       : CDriveInfo(database->kind, database->modelCode, database->modelNumber,
                                    database->firmware, database->driveName);
+        // The identification registers hold no name: the database's is the drive's.
+        if (info.GetName().isEmpty()) {
+            const bool byRegisters = info.IsIdentifiedByRegisters();
+            info = CDriveInfo(info.GetType(), info.GetModelCode(), info.GetModelNumber(),
+                              info.GetFirmware(), database->driveName);
+            info.SetIdentifiedByRegisters(byRegisters);
+        }
         QString setName = m_builder->name();
         if (setName.isEmpty())
             setName = QStringLiteral("%1%2 %3")

@@ -49,6 +49,7 @@ bool CTargetDirector::ScanBus()
         return fail(error);
     m_scannedInfo =
         CDriveInfo(found.kind, found.modelCode, found.modelNumber, found.firmware(), found.name);
+    m_scannedInfo.SetIdentifiedByRegisters(found.source == CDriveIdentity::Registers);
     m_scannedNode = found.node;
     m_scanned = true;
     return true;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-// The requests sent on a serial line whose answers may still arrive, oldest first.
+// The requests sent whose answers may still arrive, oldest first.
 //
 // An RTU answer carries no transaction id, and a drive may answer later than any time-out. But
 // a drive answers its requests in the order they came and each at most once. An answer
@@ -23,6 +23,10 @@ public:
     // The request an answer frame (node address, PDU; no CRC) belongs to; that attempt and all
     // older ones of its node are no longer owed. 0 when it fits no owed request.
     quint64 take(const uint8_t* frame, int length);
+    // Over TCP the transaction id (the low 16 bits of the request number) tells whose answer it
+    // is: the owed attempt of that request and node that the answer fits, and only that one, is
+    // no longer owed (a server may drop a request and answer later ones). 0 when none fits.
+    quint64 takeByTransaction(int transaction, const uint8_t* frame, int length);
     // A frame that came spoiled (bad CRC) is still an answer: when it fits the oldest owed
     // request of its node, that request is no longer owed. Any other spoiled frame changes
     // nothing, since its bytes cannot be trusted to tell whose answer it was.

@@ -20,6 +20,10 @@ struct CBusError
     Kind kind = None;
     int exceptionCode = 0;
     QString text;
+    // A node whose answer to an earlier request came late while this transaction waited (its
+    // own node for TooLate, possibly another one for NoAnswer); -1 when none came (0 is a TCP
+    // unit id).
+    int lateNode = -1;
 
     // No answer that could be used came, for whichever reason: the link is of no use now.
     bool isNoAnswer() const { return kind == NoAnswer || kind == Corrupted || kind == TooLate; }

@@ -13,6 +13,8 @@ const char* const kKeys[] = {
     "bus.badParity",      "bus.badStopBits",      "bus.badTimeOut",       "bus.noSimStarter",
     "bus.simStartFailed", "bus.unknownException", "bus.badRequest",       "bus.badNode",
     "bus.tooLate",
+    "bus.noAnswerOtherLate",
+    "bus.refusedInState",
 };
 static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == CBusMessages::TextCount,
               "one key for every message");
@@ -26,12 +28,26 @@ QString CBusMessages::text(Text id)
     return CTexts::text(kKeys[id]);
 }
 
+namespace {
+// Codes 1 … 11 are the protocol's, except 9, which it does not define.
+bool isDefinedException(int code)
+{
+    return code >= 1 && code <= 11 && code != 9;
+}
+} // namespace
+
 QString CBusMessages::exceptionText(int code)
 {
-    // Codes 1 … 11 are the protocol's, except 9, which it does not define.
-    if (code <= 0 || code > 11 || code == 9)
+    if (!isDefinedException(code))
         return text(UnknownException).arg(code);
     return CTexts::text(QStringLiteral("bus.exception%1").arg(code), CTexts::language());
+}
+
+QString CBusMessages::exceptionName(int code)
+{
+    if (!isDefinedException(code))
+        return QString::number(code);
+    return CTexts::text(QStringLiteral("bus.exceptionName%1").arg(code), CTexts::language());
 }
 
 void CBusMessages::setLanguage(int language)

@@ -32,14 +32,19 @@ public:
         BadRequest,       // %1 register count, %2 first address
         BadNode,          // %1 node
         TooLate,          // %1 node, %2 time-out in ms
+        NoAnswerOtherLate, // %1 node, %2 time-out in ms, %3 the node that answered late
+        RefusedInState,    // %1 why the drive refused the value in its present state
         TextCount
     };
 
     // The text in the current language.
     static QString text(Text id);
     // The readable text of a Modbus exception code (1 illegal function, 2 illegal data address,
-    // 3 illegal data value, 4 server failure, 6 busy …) in the current language.
+    // 3 illegal data value, 4 server device failure, 6 server busy …) in the current language,
+    // naming the code and its standard meaning.
     static QString exceptionText(int code);
+    // The standard name alone ("illegal function"); the code as a number when it has none.
+    static QString exceptionName(int code);
 
     // 0 English, 1 German; other values mean English.
     static void setLanguage(int language);

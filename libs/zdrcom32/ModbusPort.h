@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 struct _modbus;
 
@@ -21,15 +22,21 @@ struct _modbus;
 //
 // A transaction is tried up to retries + 1 times while no valid answer comes; each attempt
 // waits at most the time-out, and the whole transaction never blocks longer than
-// time-out × (retries + 1). A Modbus exception is an answer, not retried.
+// time-out × (retries + 1). A Modbus exception is an answer and is not asked again, except
+// "server busy" (6), which is asked again after a pause. A node that has never answered on the
+// port and sends not a single byte within the time-out is asked once: retries are for answers
+// that came garbled or late, or for a node known to be there.
 //
-// Over TCP libmodbus matches answers to requests by the transaction id; the port is flushed
-// after connecting and after every error. An RTU answer carries no id, and a drive may answer
-// later than any time-out: every request sent on a serial line stays in a ledger until its
-// answer comes, and an answer is taken for a request only when it is the oldest owed answer it
-// fits (CAnswerLedger). Answers of earlier requests are dropped, so a read returns the values
-// of its own request or fails; when only earlier requests' answers came, the failure says that
-// the drive answers too late. Closing a serial port first collects the answers still owed.
+// libmodbus connects and sets the line up; the frames are the port's own, on both links, so
+// that every answer is matched to its request: over TCP by the transaction id and over a serial
+// line, whose answers carry no id, by CAnswerLedger (an answer belongs to the oldest owed
+// request of its node that it fits). A drive may answer later than any time-out: every request
+// stays owed until its answer comes, and answers of earlier requests are dropped, so a read
+// returns the values of its own request or fails, and the failure names the node whose answer
+// came late. Closing a serial port first collects the answers still owed.
+//
+// A serial master keeps 3.5 character times of silence (1.75 ms above 19200 baud) after the
+// last byte on the line, sent or received, before every request.
 class CModbusPort
 {
 public:
@@ -66,6 +73,16 @@ public:
     // Function 0x11: the data bytes after the byte count of the answer.
     bool reportServerId(int node, QByteArray* data, CBusError* error);
 
+    // Waits up to one time-out for an answer still owed to an earlier request that went
+    // unanswered. The node whose answer came, or -1 when none is owed or none came.
+    int awaitLateAnswer();
+
+    // The nodes a transaction may address: 1 … 247 on a serial line, unit ids 0 … 255 over TCP.
+    static int lowestNode(CPortParameters::Transport transport);
+    static int highestNode(CPortParameters::Transport transport);
+    // The silence kept before a request on a serial line of these parameters.
+    static std::chrono::microseconds frameGap(const CPortParameters& parameters);
+
     // The number of transactions in a row that ended without an answer (any thread); an
     // answered transaction, exceptions included, sets it back to 0.
     int noAnswerRun() const;
@@ -82,23 +99,66 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // One request: its PDU (function code and data), the libmodbus call that makes it over
-    // TCP, and what keeps the answer PDU (function code and data) that a serial line brought.
+    // One request: its PDU (function code and data), and what keeps the answer PDU (function
+    // code and data).
     struct Request
     {
         QByteArray pdu;
-        std::function<int(_modbus*)> call;
         std::function<void(const uint8_t* pdu, int length)> keep;
         int retries = -1; // -1: the port's
-        // Over TCP, for the frame sink: the answer PDU of a call that succeeded.
-        std::function<QByteArray()> answer;
     };
+    // An answer frame as it came: the node (unit id) that sent it and its PDU; over TCP also the
+    // transaction id.
+    struct Frame
+    {
+        int node = 0;
+        const uint8_t* pdu = nullptr;
+        int pduLength = 0;
+        int transaction = -1;
+        // For the frame sink: RTU the whole frame (address, PDU, CRC), TCP unit id and PDU.
+        const uint8_t* bytes = nullptr;
+        int byteLength = 0;
+    };
+    enum class Received
+    {
+        Frame,    // a whole frame whose checks passed
+        Spoiled,  // bytes came that make no frame (CRC, length, a broken stream)
+        TimedOut, // nothing (more) came before the deadline
+        LinkLost
+    };
+    // What the attempts of one transaction saw, for the error text.
+    struct Attempts;
 
     bool transact(int node, const Request& request, CBusError* error);
-    // The attempts of one transaction; true with the answer kept, else false with *error (an
-    // exception answer among them).
-    bool attemptStreamLocked(const Request& request, int node, int retries, CBusError* error);
-    bool attemptSerialLocked(const Request& request, int node, int retries, CBusError* error);
+    bool attemptsLocked(const Request& request, int node, int retries, CBusError* error);
+    // The answer frames until the request's own, up to attemptEnd. True with the answer kept;
+    // false when none came (*seen says what did) or it was an exception (*error, *seen->done).
+    bool awaitAnswerLocked(const Request& request, quint64 id, int node, Clock::time_point end,
+                           Attempts* seen, CBusError* error, CBusFrame::Status* status,
+                           Frame* answer);
+    // *sentBytes: the frame as the frame sink shows it (only while one is set).
+    bool sendLocked(quint64 id, int node, const QByteArray& pdu, int* errorNumber,
+                    QByteArray* sentBytes);
+    // Tells the frame sink of an attempt's end; the answer frame when one came.
+    void traceAttemptLocked(int node, const QByteArray& sentBytes, const QByteArray& pdu,
+                            Clock::time_point sentAt, CBusFrame::Status status, int code,
+                            const Frame* answer);
+    // The owed request a frame answers, no longer owed; 0 when it answers none.
+    quint64 takeOwnerLocked(const Frame& frame);
+    // The next frame before the deadline; *someByte when any byte came.
+    Received receiveLocked(Clock::time_point deadline, Frame* frame, int* errorNumber,
+                           bool* someByte);
+    Received receiveSerialLocked(Clock::time_point deadline, Frame* frame, int* errorNumber,
+                                 bool* someByte);
+    Received receiveStreamLocked(Clock::time_point deadline, Frame* frame, int* errorNumber,
+                                 bool* someByte);
+    // Waits until the descriptor is readable or the deadline; false at the deadline.
+    bool waitReadableLocked(Clock::time_point deadline);
+    // Serial: waits out the silence owed to the line before a frame goes out.
+    void keepSilenceLocked();
+    // TCP: whether the server has closed the connection (as servers do with idle ones).
+    bool peerClosedLocked();
+    void flushLocked();
     // Reconnects a broken link before an attempt; false with *error when that fails.
     bool relinkLocked(QString* error);
     bool connectLocked(QString* error);
@@ -111,17 +171,17 @@ private:
     void setResponseTimeoutLocked(std::chrono::milliseconds wait);
     void notifyNoAnswer();
     QString noAnswerText(int lastErrno, int node) const;
-    void setExceptionError(int errorNumber, CBusError* error) const;
-    // Tells the frame sink of a TCP attempt (the unit id before each PDU).
-    void traceStream(int node, const Request& request, Clock::time_point sentAt,
-                     CBusFrame::Status status, int exceptionCode);
+    static void setExceptionError(int code, CBusError* error);
 
     mutable std::mutex m_mutex;
     CPortParameters m_parameters;
     _modbus* m_context = nullptr;
-    bool m_linkBroken = false; // TCP: reconnect before the next attempt
-    bool m_unflushed = false;  // TCP: an error left bytes that the next request must not see
-    CAnswerLedger m_ledger;    // serial: the answers still owed
+    bool m_linkBroken = false; // reconnect before the next attempt
+    CAnswerLedger m_ledger;    // the answers still owed
+    std::vector<int> m_answered; // nodes that have sent a frame since the link was made
+    QByteArray m_stream;         // TCP: bytes received that make no whole frame yet
+    uint8_t m_frame[300] = {};   // the last frame received
+    Clock::time_point m_lineQuietSince; // serial: when the last byte on the line went
     quint64 m_lastRequest = 0;
     int m_noAnswerRun = 0;
     quint64 m_requestCount = 0;

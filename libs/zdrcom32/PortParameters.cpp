@@ -40,6 +40,16 @@ bool parseTcp(const QString& device, CPortParameters* out)
 
 } // namespace
 
+CPortParameters::Transport CPortParameters::transportOf(const QString& device)
+{
+    const QString name = device.trimmed();
+    if (name.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0)
+        return Sim;
+    if (name.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        return Tcp;
+    return Rtu;
+}
+
 bool CPortParameters::fromSettings(const CBusSettings& settings, CPortParameters* out,
                                    QString* error)
 {
@@ -50,15 +60,13 @@ bool CPortParameters::fromSettings(const CBusSettings& settings, CPortParameters
     p.timeOutMs = int(std::min<quint32>(settings.GetTimeOut(), 3600000));
     p.retries = settings.GetRetries();
 
-    if (p.device.compare(QLatin1String("sim"), Qt::CaseInsensitive) == 0) {
-        p.transport = Sim;
+    p.transport = transportOf(p.device);
+    if (p.transport == Sim) {
         p.host = QStringLiteral("127.0.0.1");
-    } else if (p.device.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) {
-        p.transport = Tcp;
+    } else if (p.transport == Tcp) {
         if (!parseTcp(p.device, &p))
             return fail(error, CBusMessages::text(CBusMessages::BadDevice).arg(p.device));
     } else {
-        p.transport = Rtu;
         if (!p.device.startsWith('/'))
             return fail(error, CBusMessages::text(CBusMessages::BadDevice).arg(p.device));
         p.serialPath = p.device;

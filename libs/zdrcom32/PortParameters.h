@@ -29,6 +29,8 @@ struct CPortParameters
     int timeOutMs = 750; // every attempt of a transaction waits at most this long
     int retries = 0;     // further attempts after the first when no valid answer came
 
+    // The transport a device text names ("sim", "tcp:HOST:PORT", else a serial device).
+    static Transport transportOf(const QString& device);
     // Checks the settings and fills *out. On failure returns false with a text in *error.
     static bool fromSettings(const CBusSettings& settings, CPortParameters* out, QString* error);
     // Whether two parameter sets describe the same link (transport, device, line format),

@@ -111,6 +111,11 @@ TEST_F(CliOnlineTest, ScanReportsTheDriveFoundOrThatNoneAnswered)
          0,
          {"node\t4", "family\tMirelt"}},
         {"node outside the range", {"--node", "4"}, "5-7", 1, {"No drive answered", "5", "7"}},
+        {"unit id 255 of the only drive",
+         {"--node", "3"},
+         "255-255",
+         0,
+         {"node\t255", "family\tTaldor", "identification\treport server id"}},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -220,8 +220,8 @@ TEST_F(FakeDriveTest, OneRefusedRegisterFailsAloneAndNamesItself)
     // The whole range is refused, so each register goes alone: only 85.03 fails.
     const int writesBefore = drive->requests(6);
     EXPECT_FALSE(constants->Write());
-    EXPECT_EQ(parameter(8503)->GetLastError(), "85.03: the drive refused the value");
-    EXPECT_EQ(constants->GetLastError(), "85.03: the drive refused the value");
+    EXPECT_EQ(parameter(8503)->GetLastError(), "85.03: the drive does not accept a value of the request (exception 03, illegal data value)");
+    EXPECT_EQ(constants->GetLastError(), "85.03: the drive does not accept a value of the request (exception 03, illegal data value)");
     EXPECT_EQ(drive->requests(16), 1);
     EXPECT_EQ(drive->requests(6) - writesBefore, int(values.size()));
     EXPECT_EQ(drive->value(8501), 10);
@@ -229,7 +229,7 @@ TEST_F(FakeDriveTest, OneRefusedRegisterFailsAloneAndNamesItself)
 
     // A read the same way.
     EXPECT_FALSE(constants->Read());
-    EXPECT_EQ(parameter(8503)->GetLastError(1), "85.03: the drive refused the value");
+    EXPECT_EQ(parameter(8503)->GetLastError(1), "85.03: the drive does not accept a value of the request (exception 03, illegal data value)");
     EXPECT_TRUE(parameter(8504)->Read());
 }
 

@@ -57,11 +57,16 @@ TEST_F(BusMessagesTest, ExceptionCodesBecomeReadableTexts)
         const char* english;
         const char* german;
     } cases[] = {
-        {1, "illegal function", "unzulässige Funktion"},
-        {2, "illegal data address", "unzulässige Datenadresse"},
-        {3, "the drive refused the value", "der Antrieb hat den Wert abgelehnt"},
-        {4, "server failure", "Gerätefehler"},
-        {6, "busy", "beschäftigt"},
+        {1, "(exception 01, illegal function)", "(Ausnahme 01, unzulässige Funktion)"},
+        {2, "(exception 02, illegal data address)", "(Ausnahme 02, unzulässige Datenadresse)"},
+        {3, "(exception 03, illegal data value)", "(Ausnahme 03, unzulässiger Datenwert)"},
+        {4, "(exception 04, server device failure)", "(Ausnahme 04, Gerätefehler)"},
+        {5, "(exception 05, acknowledge)", "(Ausnahme 05, Bestätigung)"},
+        {6, "(exception 06, server busy)", "(Ausnahme 06, Gerät beschäftigt)"},
+        {7, "(exception 07, negative acknowledge)", "(Ausnahme 07, negative Bestätigung)"},
+        {8, "(exception 08)", "(Ausnahme 08)"},
+        {10, "(exception 0A, gateway path unavailable)", "(Ausnahme 0A, Gateway-Pfad"},
+        {11, "(exception 0B, gateway target device failed to respond)", "(Ausnahme 0B, Gateway-Ziel"},
         {9, "unknown exception code 9", "unbekannten Ausnahmecode 9"},
         {200, "unknown exception code 200", "unbekannten Ausnahmecode 200"},
     };

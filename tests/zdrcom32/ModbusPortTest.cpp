@@ -1,5 +1,8 @@
 #include "SilentListener.h"
 
+#include "support/PtyPair.h"
+#include "support/TestModbusDevice.h"
+
 #include "zdrcom32/BusMessages.h"
 #include "zdrcom32/CommunicationFacade.h"
 #include "zdrcom32/ModbusPort.h"
@@ -14,9 +17,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
+
+CPortParameters serialParameters(const QString& device, int baud, int timeOutMs, int retries)
+{
+    CBusSettings s;
+    s.SetDevice(device);
+    s.SetBaudRate(quint32(baud));
+    s.SetTimeOut(quint32(timeOutMs));
+    s.SetRetries(quint16(retries));
+    CPortParameters p;
+    EXPECT_TRUE(CPortParameters::fromSettings(s, &p, nullptr));
+    return p;
+}
 
 CPortParameters tcpParameters(int port, int timeOutMs, int retries)
 {
@@ -29,30 +45,44 @@ CPortParameters tcpParameters(int port, int timeOutMs, int retries)
     return p;
 }
 
-// Each attempt is a request on the wire; the transaction fails as unanswered only after the
-// last one. How long the attempts take (time-out × (retries + 1)) is measured by
-// bench/port_timing_bench.cpp, not asserted here.
-TEST(ModbusPortTest, UnansweredTransactionsAreTriedRetriesPlusOneTimes)
+// A device that has answered on the link and falls silent is tried retries + 1 times; one never
+// heard that sends not a single byte is asked once. How long the attempts take (time-out ×
+// (retries + 1)) is measured by bench/port_timing_bench.cpp, not asserted here.
+TEST(ModbusPortTest, SilentNodesAreAskedOnceAndKnownOnesRetriesPlusOneTimes)
 {
-    CSilentListener listener;
-    ASSERT_GT(listener.port(), 0);
+    std::atomic<bool> silent{false};
+    CTestModbusDevice device([&](int unit, const QByteArray& pdu) {
+        if (silent || unit != 1)
+            return CTestModbusDevice::Answer{};
+        return CTestModbusDevice::Answer{CTestModbusDevice::readAnswer(pdu, [](int) { return 7; })};
+    });
+    ASSERT_TRUE(device.startTcp());
     const struct
     {
         int timeOutMs;
         int retries;
     } cases[] = {{80, 0}, {60, 2}, {40, 4}};
     for (const auto& c : cases) {
-        CModbusPort port(tcpParameters(listener.port(), c.timeOutMs, c.retries));
+        SCOPED_TRACE(c.retries);
+        silent = false;
+        CModbusPort port(tcpParameters(device.port(), c.timeOutMs, c.retries));
         QString openError;
         ASSERT_TRUE(port.open(&openError)) << openError.toStdString();
         quint16 value = 0;
         CBusError error;
         EXPECT_FALSE(port.readRegisters(3, 8401, 1, &value, &error));
-        EXPECT_EQ(port.requestCount(), quint64(c.retries + 1));
-        EXPECT_EQ(port.noAnswerRun(), 1) << "one transaction, however many attempts";
+        EXPECT_EQ(port.requestCount(), 1u) << "node 3 never answered";
         EXPECT_EQ(error.kind, CBusError::NoAnswer);
         EXPECT_EQ(error.text,
                   QStringLiteral("no answer from node 3 within %1 ms").arg(c.timeOutMs));
+
+        ASSERT_TRUE(port.readRegisters(1, 8401, 1, &value, &error));
+        silent = true;
+        const quint64 before = port.requestCount();
+        EXPECT_FALSE(port.readRegisters(1, 8401, 1, &value, &error));
+        EXPECT_EQ(port.requestCount() - before, quint64(c.retries + 1));
+        EXPECT_EQ(port.noAnswerRun(), 1) << "one transaction, however many attempts";
+        EXPECT_EQ(error.kind, CBusError::NoAnswer);
     }
 }
 
@@ -217,6 +247,230 @@ TEST(CommunicationFacadeTest, SimStarterOncePerInstallSharedPortAndDeInit)
     ASSERT_NE(CCommunicationFacade::OpenPort(sim, &error), nullptr) << error.toStdString();
     EXPECT_EQ(starts, 2);
     CCommunicationFacade::DeInit();
+}
+
+// Answers that come after the time-out over TCP: one within the retries is the answer of its
+// own request (its transaction id says so); one later than all attempts fails as late, never as
+// corrupted, and the values of a later read are its own.
+TEST(ModbusPortTest, LateTcpAnswersAreMatchedByTransactionAndCalledLate)
+{
+    std::atomic<int> delayMs{0};
+    CTestModbusDevice device([&](int, const QByteArray& pdu) {
+        return CTestModbusDevice::Answer{
+            CTestModbusDevice::readAnswer(pdu, [](int r) { return r - 8500; }),
+            std::chrono::milliseconds(delayMs.load())};
+    });
+    ASSERT_TRUE(device.startTcp());
+    CModbusPort port(tcpParameters(device.port(), 60, 2));
+    ASSERT_TRUE(port.open(nullptr));
+    quint16 values[2] = {};
+    ASSERT_TRUE(port.readRegisters(1, 8501, 1, values, nullptr));
+
+    delayMs = 90; // 1.5 time-outs
+    CBusError error;
+    EXPECT_TRUE(port.readRegisters(1, 8502, 2, values, &error)) << error.text.toStdString();
+    EXPECT_EQ(values[0], 2);
+    EXPECT_EQ(values[1], 3);
+
+    delayMs = 250; // later than every attempt (3 × 60 ms): the next read sees them
+    EXPECT_FALSE(port.readRegisters(1, 8501, 1, values, &error));
+    EXPECT_FALSE(port.readRegisters(1, 8502, 1, values, &error));
+    EXPECT_EQ(error.kind, CBusError::TooLate) << error.text.toStdString();
+    EXPECT_TRUE(error.text.startsWith("the drive at node 1 answers too late"))
+        << error.text.toStdString();
+    EXPECT_EQ(error.lateNode, 1);
+
+    delayMs = 0;
+    port.setTiming(1000, 0);
+    for (int r : {8504, 8503, 8505}) {
+        ASSERT_TRUE(port.readRegisters(1, r, 1, values, &error)) << error.text.toStdString();
+        EXPECT_EQ(values[0], r - 8500) << "the answers still on their way are dropped";
+    }
+}
+
+// During a scan node 1 answers only after its time-out, while node 2 is asked: the failure of
+// node 2 names node 1's late answer, and the port tells the scan which node it was.
+TEST(ModbusPortTest, ALateAnswerOfOneNodeIsNotBlamedOnTheNext)
+{
+    for (const bool serial : {false, true}) {
+        SCOPED_TRACE(serial ? "rtu" : "tcp");
+        CPtyPair pty;
+        CTestModbusDevice device([](int unit, const QByteArray& pdu) {
+            if (unit != 1)
+                return CTestModbusDevice::Answer{};
+            return CTestModbusDevice::Answer{
+                CTestModbusDevice::readAnswer(pdu, [](int) { return 1; }),
+                std::chrono::milliseconds(120)};
+        });
+        CPortParameters parameters;
+        if (serial) {
+            QString error;
+            ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+            ASSERT_TRUE(device.startRtu(pty.driveEnd()));
+            parameters = serialParameters(pty.busEnd(), 19200, 80, 3);
+        } else {
+            ASSERT_TRUE(device.startTcp());
+            parameters = tcpParameters(device.port(), 80, 3);
+        }
+        CModbusPort port(parameters);
+        ASSERT_TRUE(port.open(nullptr));
+        quint16 value = 0;
+        CBusError first;
+        EXPECT_FALSE(port.readRegisters(1, 9001, 1, &value, &first));
+        EXPECT_EQ(first.kind, CBusError::NoAnswer);
+        CBusError second;
+        EXPECT_FALSE(port.readRegisters(2, 9001, 1, &value, &second));
+        EXPECT_EQ(second.kind, CBusError::NoAnswer);
+        EXPECT_EQ(second.lateNode, 1);
+        EXPECT_EQ(second.text.toStdString(),
+                  "no answer from node 2 within 80 ms; meanwhile node 1 answered an earlier "
+                  "request too late");
+        EXPECT_EQ(port.requestCount(), 2u) << "neither node had answered before: asked once";
+        // Node 1 has answered now: asked again, its retries take the late answer.
+        EXPECT_TRUE(port.readRegisters(1, 9001, 1, &value, &second)) << second.text.toStdString();
+        EXPECT_EQ(value, 1);
+    }
+}
+
+// Each exception names its code and standard meaning and is not asked again; "server busy" is
+// asked again after a pause, and a busy drive that becomes free is answered.
+TEST(ModbusPortTest, ExceptionAnswersKeepTheirStandardMeaning)
+{
+    std::atomic<int> code{0};
+    std::atomic<int> busyAnswers{0};
+    CTestModbusDevice device([&](int, const QByteArray& pdu) {
+        if (busyAnswers > 0) {
+            --busyAnswers;
+            return CTestModbusDevice::Answer{CTestModbusDevice::exception(pdu, 6)};
+        }
+        if (code == 0)
+            return CTestModbusDevice::Answer{
+                CTestModbusDevice::readAnswer(pdu, [](int) { return 5; })};
+        return CTestModbusDevice::Answer{CTestModbusDevice::exception(pdu, code)};
+    });
+    ASSERT_TRUE(device.startTcp());
+    CModbusPort port(tcpParameters(device.port(), 500, 3));
+    ASSERT_TRUE(port.open(nullptr));
+    const struct
+    {
+        int code;
+        quint64 requests;
+        const char* text;
+    } cases[] = {
+        {1, 1, "the drive does not support the request (exception 01, illegal function)"},
+        {2, 1, "the drive has no such register (exception 02, illegal data address)"},
+        {3, 1, "the drive does not accept a value of the request (exception 03, illegal data "
+               "value)"},
+        {4, 1, "the drive failed to carry out the request (exception 04, server device failure)"},
+        {6, 4, "the drive is busy (exception 06, server busy)"},
+        {11, 1, "the drive behind the gateway did not answer (exception 0B, gateway target device "
+                "failed to respond)"},
+        {77, 1, "the drive answered with the unknown exception code 77"},
+    };
+    quint16 value = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        code = c.code;
+        CBusError error;
+        const quint64 before = port.requestCount();
+        EXPECT_FALSE(port.writeRegister(1, 8501, 3, &error));
+        EXPECT_EQ(error.kind, CBusError::Exception);
+        EXPECT_EQ(error.exceptionCode, c.code);
+        EXPECT_EQ(error.text.toStdString(), c.text);
+        EXPECT_EQ(port.requestCount() - before, c.requests);
+        EXPECT_EQ(port.noAnswerRun(), 0) << "an exception is an answer";
+    }
+    code = 0;
+    busyAnswers = 2;
+    const quint64 before = port.requestCount();
+    EXPECT_TRUE(port.readRegisters(1, 8501, 1, &value, nullptr));
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(port.requestCount() - before, 3u);
+}
+
+// Over TCP every unit id 0 … 255 is addressed (directly addressed servers answer 255 and 0); a
+// serial line has the addresses 1 … 247. Nothing is sent for a node the link cannot have.
+TEST(ModbusPortTest, UnitIdsZeroTo255OverTcpAddressesOneTo247OnALine)
+{
+    CTestModbusDevice device([](int unit, const QByteArray& pdu) {
+        return CTestModbusDevice::Answer{
+            CTestModbusDevice::readAnswer(pdu, [unit](int) { return unit; })};
+    });
+    ASSERT_TRUE(device.startTcp());
+    CModbusPort port(tcpParameters(device.port(), 500, 0));
+    ASSERT_TRUE(port.open(nullptr));
+    for (int unit : {0, 1, 247, 248, 254, 255}) {
+        quint16 value = 999;
+        CBusError error;
+        EXPECT_TRUE(port.readRegisters(unit, 8401, 1, &value, &error))
+            << unit << error.text.toStdString();
+        EXPECT_EQ(value, unit);
+    }
+    const quint64 sent = port.requestCount();
+    quint16 value = 0;
+    CBusError error;
+    EXPECT_FALSE(port.readRegisters(256, 8401, 1, &value, &error));
+    EXPECT_EQ(error.kind, CBusError::BadRequest);
+    EXPECT_EQ(port.requestCount(), sent);
+    EXPECT_EQ(CModbusPort::lowestNode(CPortParameters::Rtu), 1);
+    EXPECT_EQ(CModbusPort::highestNode(CPortParameters::Rtu), 247);
+}
+
+// Servers close connections that rest: the next request goes out on a new one, without a
+// failed attempt.
+TEST(ModbusPortTest, AConnectionTheServerClosedIsMadeAgainBeforeTheRequest)
+{
+    CTestModbusDevice device([](int, const QByteArray& pdu) {
+        return CTestModbusDevice::Answer{
+            CTestModbusDevice::readAnswer(pdu, [](int) { return 9; })};
+    });
+    ASSERT_TRUE(device.startTcp());
+    CModbusPort port(tcpParameters(device.port(), 500, 0));
+    ASSERT_TRUE(port.open(nullptr));
+    quint16 value = 0;
+    ASSERT_TRUE(port.readRegisters(1, 8401, 1, &value, nullptr));
+    device.closeConnections();
+    CBusError error;
+    value = 0;
+    EXPECT_TRUE(port.readRegisters(1, 8401, 1, &value, &error)) << error.text.toStdString();
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(port.requestCount(), 2u);
+}
+
+// The master's silence before each request, measured by the device on the line: at least 3.5
+// characters after the last byte of the answer (8N2: 11 bits, 4.01 ms at 9600 baud), and the
+// fixed 1.75 ms above 19200 baud.
+TEST(ModbusPortTest, SerialMasterKeepsTheSilenceBeforeEveryRequest)
+{
+    for (const int baud : {9600, 38400}) {
+        SCOPED_TRACE(baud);
+        CPtyPair pty;
+        QString error;
+        ASSERT_TRUE(pty.start(&error)) << error.toStdString();
+        CTestModbusDevice device([](int, const QByteArray& pdu) {
+            if (pdu[0] == 0x06)
+                return CTestModbusDevice::Answer{pdu};
+            return CTestModbusDevice::Answer{
+                CTestModbusDevice::readAnswer(pdu, [](int) { return 1; })};
+        });
+        ASSERT_TRUE(device.startRtu(pty.driveEnd()));
+        const CPortParameters parameters = serialParameters(pty.busEnd(), baud, 500, 0);
+        CModbusPort port(parameters);
+        ASSERT_TRUE(port.open(nullptr));
+        for (int i = 0; i < 20; ++i) {
+            quint16 values[10] = {};
+            CBusError busError;
+            ASSERT_TRUE(i % 3 == 2 ? port.writeRegister(1, 8501, 4, &busError)
+                                   : port.readRegisters(1, 8501, 1 + i % 10, values, &busError))
+                << busError.text.toStdString();
+        }
+        const qint64 gapUs = CModbusPort::frameGap(parameters).count();
+        EXPECT_EQ(gapUs, baud == 9600 ? 4010 : 1750);
+        EXPECT_EQ(device.silencesMeasured(), 19);
+        EXPECT_GE(device.shortestSilenceUs(), gapUs);
+        RecordProperty(QStringLiteral("shortestSilenceUs%1").arg(baud).toStdString(),
+                       int(device.shortestSilenceUs()));
+    }
 }
 
 } // namespace
