@@ -102,11 +102,15 @@ bool CBusScan::scan(CModbusPort& port, const CBusSettings& settings, CDriveIdent
         return true;
     };
     QStringList answers; // of devices that are no drive
-    std::set<int> askedAgain;
+    int lateNode = -1;   // the last node whose answer came late
+    std::set<int> askedAgain; // nodes whose answers came late, each asked again once
     // A node whose answer came only after its time-out has answered now and is asked again:
     // a node that has answered gets its retries, within which a late answer is taken.
     const auto askAgain = [&](int late, Outcome* outcome) {
-        if (late < first || late > last || !askedAgain.insert(late).second)
+        if (late < first || late > last)
+            return false;
+        lateNode = late;
+        if (!askedAgain.insert(late).second)
             return false;
         if (cancelled()) {
             *outcome = Outcome::Failed;
@@ -141,6 +145,15 @@ bool CBusScan::scan(CModbusPort& port, const CBusSettings& settings, CDriveIdent
     if (askAgain(port.awaitLateAnswer(), &outcome))
         return outcome == Outcome::Found;
     const QString device = port.parameters().device;
+    // A drive answered, if too late to be used: that is what happened, not silence.
+    if (lateNode >= 0) {
+        *error = M::text(M::UnusableAnswers)
+                     .arg(lateNode)
+                     .arg(device, CBusMessages::text(CBusMessages::TooLate)
+                                      .arg(lateNode)
+                                      .arg(port.parameters().timeOutMs));
+        return false;
+    }
     *error = answers.isEmpty()
                  ? M::text(M::NoDriveAnswered).arg(device).arg(first).arg(last)
                  : M::text(M::NoDriveFound).arg(device).arg(first).arg(last).arg(

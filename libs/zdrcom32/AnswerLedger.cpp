@@ -123,3 +123,10 @@ bool CAnswerLedger::owes(quint64 request) const
     return std::any_of(m_owed.begin(), m_owed.end(),
                        [&](const Entry& e) { return e.request == request; });
 }
+
+bool CAnswerLedger::owesAnyOf(const std::vector<int>& nodes) const
+{
+    return std::any_of(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
+        return std::find(nodes.begin(), nodes.end(), e.node) != nodes.end();
+    });
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 // The requests sent whose answers may still arrive, oldest first.
 //
@@ -40,6 +41,8 @@ public:
     int size() const { return int(m_owed.size()); }
     bool isEmpty() const { return m_owed.empty(); }
     bool owes(quint64 request) const;
+    // Whether a request of one of the nodes is owed.
+    bool owesAnyOf(const std::vector<int>& nodes) const;
     void clear() { m_owed.clear(); }
 
     // A line whose drive has gone keeps no more than this many owed attempts; the oldest go.

@@ -704,7 +704,8 @@ int CModbusPort::awaitLateAnswer()
 
 void CModbusPort::collectOwedLocked()
 {
-    if (m_ledger.isEmpty() || m_linkBroken)
+    // Only a node heard on the line is waited for: one that never sent a byte is not there.
+    if (!m_ledger.owesAnyOf(m_answered) || m_linkBroken)
         return;
     const auto timeOut = std::chrono::milliseconds(m_parameters.timeOutMs);
     const auto end = Clock::now() + timeOut * (m_parameters.retries + 1);

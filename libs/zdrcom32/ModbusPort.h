@@ -165,8 +165,8 @@ private:
     // Connects the context made by connectLocked, sets the line up and flushes.
     bool linkUpLocked(QString* error);
     void closeLocked();
-    // Serial: waits for the answers still owed, until none is or the line is quiet for a
-    // time-out; at most time-out × (retries + 1).
+    // Serial: waits for the answers still owed by nodes heard on the line, until none is or
+    // the line is quiet for a time-out; at most time-out × (retries + 1).
     void collectOwedLocked();
     void setResponseTimeoutLocked(std::chrono::milliseconds wait);
     void notifyNoAnswer();

@@ -108,4 +108,41 @@ TEST(CliDevicesTest, SilentNodesOfAScanAreAskedOnce)
     EXPECT_EQ(sim.stats().value("framesForOtherNodes").toInt(), 10);
 }
 
+// A drive that answers later than the time-out over TCP: its late answer during the next
+// node's time-out sends the scan back to it, where its retries take an answer; when even they
+// are too short the message says that node 1 answers too late: never that its answers were
+// corrupted, never node 2's fault, never that no drive answered.
+TEST(CliDevicesTest, ALateDriveIsFoundOrNamedAsLate)
+{
+    const struct
+    {
+        int delayMs;
+        int retries;
+        int exitCode;
+        QStringList expected;
+    } cases[] = {
+        {150, 2, 0, {"node\t1\n", "family\tTaldor\n"}},
+        {250, 0, 1, {"The drive at node 1 on ", "the drive at node 1 answers too late"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        CSimProcess sim;
+        QString error;
+        ASSERT_TRUE(sim.startTcp({"--delay-ms", QString::number(c.delayMs)}, &error))
+            << error.toStdString();
+        const CCliResult r =
+            runCli({"scan", "--device", sim.device(), "--node-range", "1-3", "--timeout", "100",
+                    "--retries", QString::number(c.retries)},
+                   dir.path());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
+        for (const QString& part : c.expected)
+            EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(part))
+                << part.toStdString() << '\n'
+                << r.describe();
+        for (const char* wrong : {"corrupted", "at node 2", "No drive answered"})
+            EXPECT_FALSE(r.err.contains(wrong)) << wrong << '\n' << r.describe();
+    }
+}
+
 } // namespace
