@@ -272,4 +272,29 @@ TEST_F(FakeDriveTest, AnUploadStopsAtARefusedGroupOrGoesOnPastIt)
     }
 }
 
+// A device that answers exception 4 to a write outside any state the program's rules know (not
+// protected, not a block parameter) failed: the text says so, never that it refused the value.
+TEST_F(FakeDriveTest, ExceptionFourIsADeviceFailureUnlessTheDriveStateRefusedTheValue)
+{
+    const struct
+    {
+        int code;
+        const char* text;
+    } cases[] = {
+        {3, "85.03: the drive does not accept a value of the request (exception 03, illegal data "
+            "value)"},
+        {4, "85.03: the drive failed to carry out the request (exception 04, server device "
+            "failure)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        std::unique_ptr<CFakeDrive> drive = taldor();
+        drive->refuse(8503, c.code);
+        QString error;
+        ASSERT_TRUE(connect(bus(*drive), &error)) << error.toStdString();
+        EXPECT_FALSE(parameter(8503)->SetValue(5, true));
+        EXPECT_EQ(parameter(8503)->GetLastError().toStdString(), c.text);
+    }
+}
+
 } // namespace
