@@ -73,18 +73,16 @@ quint64 CAnswerLedger::take(const uint8_t* frame, int length)
     return request;
 }
 
-quint64 CAnswerLedger::takeByTransaction(int transaction, const uint8_t* frame, int length)
+quint64 CAnswerLedger::takeByTransaction(int transaction, const uint8_t* pdu, int length,
+                                         int* node)
 {
-    if (length < 3)
-        return 0;
-    const int node = frame[0];
     const auto found = std::find_if(m_owed.begin(), m_owed.end(), [&](const Entry& e) {
-        return int(e.request & 0xFFFF) == transaction && e.node == node &&
-               fits(e.pdu, frame + 1, length - 1);
+        return int(e.request & 0xFFFF) == transaction && fits(e.pdu, pdu, length);
     });
     if (found == m_owed.end())
         return 0;
     const quint64 request = found->request;
+    *node = found->node;
     m_owed.erase(found);
     return request;
 }

@@ -25,9 +25,11 @@ public:
     // older ones of its node are no longer owed. 0 when it fits no owed request.
     quint64 take(const uint8_t* frame, int length);
     // Over TCP the transaction id (the low 16 bits of the request number) tells whose answer it
-    // is: the owed attempt of that request and node that the answer fits, and only that one, is
-    // no longer owed (a server may drop a request and answer later ones). 0 when none fits.
-    quint64 takeByTransaction(int transaction, const uint8_t* frame, int length);
+    // is: the owed attempt of that request that the answer PDU fits, and only that one, is no
+    // longer owed (a server may drop a request and answer later ones). The unit id of the
+    // answer is not trusted: some servers put their own there. *node: the node the request was
+    // sent to. 0 when none fits.
+    quint64 takeByTransaction(int transaction, const uint8_t* pdu, int length, int* node);
     // A frame that came spoiled (bad CRC) is still an answer: when it fits the oldest owed
     // request of its node, that request is no longer owed. Any other spoiled frame changes
     // nothing, since its bytes cannot be trusted to tell whose answer it was.

@@ -444,9 +444,9 @@ bool CModbusPort::awaitAnswerLocked(const Request& request, quint64 id, int node
             flushLocked();
             return false;
         }
+        const quint64 owner = takeOwnerLocked(&frame);
         if (std::find(m_answered.begin(), m_answered.end(), frame.node) == m_answered.end())
             m_answered.push_back(frame.node);
-        const quint64 owner = takeOwnerLocked(frame);
         if (owner != id) {
             if (owner == 0 && frame.node == node) {
                 // An answer of the node that fits nothing it was asked: garbled, asked again.
@@ -486,14 +486,14 @@ bool CModbusPort::awaitAnswerLocked(const Request& request, quint64 id, int node
     }
 }
 
-quint64 CModbusPort::takeOwnerLocked(const Frame& frame)
+quint64 CModbusPort::takeOwnerLocked(Frame* frame)
 {
-    // The frame with its node address (or unit id) in front, as the ledger takes it; over TCP
-    // the transaction id names the request.
-    const uint8_t* withNode = frame.pdu - 1;
-    return frame.transaction >= 0
-               ? m_ledger.takeByTransaction(frame.transaction, withNode, frame.pduLength + 1)
-               : m_ledger.take(withNode, frame.pduLength + 1);
+    // Over TCP the transaction id names the request, and the node is the one it was sent to.
+    if (frame->transaction >= 0)
+        return m_ledger.takeByTransaction(frame->transaction, frame->pdu, frame->pduLength,
+                                          &frame->node);
+    // A line's frame with its node address in front, as the ledger takes it.
+    return m_ledger.take(frame->pdu - 1, frame->pduLength + 1);
 }
 
 void CModbusPort::traceAttemptLocked(int node, const QByteArray& sentBytes, const QByteArray& pdu,
@@ -684,7 +684,7 @@ int CModbusPort::awaitLateAnswer()
         bool someByte = false;
         const Received received = receiveLocked(end, &frame, &errorNumber, &someByte);
         if (received == Received::Frame) {
-            if (takeOwnerLocked(frame) != 0) {
+            if (takeOwnerLocked(&frame) != 0) {
                 if (std::find(m_answered.begin(), m_answered.end(), frame.node) ==
                     m_answered.end())
                     m_answered.push_back(frame.node);
@@ -717,7 +717,7 @@ void CModbusPort::collectOwedLocked()
         bool someByte = false;
         const Received received = receiveLocked(quietEnd, &frame, &errorNumber, &someByte);
         if (received == Received::Frame)
-            takeOwnerLocked(frame);
+            takeOwnerLocked(&frame);
         else if (received == Received::Spoiled)
             flushLocked();
         else

@@ -143,8 +143,9 @@ private:
     void traceAttemptLocked(int node, const QByteArray& sentBytes, const QByteArray& pdu,
                             Clock::time_point sentAt, CBusFrame::Status status, int code,
                             const Frame* answer);
-    // The owed request a frame answers, no longer owed; 0 when it answers none.
-    quint64 takeOwnerLocked(const Frame& frame);
+    // The owed request a frame answers, no longer owed; 0 when it answers none. Over TCP the
+    // frame's node becomes the one the request went to.
+    quint64 takeOwnerLocked(Frame* frame);
     // The next frame before the deadline; *someByte when any byte came.
     Received receiveLocked(Clock::time_point deadline, Frame* frame, int* errorNumber,
                            bool* someByte);
