@@ -31,7 +31,9 @@ QString CProgramWriteRules::stateRefusal(int r, const ReadRegister& read) const
         return QString();
     if (status & apmodel::StatusProtected)
         return CTexts::text("rules.programProtected");
-    if (apmodel::isProgramRegister(r) && !(status & apmodel::StatusEditing))
+    // Unprotected, the edit command is refused only for an insert or delete outside edit.
+    const bool needsEdit = apmodel::isProgramRegister(r) || r == apmodel::kEditCommandRegister;
+    if (needsEdit && !(status & apmodel::StatusEditing))
         return CTexts::text("rules.programNotInEdit");
     return QString();
 }
