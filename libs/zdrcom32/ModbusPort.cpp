@@ -439,7 +439,9 @@ bool CModbusPort::awaitAnswerLocked(const Request& request, quint64 id, int node
             seen->nodeSentBytes = true;
             seen->corruptErrno = errorNumber;
             *status = errorNumber == EMBBADCRC ? CBusFrame::CrcError : CBusFrame::BadAnswer;
-            *answer = frame;
+            // The sink shows a frame whose CRC failed; bytes that fit nothing, no answer row.
+            if (errorNumber == EMBBADCRC)
+                *answer = frame;
             // The rest of a spoiled frame must not be read as the start of the next.
             flushLocked();
             return false;
@@ -453,7 +455,6 @@ bool CModbusPort::awaitAnswerLocked(const Request& request, quint64 id, int node
                 seen->nodeSentBytes = true;
                 seen->corruptErrno = EMBBADDATA;
                 *status = CBusFrame::BadAnswer;
-                *answer = frame;
                 flushLocked();
                 return false;
             }
