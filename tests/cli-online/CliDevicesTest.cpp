@@ -12,6 +12,16 @@
 
 namespace {
 
+// The run ended with the exit code, and its output (on success) or its message holds each part.
+void expectRun(const CCliResult& r, int exitCode, const QStringList& parts)
+{
+    EXPECT_EQ(r.exitCode, exitCode) << r.describe();
+    for (const QString& part : parts)
+        EXPECT_TRUE((exitCode == 0 ? r.out : r.err).contains(part))
+            << part.toStdString() << '\n'
+            << r.describe();
+}
+
 // A Taldor drive's identification registers 90.01 … 90.05, or nothing (exception 2).
 CTestModbusDevice::Answer withoutServerId(const QByteArray& pdu, int readException)
 {
@@ -60,11 +70,7 @@ TEST(CliDevicesTest, ADeviceWithoutReportServerIdIsIdentifiedFromItsRegistersOrS
         const CCliResult r = runCli({"scan", "--device", device.tcpDevice(), "--node-range", "1-2",
                                      "--timeout", "150", "--retries", "2"},
                                     dir.path());
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
-        for (const QString& part : c.expected)
-            EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(part))
-                << part.toStdString() << '\n'
-                << r.describe();
+        expectRun(r, c.exitCode, c.expected);
         EXPECT_FALSE(r.err.contains("No drive answered")) << r.describe();
     }
 }
@@ -135,11 +141,7 @@ TEST(CliDevicesTest, ALateDriveIsFoundOrNamedAsLate)
             runCli({"scan", "--device", sim.device(), "--node-range", "1-3", "--timeout", "100",
                     "--retries", QString::number(c.retries)},
                    dir.path());
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.describe();
-        for (const QString& part : c.expected)
-            EXPECT_TRUE((c.exitCode == 0 ? r.out : r.err).contains(part))
-                << part.toStdString() << '\n'
-                << r.describe();
+        expectRun(r, c.exitCode, c.expected);
         for (const char* wrong : {"corrupted", "at node 2", "No drive answered"})
             EXPECT_FALSE(r.err.contains(wrong)) << wrong << '\n' << r.describe();
     }
