@@ -8,10 +8,12 @@
 #include "model/ApModel.h"
 #include "model/ProgramChange.h"
 #include "panels/DiagramLabel.h"
+#include "panels/ElementFocus.h"
 #include "panels/UserPrompts.h"
 #include "resources/DialogUnits.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
+#include "texts/Texts.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -109,9 +111,11 @@ CBlockCtrl::CBlockCtrl(const CDiagramContext& context, QWidget* parent)
     setAutoFillBackground(true);
     CDiagramLabel::giveNormalLook(this);
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
     resize(DialogUnits::toPixels(QSize(85, 54)));
     buildLabels();
+    m_focus = new CElementFocus(
+        this, OutputPin + 1, [this](int part) { return partRect(part); },
+        [this](int part) { return spokenName(part); });
 }
 
 CBlockCtrl::~CBlockCtrl() = default;
@@ -196,6 +200,7 @@ void CBlockCtrl::setPosition(int number, int column, int row)
         heading->setText(word + QStringLiteral(" %1").arg(number));
         fitToWidth(heading);
     }
+    m_focus->refresh();
 }
 
 // --- what the block shows ------------------------------------------------------------------
@@ -218,6 +223,7 @@ bool CBlockCtrl::show(const CDecodedBlock& block, const CBlockPins& pins, CBlock
     showTexts();
     const bool values = showValues(block);
     showPins(pins);
+    m_focus->refresh();
     return block.present && values;
 }
 
@@ -328,6 +334,7 @@ bool CBlockCtrl::showValues(const CDecodedBlock& block)
         ok = showValue(pin) && ok;
     m_valuesFound = ok;
     m_valuesShown = true;
+    m_focus->refresh();
     return ok;
 }
 
@@ -347,6 +354,7 @@ void CBlockCtrl::clearValues()
         }
     }
     updateDisplayFlag();
+    m_focus->refresh();
 }
 
 void CBlockCtrl::setValueShown(int pin, bool shown)
@@ -354,6 +362,7 @@ void CBlockCtrl::setValueShown(int pin, bool shown)
     if (CDiagramLabel* value = label(valueLabelId(pin)))
         value->setVisible(shown);
     updateDisplayFlag();
+    m_focus->refresh();
 }
 
 void CBlockCtrl::updateDisplayFlag()
@@ -563,6 +572,9 @@ void CBlockCtrl::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    // The keyboard goes on from the part clicked.
+    if (const int part = m_focus->partAt(event->position().toPoint()); part >= 0)
+        m_focus->setCurrent(part);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const std::array<bool, ModifierCount> held{bool(modifiers & Qt::ShiftModifier),
                                                pickHeld(modifiers),
@@ -575,6 +587,76 @@ void CBlockCtrl::mousePressEvent(QMouseEvent* event)
         if (hit)
             m_pressed[element] = held;
     }
+}
+
+// --- the keyboard ----------------------------------------------------------------------------
+
+QRect CBlockCtrl::partRect(int part) const
+{
+    const CDiagramLabel* shown = part == BodyElement ? label(BodyId) : label(pinLabelId(part));
+    return shown && !shown->isHidden() ? shown->geometry() : QRect();
+}
+
+int CBlockCtrl::focusedPart() const
+{
+    return m_focus->current();
+}
+
+void CBlockCtrl::setFocusedPart(int part)
+{
+    m_focus->setCurrent(part);
+}
+
+QString CBlockCtrl::spokenName(int part) const
+{
+    const CDiagramLabel* heading = label(HeadingId);
+    const QString block = heading ? heading->text() : QString::number(m_number);
+    // A shown value is spoken after its register: "84.21 = 1".
+    const auto withValue = [this](const QString& what, int pin) {
+        const CDiagramLabel* value = label(valueLabelId(pin));
+        return value && !value->isHidden() && !value->text().trimmed().isEmpty()
+                   ? CTexts::text("spoken.value").arg(what, value->text().trimmed())
+                   : what;
+    };
+    const CDiagramLabel* outputNumber = label(OutputNumberId);
+    const QString output =
+        withValue(outputNumber ? outputNumber->text() : QString(), OutputPin);
+    if (m_look == Look::Empty || m_look == Look::Unbound)
+        return CTexts::text("spoken.blockEmpty").arg(block);
+    if (part == BodyElement)
+        return CTexts::text("spoken.block").arg(block, m_block.typeName, output);
+    if (part == OutputPin)
+        return CTexts::text("spoken.blockOutput").arg(block, output);
+    const CDiagramLabel* pointer = label(PointerTextIds.at(part - 1));
+    return CTexts::text("spoken.blockInput")
+        .arg(block, QString::number(part),
+             withValue(pointer ? pointer->text() : QString(), part));
+}
+
+bool CBlockCtrl::takesSpace() const
+{
+    return hasFocus() && m_focus->current() != BodyElement;
+}
+
+void CBlockCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((!enter && key != Qt::Key_Space) || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Enter is a Ctrl-click, Alt+Enter an Alt-click, Space a Shift-click on the focused part.
+    const int modifier = key == Qt::Key_Space                       ? ShiftHeld
+                         : event->modifiers() & Qt::AltModifier ? PickHeld
+                                                                : CtrlHeld;
+    runPinAction(m_focus->current(), modifier);
+    event->accept();
+}
+
+bool CBlockCtrl::focusNextPrevChild(bool next)
+{
+    return m_focus->step(next) || QWidget::focusNextPrevChild(next);
 }
 
 void CBlockCtrl::mouseReleaseEvent(QMouseEvent* event)

@@ -14,6 +14,7 @@
 #include <array>
 
 class CDiagramLabel;
+class CElementFocus;
 class CTarget;
 
 // One of the 16 function blocks on the diagram, built from the 25 labels of layout template
@@ -108,8 +109,18 @@ public:
     QString tooltipText(const QPoint& point) const;
     CDiagramLabel* label(int controlId) const;
 
+    // The keyboard: the part with the focus (0 body, 1 … 3 input pins, 4 the output pin) and
+    // what its accessible name says.
+    int focusedPart() const;
+    void setFocusedPart(int part);
+    QString spokenName(int part) const;
+    // Whether Space on the part with the focus is the part's own (a pin's value display).
+    bool takesSpace() const;
+
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -143,6 +154,7 @@ private:
     bool pickHeld(Qt::KeyboardModifiers modifiers) const;
     void endPick();
     bool runPinAction(int element, int modifier);
+    QRect partRect(int part) const;
 
     CDiagramContext m_context;
     int m_number = 17;
@@ -159,4 +171,5 @@ private:
     bool m_valuesShown = false;           // the value texts are m_block's (not cleared since)
     std::array<std::array<bool, ModifierCount>, 5> m_pressed{};
     Look m_look = Look::Unbound;
+    CElementFocus* m_focus = nullptr;
 };

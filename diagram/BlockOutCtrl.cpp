@@ -8,15 +8,18 @@
 #include "model/ApModel.h"
 #include "model/DescriptionFile.h"
 #include "panels/DiagramLabel.h"
+#include "panels/ElementFocus.h"
 #include "panels/UserPrompts.h"
 #include "resources/DialogUnits.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceLibrary.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/NumberText.h"
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 CBlockOutCtrl::CBlockOutCtrl(const CDiagramContext& context, QWidget* parent)
@@ -28,6 +31,13 @@ CBlockOutCtrl::CBlockOutCtrl(const CDiagramContext& context, QWidget* parent)
     setMouseTracking(true);
     resize(DialogUnits::toPixels(QSize(99, 19)));
     buildLabels();
+    m_focus = new CElementFocus(
+        this, 2,
+        [this](int part) {
+            const CDiagramLabel* row = label(part == 0 ? Row1Id : Row2Id);
+            return row && !row->isHidden() ? row->geometry() : QRect();
+        },
+        [this](int part) { return spokenName(part + 1); });
 }
 
 CBlockOutCtrl::~CBlockOutCtrl() = default;
@@ -108,7 +118,43 @@ bool CBlockOutCtrl::setLabel(int id, const QString& text, bool ok)
     const bool name = id == NameId || id == CaptionId;
     target->setText(name ? target->fontMetrics().elidedText(full, Qt::ElideRight, target->width())
                          : full);
+    if (m_focus)
+        m_focus->refresh();
     return ok;
+}
+
+int CBlockOutCtrl::focusedRow() const
+{
+    return m_focus->current() + 1;
+}
+
+QString CBlockOutCtrl::spokenName(int row) const
+{
+    const QString number = QString::number(m_number);
+    if (row == 1)
+        return CTexts::text("spoken.outputDestination")
+            .arg(number, labelText(NameId).simplified(), labelText(ValueId).simplified());
+    return CTexts::text("spoken.outputUsers").arg(number, labelText(UserCountId).simplified());
+}
+
+void CBlockOutCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Enter is a Ctrl-click on the row with the focus.
+    if (focusedRow() == 1)
+        editDestination();
+    else
+        editConnectionList();
+    event->accept();
+}
+
+bool CBlockOutCtrl::focusNextPrevChild(bool next)
+{
+    return m_focus->step(next) || QWidget::focusNextPrevChild(next);
 }
 
 QString CBlockOutCtrl::numberText(const CParameter* parameter) const
@@ -302,6 +348,8 @@ void CBlockOutCtrl::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !(event->modifiers() & Qt::ControlModifier))
         return;
     const int row = rowAt(event->position().toPoint());
+    if (row > 0)
+        m_focus->setCurrent(row - 1);
     m_row1Pressed = row == 1;
     m_row2Pressed = row == 2;
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class CDiagramLabel;
+class CElementFocus;
 class CParameter;
 class CTarget;
 
@@ -83,7 +84,13 @@ public:
     QString labelText(int id) const;
     CDiagramLabel* label(int controlId) const;
 
+    // The keyboard: the row with the focus (1 or 2) and its accessible name.
+    int focusedRow() const;
+    QString spokenName(int row) const;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -105,4 +112,5 @@ private:
     QHash<int, QString> m_texts;
     bool m_row1Pressed = false;
     bool m_row2Pressed = false;
+    CElementFocus* m_focus = nullptr;
 };

@@ -15,9 +15,11 @@
 #include "panels/ConstantsCtrl.h"
 #include "panels/DataStorageCtrl.h"
 #include "panels/DialogBuilder.h"
+#include "panels/ElementFocus.h"
 #include "panels/HeaderDataCtrl.h"
 #include "panels/UserPrompts.h"
 #include "resources/ResourceLibrary.h"
+#include "texts/Texts.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
@@ -57,7 +59,9 @@ CQuillonView::CQuillonView(const CResourceLibrary& library, CUserPrompts& prompt
     setObjectName(QStringLiteral("CQuillonView"));
     setWidgetResizable(false);
     setBackgroundRole(QPalette::Base);
-    setFocusPolicy(Qt::StrongFocus);
+    // The keyboard focus lies on the diagram's parts, never on the scroll area around them:
+    // the first Tab into the diagram reaches block 1.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 CQuillonView::~CQuillonView()
@@ -123,8 +127,57 @@ bool CQuillonView::build(QString* errorText)
                 endPick();
         });
     m_form->setMouseTracking(true);
+    setKeyboardOrder();
     firstUpdate();
     return true;
+}
+
+void CQuillonView::setKeyboardOrder()
+{
+    // Reading order: the blocks row by row, their outputs, the side panels, the time level's
+    // caption and the parameter list.
+    m_keyboardOrder.clear();
+    for (CBlockCtrl* block : m_blocks)
+        m_keyboardOrder.append(block);
+    for (CBlockOutCtrl* output : m_outputs)
+        m_keyboardOrder.append(output);
+    m_keyboardOrder << m_constants << m_dataStorage << m_header;
+    // The caption and the list were made before the blocks, so Qt's own chain (which the first
+    // Tab into the view follows) would reach them first: Tab reaches them through this order
+    // only.
+    if (QLabel* caption = label(CaptionBarId)) {
+        new CElementFocus(
+            caption, 1, [caption](int) { return caption->rect(); },
+            [this](int) {
+                const auto textOf = [this](int id) {
+                    const QLabel* shown = label(id);
+                    return shown ? shown->text().simplified() : QString();
+                };
+                return CTexts::text("spoken.timeLevel")
+                    .arg(textOf(CaptionId), textOf(TimeLevelValueId));
+            });
+        caption->setFocusPolicy(Qt::ClickFocus);
+        m_keyboardOrder.append(caption);
+    }
+    if (QTreeWidget* list = parameterList()) {
+        list->setFocusPolicy(Qt::ClickFocus);
+        m_keyboardOrder.append(list);
+    }
+}
+
+bool CQuillonView::focusNextPrevChild(bool next)
+{
+    const int step = next ? 1 : -1;
+    const int at = int(m_keyboardOrder.indexOf(QApplication::focusWidget()));
+    for (int i = at + step; at >= 0 && i >= 0 && i < m_keyboardOrder.size(); i += step) {
+        QWidget* candidate = m_keyboardOrder.at(i);
+        if (!candidate->isVisibleTo(this) || !candidate->isEnabled())
+            continue;
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        ensureWidgetVisible(candidate);
+        return true;
+    }
+    return QScrollArea::focusNextPrevChild(next);
 }
 
 void CQuillonView::createControls()
@@ -555,6 +608,11 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         if (key->key() == Qt::Key_Alt && !key->isAutoRepeat())
             m_pick.pickActive = 1;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !key->isAutoRepeat() && m_editing && watched == label(CaptionBarId)) {
+            m_editing->editTimeLevel(); // Enter on the caption is its Ctrl-click
+            return true;
+        }
         return false;
     }
     if (key->isAutoRepeat())
@@ -564,11 +622,18 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
         resetPick();
     } else if (key->key() == Qt::Key_F1) {
         m_prompts.showHelpTopic(this, QString());
-    } else if (key->key() == Qt::Key_Space && m_spaceReleased) {
+    } else if (key->key() == Qt::Key_Space && m_spaceReleased && !spaceTakenBy(watched)) {
         m_spaceReleased();
     }
     endPick();
     return false;
+}
+
+bool CQuillonView::spaceTakenBy(QObject* watched) const
+{
+    // Space on a pin shows or hides its value; elsewhere, while stepping, it steps again.
+    const auto* block = qobject_cast<const CBlockCtrl*>(watched);
+    return block && block->takesSpace();
 }
 
 QString CQuillonView::captionToolTip(const QPoint& point) const

@@ -171,6 +171,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
+    // Tab and Shift+Tab between the diagram's parts in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The polling's refresh: the list's values, every block's look, the time level's value.
@@ -186,6 +188,9 @@ private:
     void resetPick();
     void firstUpdate();
     void createControls();
+    // The Tab order of the diagram's parts, and the time level caption's keyboard focus.
+    void setKeyboardOrder();
+    bool spaceTakenBy(QObject* watched) const;
     bool ownsWidget(QObject* object) const;
     void showCaptionToolTip(QMouseEvent* event);
     // 84.03 read from the drive while a step is requested online, else 0.
@@ -217,5 +222,6 @@ private:
     CDataStorageCtrl* m_dataStorage = nullptr;
     CHeaderDataCtrl* m_header = nullptr;
     std::bitset<16> m_marked;
+    QList<QWidget*> m_keyboardOrder;
     bool m_shown = false;
 };

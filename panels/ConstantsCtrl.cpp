@@ -29,7 +29,7 @@ CConstantsCtrl::CConstantsCtrl(const CPanelContext& context, QWidget* parent)
     DialogTemplate layout;
     if (!buildRowsLayout(ResourceId::ConstantsLayout, kTitleBar, kRowIds, &layout))
         return;
-    addLabel(layout, kTitle, CDiagramLabel::PlainText, true);
+    setSpokenTitle(addLabel(layout, kTitle, CDiagramLabel::PlainText, true));
     QVector<CDiagramLabel*> order;
     for (int k = 0; k < kRows; ++k) {
         m_numbers.append(addLabel(layout, kNumberIds[k], CDiagramLabel::PlainText, true));

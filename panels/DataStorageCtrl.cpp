@@ -31,7 +31,7 @@ CDataStorageCtrl::CDataStorageCtrl(const CPanelContext& context, QWidget* parent
     DialogTemplate layout;
     if (!buildRowsLayout(ResourceId::DataStorageLayout, kTitleBar, kRowIds, &layout))
         return;
-    addLabel(layout, kTitle, CDiagramLabel::PlainText, false);
+    setSpokenTitle(addLabel(layout, kTitle, CDiagramLabel::PlainText, false));
     for (int id : kNumberIds)
         m_numbers.append(addLabel(layout, id, CDiagramLabel::PlainText, false));
     for (int id : kConnectionIds)

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -103,6 +104,7 @@ bool CDialogBuilder::build(int templateId, QWidget* parent, QString* errorText)
     }
     m_template = dialog;
     m_widgets = widgets;
+    giveFieldsTheirLabels();
     const QFont font = fontOf(dialog);
     parent->setFont(font);
     parent->resize(DialogUnits::toPixels(dialog.size));
@@ -248,6 +250,47 @@ QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* pa
          control.kind == ControlKind::RadioButton))
         widget->setFocusPolicy(Qt::ClickFocus);
     return widget;
+}
+
+void CDialogBuilder::giveFieldsTheirLabels() const
+{
+    // A field's label is the text on its line to its left, else the text just before it in
+    // the template's order; screen readers then name the field by it.
+    const auto isField = [](ControlKind kind) {
+        return kind == ControlKind::Edit || kind == ControlKind::ComboBox ||
+               kind == ControlKind::ListBox || kind == ControlKind::ListView;
+    };
+    const auto labelAt = [this](int i) {
+        return m_template.controls.at(i).kind == ControlKind::StaticText
+                   ? qobject_cast<QLabel*>(m_widgets.at(i))
+                   : nullptr;
+    };
+    for (int f = 0; f < m_widgets.size(); ++f) {
+        const DialogControl& field = m_template.controls.at(f);
+        if (!isField(field.kind))
+            continue;
+        QLabel* chosen = nullptr;
+        int nearest = 0;
+        for (int i = 0; i < m_widgets.size(); ++i) {
+            const QRect text = m_template.controls.at(i).rect;
+            const bool sameLine =
+                text.top() <= field.rect.bottom() && text.bottom() >= field.rect.top();
+            QLabel* label = labelAt(i);
+            if (label && !label->buddy() && sameLine && text.right() < field.rect.left() &&
+                (!chosen || text.right() > nearest)) {
+                chosen = label;
+                nearest = text.right();
+            }
+        }
+        if (!chosen && f > 0 && labelAt(f - 1) && !labelAt(f - 1)->buddy())
+            chosen = labelAt(f - 1);
+        if (!chosen)
+            continue;
+        chosen->setBuddy(m_widgets.at(f));
+        // An item view's accessible interface reports no label: it carries the label's text.
+        if (qobject_cast<QAbstractItemView*>(m_widgets.at(f)))
+            m_widgets.at(f)->setAccessibleName(chosen->text());
+    }
 }
 
 QWidget* CDialogBuilder::control(int controlId) const

@@ -56,6 +56,7 @@ public:
 
 private:
     QWidget* createControl(const DialogControl& control, QWidget* parent, QString* error) const;
+    void giveFieldsTheirLabels() const;
 
     const CResourceLibrary& m_library;
     DialogTemplate m_template;

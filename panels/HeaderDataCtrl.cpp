@@ -64,6 +64,8 @@ CHeaderDataCtrl::CHeaderDataCtrl(const CPanelContext& context, QWidget* parent)
         order << lines;
     }
     setToolTipOrder(order);
+    // The keyboard takes the whole header as one row: Enter edits it.
+    setRows({m_background});
 }
 
 CDiagramLabel* CHeaderDataCtrl::textLabel(int field, int line) const

@@ -40,7 +40,7 @@ signals:
 
 protected:
     bool refreshPolledValues() override { return refreshTexts(); }
-    void openRow(int) override {}
+    void openRow(int) override { editHeader(); }
     void pickRow(int) override {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "drivelink/ProgramDocument.h"
 
 #include "panels/DiagramLabel.h"
+#include "panels/ElementFocus.h"
 #include "panels/PanelHost.h"
 #include "panels/UserPrompts.h"
 
@@ -16,8 +17,10 @@
 #include "zdrbo32/Parameter.h"
 #include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
+#include "texts/Texts.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -120,6 +123,66 @@ void CLabelPanel::setRows(const QVector<CDiagramLabel*>& rows)
 {
     m_rows = rows;
     m_pressed.fill(false, rows.size());
+    delete m_focus;
+    m_focus = new CElementFocus(
+        this, int(rows.size()),
+        [this](int part) {
+            const CDiagramLabel* row = m_rows.value(part);
+            return row && !row->isHidden() ? row->geometry() : QRect();
+        },
+        [this](int part) { return spokenName(part + 1); });
+}
+
+int CLabelPanel::focusedRow() const
+{
+    return m_focus ? m_focus->current() + 1 : 0;
+}
+
+void CLabelPanel::setFocusedRow(int row)
+{
+    if (m_focus)
+        m_focus->setCurrent(row - 1);
+}
+
+QString CLabelPanel::spokenName(int row) const
+{
+    const CDiagramLabel* background = rowBackground(row);
+    if (!background)
+        return QString();
+    QStringList texts;
+    for (const CDiagramLabel* label : m_labels) {
+        if (label == background || label == m_spokenTitle || label->isHidden() ||
+            !background->geometry().contains(label->geometry().center()))
+            continue;
+        const QString text = label->text().simplified();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    const QString title = m_spokenTitle ? m_spokenTitle->text().simplified() : QString();
+    const QString shown = texts.join(QStringLiteral(", "));
+    return title.isEmpty() ? shown : CTexts::text("spoken.row").arg(title, shown);
+}
+
+void CLabelPanel::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!m_focus || !enter || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Enter is a Ctrl-click on the row with the focus, Alt+Enter an Alt-click.
+    const int row = focusedRow();
+    if (event->modifiers() & Qt::AltModifier)
+        pickRows({row});
+    else
+        openRow(row);
+    m_focus->refresh();
+    event->accept();
+}
+
+bool CLabelPanel::focusNextPrevChild(bool next)
+{
+    return (m_focus && m_focus->step(next)) || QWidget::focusNextPrevChild(next);
 }
 
 bool CLabelPanel::resolveByRegister()
@@ -230,17 +293,24 @@ void CLabelPanel::mouseReleaseEvent(QMouseEvent* event)
             hitRows.append(i + 1);
     if (hitRows.isEmpty())
         return;
+    if (m_focus)
+        m_focus->setCurrent(hitRows.first() - 1);
     if (ctrl) {
         openRow(hitRows.first());
         return;
     }
+    pickRows(hitRows);
+}
+
+void CLabelPanel::pickRows(const QVector<int>& rows)
+{
     if (m_context.host && !m_context.host->validatePick()) {
         // A refused validation also ends the pick.
         pick().pickActive = 0;
         showErrorsIfAny();
         return;
     }
-    for (int row : hitRows)
+    for (int row : rows)
         pickRow(row);
 }
 
@@ -249,6 +319,8 @@ bool CLabelPanel::event(QEvent* event)
     if (event->type() == kPolledValuesRefreshed) {
         if (!refreshPolledValues())
             showErrorsIfAny();
+        if (m_focus)
+            m_focus->refresh();
         return true;
     }
     if (event->type() == QEvent::ToolTip) {

@@ -12,6 +12,7 @@
 class CDataStorageCtrl;
 class CDescriptionFile;
 class CDiagramLabel;
+class CElementFocus;
 class CPanelHost;
 class CProgramDocument;
 class CParameter;
@@ -73,6 +74,11 @@ public:
     // False, with the reason, when the layout template could not be built at construction.
     bool isBuilt() const { return m_built; }
     QString buildError() const { return m_buildError; }
+    // The keyboard: the row with the focus (1-based; 0 without rows) and its accessible name,
+    // the panel's title and the texts shown in the row.
+    int focusedRow() const;
+    void setFocusedRow(int row);
+    QString spokenName(int row) const;
 
 protected:
     // Online refresh (the event of the polling): runs this, errors end in the error list.
@@ -89,6 +95,8 @@ protected:
     void setToolTipOrder(const QVector<CDiagramLabel*>& order) { m_toolTipOrder = order; }
     // The row backgrounds that presses and releases test, row 1 first.
     void setRows(const QVector<CDiagramLabel*>& rows);
+    // The label whose text begins every row's accessible name.
+    void setSpokenTitle(const CDiagramLabel* title) { m_spokenTitle = title; }
     // Loads the layout template and creates the panel background (the title bar, whose top is
     // the vertical origin) and the row backgrounds in row order; false when the bundle lacks the
     // template.
@@ -133,8 +141,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void pickRows(const QVector<int>& rows);
+
     CPanelContext m_context;
     mutable ConnectionPick m_ownPick; // the record of a panel shown without a view
     CTarget* m_target = nullptr;
@@ -144,6 +156,8 @@ private:
     QVector<CDiagramLabel*> m_toolTipOrder;
     QVector<CDiagramLabel*> m_rows;
     QVector<bool> m_pressed;
+    CElementFocus* m_focus = nullptr; // the rows' keyboard focus, once there are rows
+    const CDiagramLabel* m_spokenTitle = nullptr;
     int m_origin = 0;
     bool m_built = true;
     QString m_buildError;

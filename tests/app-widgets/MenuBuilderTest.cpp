@@ -30,7 +30,7 @@ const Item kItems[] = {
     {"&File", 32783, "&Print...\tCtrl+P", "Ctrl+P"},
     {"&File", 57609, "Print Pre&view", ""},
     {"&File", 57616, "Recent File", ""},
-    {"&File", 57665, "E&xit", ""},
+    {"&File", 57665, "E&xit\tCtrl+Q", "Ctrl+Q"},
     {"&Edit", 57643, "&Undo\tCtrl+Z", "Ctrl+Z"},
     {"&Edit", 57644, "&Redo\tCtrl+Y", "Ctrl+Y"},
     {"&Edit", 32771, "&Copy as bitmap\tCtrl+C", "Ctrl+C"},

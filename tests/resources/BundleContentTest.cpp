@@ -180,7 +180,7 @@ TEST_F(BundlesTest, MenuHoldsTheCommandsInOrder)
         "  -",
         "  57616 Recent File (grayed)",
         "  -",
-        "  57665 E&xit",
+        "  57665 E&xit\tCtrl+Q",
         "&Edit",
         "  57643 &Undo\tCtrl+Z",
         "  57644 &Redo\tCtrl+Y",
@@ -248,7 +248,7 @@ TEST_F(BundlesTest, AcceleratorsSendTheCommandsWhoseMenuItemsShowThem)
         EXPECT_TRUE(a.flags.contains("VIRTKEY") && a.flags.contains("NOINVERT"));
     }
     EXPECT_EQ(keys, QStringList({"Ctrl+C 32771", "Ctrl+Y 57644", "Ctrl+Z 57643",
-                                 "Ctrl+Shift+Z 57644", "Ctrl+O 57601", "Ctrl+P 32783",
+                                 "Ctrl+Shift+Z 57644", "Ctrl+O 57601", "Ctrl+P 32783", "Ctrl+Q 57665",
                                  "Ctrl+S 57603"}));
 
     // Each accelerator's command shows a shortcut in both languages, and in English the

@@ -211,3 +211,21 @@ private slots:
     void countsWhatTheDriveAnswersAndSavesItAsCsv_data();
     void countsWhatTheDriveAnswersAndSavesItAsCsv();
 };
+
+// The diagram by keyboard and for screen readers: Tab in reading order, Enter, Space and
+// Alt+Enter as the Ctrl-, Shift- and Alt-clicks, Escape, the accessible names of the parts and
+// the labels that name the dialogs' fields.
+class CKeyboardTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void tabReachesBlock1AndEnterOpensItsDialog();
+    void tabWalksTheDiagramInReadingOrder();
+    void altEnterPicksAndEscapeCancels();
+    void partsHaveAccessibleNames();
+    void dialogFieldsAreNamedByTheirLabels_data();
+    void dialogFieldsAreNamedByTheirLabels();
+};

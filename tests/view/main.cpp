@@ -15,5 +15,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CCompareTest>();
     QtTestMain::add<CCheckTest>();
     QtTestMain::add<CBusMonitorTest>();
+    QtTestMain::add<CKeyboardTest>();
     return runEditorTests(argc, argv);
 }
