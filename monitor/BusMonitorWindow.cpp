@@ -10,6 +10,7 @@
 #include "zdrcom32/BusFrameCsv.h"
 #include "zdrcom32/BusFrameLog.h"
 #include "zdrcom32/CommunicationFacade.h"
+#include "zdrcom32/ModbusPort.h"
 #include "zdrcom32/PortParameters.h"
 
 #include <QApplication>
@@ -273,11 +274,12 @@ void CBusMonitorWindow::clear()
 
 double CBusMonitorWindow::busyShare(const CBusStatistics& statistics) const
 {
-    CPortParameters line;
-    QString ignored;
-    if (!m_log ||
-        !CPortParameters::fromSettings(CCommunicationFacade::GetBusSettings(), &line, &ignored) ||
-        line.transport != CPortParameters::Rtu)
+    // The line of the port in use: before one is open there is no line to speak of.
+    const std::shared_ptr<CModbusPort> port = CCommunicationFacade::GetPort();
+    if (!m_log || !port)
+        return -1;
+    const CPortParameters line = port->parameters();
+    if (line.transport != CPortParameters::Rtu)
         return -1;
     return statistics.busyShare(line.baudRate, line.dataBits, line.parity, line.stopBits,
                                 m_log->sinceMs(), QDateTime::currentMSecsSinceEpoch());
