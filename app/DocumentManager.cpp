@@ -1,5 +1,7 @@
 #include "DocumentManager.h"
 
+#include "texts/Texts.h"
+
 #include "QuillonDoc.h"
 
 #include "panels/UserPrompts.h"
@@ -33,12 +35,6 @@ CDocumentManager::CDocumentManager(CQuillonDoc& document, const CResourceLibrary
       m_languageIndex(languageIndex)
 {}
 
-// The framework's own prompts, which the language bundles do not carry.
-QString CDocumentManager::text(const char* english, const char* german) const
-{
-    return QString::fromUtf8(m_languageIndex == 1 ? german : english);
-}
-
 bool CDocumentManager::saveModified()
 {
     if (!m_document.IsModified())
@@ -46,7 +42,7 @@ bool CDocumentManager::saveModified()
     const QString name = hasFile(m_document.pathName())
                              ? QFileInfo(m_document.pathName()).fileName()
                              : m_document.title();
-    const QString question = text("Save changes to %1?", "Änderungen an %1 speichern?").arg(name);
+    const QString question = CTexts::text("document.saveChanges").arg(name);
     switch (m_prompts.questionWithCancel(m_window, question)) {
     case CUserPrompts::Answer::Yes:
         return doFileSave();
@@ -72,7 +68,7 @@ bool CDocumentManager::openDocumentFile(const QString& path, SaveQuestion questi
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo(absolute).isFile() || !QFileInfo(absolute).isReadable()) {
         m_prompts.refusal(
-            m_window, text("Cannot open the file %1.", "Die Datei %1 kann nicht geöffnet werden.")
+            m_window, CTexts::text("document.cannotOpen")
                           .arg(absolute));
         m_document.DeleteContents();
         m_document.setPathName(QString());

@@ -61,7 +61,6 @@ signals:
 private:
     bool saveTo(const QString& path);
     void takePath(const QString& path);
-    QString text(const char* english, const char* german) const;
 
     CQuillonDoc& m_document;
     const CResourceLibrary& m_library;

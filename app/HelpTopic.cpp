@@ -1,5 +1,7 @@
 #include "app/HelpTopic.h"
 
+#include "texts/Texts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -38,18 +40,18 @@ bool findPage(const QString& helpFolder, const QString& fileName, const QString&
 {
     const QString folder = canonicalFolder(helpFolder);
     if (folder.isEmpty()) {
-        fail(errorText, QStringLiteral("The help folder %1 does not exist.").arg(helpFolder));
+        fail(errorText, CTexts::text("help.noFolder").arg(helpFolder));
         return false;
     }
     const QFileInfo file(folder + QLatin1Char('/') + fileName);
     const QString canonical = file.canonicalFilePath();
     if (canonical.isEmpty() || !QFileInfo(canonical).isFile()) {
         fail(errorText,
-             QStringLiteral("The help page %1 does not exist in %2.").arg(fileName, helpFolder));
+             CTexts::text("help.noPage").arg(fileName, helpFolder));
         return false;
     }
     if (QFileInfo(canonical).absolutePath() != folder) {
-        fail(errorText, QStringLiteral("The help page %1 leads outside the help folder %2.")
+        fail(errorText, CTexts::text("help.pageOutside")
                             .arg(fileName, helpFolder));
         return false;
     }
@@ -80,7 +82,7 @@ bool resolve(const QString& helpFolder, const QString& topic, Page* page, QStrin
     const QString fragment = hash < 0 ? QString() : topic.mid(hash + 1);
     if (!isPageName(fileName)) {
         fail(errorText,
-             QStringLiteral("The help topic \"%1\" is not a page of the help folder.").arg(topic));
+             CTexts::text("help.topicNotAPage").arg(topic));
         return false;
     }
     return findPage(helpFolder, fileName, fragment, page, errorText);
@@ -91,7 +93,7 @@ bool resolveLink(const QString& helpFolder, const QUrl& link, const QString& cur
 {
     const QString shown = link.toString();
     if (!link.isValid()) {
-        fail(errorText, QStringLiteral("The help link \"%1\" is not valid.").arg(shown));
+        fail(errorText, CTexts::text("help.linkInvalid").arg(shown));
         return false;
     }
     QString fileName;
@@ -100,7 +102,7 @@ bool resolveLink(const QString& helpFolder, const QUrl& link, const QString& cur
         if (path.isEmpty()) {
             // A fragment of the page shown.
             if (currentPage.isEmpty() || !isInsideFolder(helpFolder, currentPage)) {
-                fail(errorText, QStringLiteral("The help link \"%1\" has no page.").arg(shown));
+                fail(errorText, CTexts::text("help.linkNoPage").arg(shown));
                 return false;
             }
             fileName = QFileInfo(currentPage).fileName();
@@ -112,18 +114,18 @@ bool resolveLink(const QString& helpFolder, const QUrl& link, const QString& cur
         const QString folder = canonicalFolder(helpFolder);
         if (folder.isEmpty() || QFileInfo(file.absolutePath()).canonicalFilePath() != folder) {
             fail(errorText,
-                 QStringLiteral("The help link \"%1\" leads outside the help folder.").arg(shown));
+                 CTexts::text("help.linkOutside").arg(shown));
             return false;
         }
         fileName = file.fileName();
     } else {
         fail(errorText,
-             QStringLiteral("The help link \"%1\" is not a page of the help folder.").arg(shown));
+             CTexts::text("help.linkNotAPage").arg(shown));
         return false;
     }
     if (!isPageName(fileName)) {
         fail(errorText,
-             QStringLiteral("The help link \"%1\" is not a page of the help folder.").arg(shown));
+             CTexts::text("help.linkNotAPage").arg(shown));
         return false;
     }
     return findPage(helpFolder, fileName, link.fragment(), page, errorText);

@@ -1,5 +1,6 @@
 #include "app/MenuBuilder.h"
 
+#include "texts/Texts.h"
 #include "resources/ResourceLibrary.h"
 
 #include <QAction>
@@ -35,9 +36,9 @@ bool CMenuBuilder::build(const CResourceLibrary& library, int menuId, int accele
     const QVector<Accelerator> keys = library.accelerators(acceleratorId);
     if (menu.isEmpty() || keys.isEmpty()) {
         const bool noMenu = menu.isEmpty();
-        const QString what = noMenu ? QStringLiteral("menu") : QStringLiteral("accelerator table");
+        const QString what = noMenu ? QStringLiteral("menu") : CTexts::text("bundle.acceleratorTable");
         if (errorText)
-            *errorText = QStringLiteral("The resource bundle %1 has no %2 %3.")
+            *errorText = CTexts::text("bundle.lacks")
                              .arg(library.bundlePath(), what)
                              .arg(noMenu ? menuId : acceleratorId);
         return false;

@@ -1,5 +1,6 @@
 #include "RecoveryFile.h"
 
+#include "texts/Texts.h"
 #include "zdrbo32/OutputFile.h"
 #include "zdrbo32/Target.h"
 
@@ -31,7 +32,7 @@ QString CRecoveryFile::notePath() const
 bool CRecoveryFile::write(CParameterGroup* root, const CNote& note, QString* error) const
 {
     if (!QDir().mkpath(m_folder)) {
-        *error = QStringLiteral("%1: the folder cannot be made").arg(m_folder);
+        *error = CTexts::text("files.folderNotMade").arg(m_folder);
         return false;
     }
     // The old note goes first: a crash while the program is replaced leaves no note that

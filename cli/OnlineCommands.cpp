@@ -9,6 +9,7 @@
 #include "drivelink/TargetUpload.h"
 #include "model/ApModel.h"
 #include "model/HeaderBlock.h"
+#include "resources/ResourceIds.h"
 #include "texts/Texts.h"
 
 #include "zdrbo32/DriveDatabase.h"
@@ -221,7 +222,7 @@ int runDownload(CCliContext& context)
         &refused, &loss);
     // The note only when the drive took the edit mode.
     if (modeChanged && loss.modeLeft == apmodel::ModeEdit)
-        context.err() << "Note: Download has changed the adaptive program to Edit mode."
+        context.err() << CTexts::string(ResourceId::DownloadSetEditMode)
                       << Qt::endl;
     if (loss.nothingWritten) {
         const QString reason = refused.takeLast();

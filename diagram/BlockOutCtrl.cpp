@@ -208,14 +208,15 @@ bool CBlockOutCtrl::refreshUserCount()
 {
     if (!m_output)
         return setLabel(UserCountId, QString(), false);
+    // Without a pointer list nothing can read the output: the count is 0, not blank.
     QVector<COutputUser> users;
-    if (!collectOutputUsers(m_context.access(), m_target, m_context.description,
-                            m_output->GetRegister(), &users))
-        return setLabel(UserCountId, QString(), false);
+    const bool complete = collectOutputUsers(m_context.access(), m_target,
+                                             m_context.description, m_output->GetRegister(),
+                                             &users);
     int count = 0;
     for (const COutputUser& user : users)
         count += user.pointsToOutput ? 1 : 0;
-    return setLabel(UserCountId, QString::number(count), true);
+    return setLabel(UserCountId, QString::number(count), true) && complete;
 }
 
 bool CBlockOutCtrl::showUserCount(int users)

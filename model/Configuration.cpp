@@ -1,5 +1,7 @@
 #include "Configuration.h"
 
+#include "texts/Texts.h"
+
 #include "zdrbo32/DataFolders.h"
 #include "zdrcom32/BusSettings.h"
 #include "zdrcom32/LanguageFile.h"
@@ -10,6 +12,9 @@
 #include <QStandardPaths>
 
 namespace {
+
+// The numbered string of the notice that no configuration file was found.
+constexpr int kMissingNotice = 21452;
 
 const char* const kActiveBus = "ActiveBusSettings";
 
@@ -136,8 +141,7 @@ QString CConfiguration::pathFor(const QString& executablePath)
 
 QString CConfiguration::defaultMissingNotice()
 {
-    return QStringLiteral("\n\nThe Configuration file (czdr2.ini) for Zendric 2 not found. New "
-                          "configuration file with default settings will be created.");
+    return CTexts::string(kMissingNotice);
 }
 
 bool CConfiguration::ReadFile(QString* message, const QString& notice)

@@ -1,5 +1,6 @@
 #include "panels/DialogBuilder.h"
 
+#include "texts/Texts.h"
 #include "panels/PlainHeaderView.h"
 
 #include "resources/DialogUnits.h"
@@ -88,7 +89,7 @@ bool CDialogBuilder::build(int templateId, QWidget* parent, QString* errorText)
     const DialogTemplate dialog = m_library.dialogTemplate(templateId);
     if (dialog.isNull()) {
         if (errorText)
-            *errorText = QStringLiteral("The resource bundle %1 has no dialog template %2.")
+            *errorText = CTexts::text("bundle.noDialog")
                              .arg(m_library.bundlePath())
                              .arg(templateId);
         return false;
@@ -147,7 +148,7 @@ QWidget* CDialogBuilder::createControl(const DialogControl& control, QWidget* pa
         }
         if (image.isNull()) {
             if (error)
-                *error = QStringLiteral("The resource bundle %1 has no %2 %3.")
+                *error = CTexts::text("bundle.lacks")
                              .arg(m_library.bundlePath(),
                                   isBitmap ? QStringLiteral("bitmap") : QStringLiteral("icon"))
                              .arg(pictureId);

@@ -1,5 +1,6 @@
 #include "panels/LabelPanel.h"
 
+#include "texts/Texts.h"
 #include "drivelink/ProgramDocument.h"
 
 #include "panels/DiagramLabel.h"
@@ -62,7 +63,7 @@ bool CLabelPanel::loadLayout(int templateId, DialogTemplate* layout)
     if (layout->isNull()) {
         m_built = false;
         m_buildError =
-            QStringLiteral("The resource bundle has no layout template %1.").arg(templateId);
+            CTexts::text("bundle.noLayout").arg(templateId);
         return false;
     }
     resize(DialogUnits::toPixels(layout->size));
@@ -78,7 +79,7 @@ CDiagramLabel* CLabelPanel::addLabel(const DialogTemplate& layout, int controlId
     m_labels.append(label);
     if (!control) {
         m_built = false;
-        m_buildError = QStringLiteral("The layout template %1 has no control %2.")
+        m_buildError = CTexts::text("bundle.noControl")
                            .arg(layout.id)
                            .arg(controlId);
         label->hide();
@@ -96,7 +97,7 @@ CDiagramLabel* CLabelPanel::addLabel(const DialogTemplate& layout, int controlId
         if (picture.isNull()) {
             m_built = false;
             m_buildError =
-                QStringLiteral("The resource bundle has no bitmap %1.").arg(control->bitmapId);
+                CTexts::text("bundle.noBitmap").arg(control->bitmapId);
         }
         label->setPicture(picture);
     }

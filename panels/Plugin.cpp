@@ -1,5 +1,7 @@
 #include "panels/Plugin.h"
 
+#include "texts/Texts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
@@ -21,7 +23,7 @@ QFunctionPointer resolve(const QString& name, const char* symbol, QString* error
         reasons << library.errorString();
     }
     if (error)
-        *error = QStringLiteral("The plug-in %1 cannot be loaded: %2")
+        *error = CTexts::text("plugin.notLoaded")
                      .arg(name, reasons.join(QLatin1String("; ")));
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "resources/ResourceLibrary.h"
 
+#include "texts/Texts.h"
 #include "resources/ResourceIds.h"
 #include "resources/ResourceReader.h"
 
@@ -56,18 +57,18 @@ bool CResourceLibrary::load(const QString& bundlePath, QString* errorText)
     };
     const QFileInfo info(bundlePath);
     if (!info.isFile())
-        return failWith(QStringLiteral("Resource bundle %1 not found.").arg(bundlePath));
+        return failWith(CTexts::text("bundle.notFound").arg(bundlePath));
 
     const QString mapRoot = QStringLiteral("/quillon-bundle-%1").arg(s_nextRoot++);
     if (!QResource::registerResource(info.absoluteFilePath(), mapRoot))
-        return failWith(QStringLiteral("%1 is not a resource bundle.").arg(bundlePath));
+        return failWith(CTexts::text("bundle.notABundle").arg(bundlePath));
 
     QString readError;
     CResourceReader reader;
     if (!reader.read(QLatin1Char(':') + mapRoot, m_contents, &readError)) {
         QResource::unregisterResource(info.absoluteFilePath(), mapRoot);
         return failWith(
-            QStringLiteral("Resource bundle %1 is damaged: %2").arg(bundlePath, readError));
+            CTexts::text("bundle.damaged").arg(bundlePath, readError));
     }
     m_bundlePath = info.absoluteFilePath();
     m_mapRoot = mapRoot;
@@ -203,7 +204,7 @@ QStringList CResourceLibrary::verify() const
 {
     QStringList lacking;
     if (!isLoaded())
-        return {QStringLiteral("no resource bundle is loaded")};
+        return {CTexts::text("bundle.notLoaded")};
     for (int id : ResourceId::kRequiredStrings) {
         if (!hasString(id))
             lacking << QStringLiteral("string %1").arg(id);

@@ -1,5 +1,7 @@
 #include "resources/ResourceReader.h"
 
+#include "texts/Texts.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -84,7 +86,7 @@ bool CResourceReader::readDocument(const QString& fileName, QJsonObject& documen
     m_fileName = fileName;
     QFile file(m_root + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QString(), QStringLiteral("cannot be read: %1").arg(file.errorString()));
+        return fail(QString(), CTexts::text("bundle.unreadable").arg(file.errorString()));
     const QByteArray data = file.readAll();
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(data, &parseError);
@@ -92,7 +94,7 @@ bool CResourceReader::readDocument(const QString& fileName, QJsonObject& documen
         return fail(QStringLiteral("line %1").arg(lineOfOffset(data, parseError.offset)),
                     parseError.errorString());
     if (!json.isObject())
-        return fail(QString(), QStringLiteral("is not a JSON object"));
+        return fail(QString(), CTexts::text("bundle.notAnObject"));
     document = json.object();
     return true;
 }
@@ -104,11 +106,11 @@ bool CResourceReader::readLanguage(const QJsonObject& document, BundleContents& 
     contents.language = document.value("language").toString();
     contents.locale = document.value("locale").toString();
     if (contents.language.isEmpty() || contents.locale.isEmpty())
-        return fail(QString(), QStringLiteral("needs \"language\" and \"locale\""));
+        return fail(QString(), CTexts::text("bundle.needsLanguage"));
 
     const QJsonValue strings = document.value("strings");
     if (!strings.isObject())
-        return fail(QStringLiteral("strings"), QStringLiteral("must be an object"));
+        return fail(QStringLiteral("strings"), CTexts::text("bundle.mustBeObject"));
     const QJsonObject table = strings.toObject();
     for (auto it = table.begin(); it != table.end(); ++it) {
         const QString where = QStringLiteral("string %1").arg(it.key());
@@ -116,17 +118,17 @@ bool CResourceReader::readLanguage(const QJsonObject& document, BundleContents& 
         if (!readId(it.key(), where, id))
             return false;
         if (!it.value().isString() || it.value().toString().isEmpty())
-            return fail(where, QStringLiteral("must be a text that is not empty"));
+            return fail(where, CTexts::text("bundle.mustBeText"));
         contents.strings.insert(id, it.value().toString());
     }
 
     const QJsonValue texts = document.value("texts");
     if (!texts.isObject())
-        return fail(QStringLiteral("texts"), QStringLiteral("must be an object"));
+        return fail(QStringLiteral("texts"), CTexts::text("bundle.mustBeObject"));
     const QJsonObject textTable = texts.toObject();
     for (auto it = textTable.begin(); it != textTable.end(); ++it) {
         if (!it.value().isString())
-            return fail(QStringLiteral("text \"%1\"").arg(it.key()), "must be a text");
+            return fail(QStringLiteral("text \"%1\"").arg(it.key()), CTexts::text("bundle.mustBeAText"));
         m_texts.insert(it.key(), it.value().toString());
     }
     // The programs' messages by key: read by the text table compiled into every program
@@ -134,7 +136,7 @@ bool CResourceReader::readLanguage(const QJsonObject& document, BundleContents& 
     const QJsonObject messages = document.value("messages").toObject();
     for (auto it = messages.begin(); it != messages.end(); ++it)
         if (!it.value().isString())
-            return fail(QStringLiteral("message \"%1\"").arg(it.key()), "must be a text");
+            return fail(QStringLiteral("message \"%1\"").arg(it.key()), CTexts::text("bundle.mustBeAText"));
     return true;
 }
 
@@ -147,14 +149,14 @@ bool CResourceReader::readPictures(const QJsonObject& layout, BundleContents& co
         return false;
     if (layout.value("format").toString() != QLatin1String("quillon-resources") ||
         layout.value("version").toInt() != 1)
-        return fail(QString(), QStringLiteral("is not a quillon-resources file of version 1"));
+        return fail(QString(), CTexts::text("bundle.version"));
 
     auto checkFile = [this](const QJsonValue& value, const QString& where, QString& path) {
         path = value.toString();
         if (path.isEmpty())
-            return fail(where, QStringLiteral("needs a file name"));
+            return fail(where, CTexts::text("bundle.needsFile"));
         if (!QFile::exists(m_root + QLatin1Char('/') + path))
-            return fail(where, QStringLiteral("file \"%1\" is not in the bundle").arg(path));
+            return fail(where, CTexts::text("bundle.fileMissing").arg(path));
         return true;
     };
 
@@ -176,7 +178,7 @@ bool CResourceReader::readPictures(const QJsonObject& layout, BundleContents& co
             return false;
         const QJsonArray files = it.value().toArray();
         if (files.isEmpty())
-            return fail(where, QStringLiteral("needs a list of files, one per size"));
+            return fail(where, CTexts::text("bundle.needsFiles"));
         QStringList paths;
         for (const QJsonValue& file : files) {
             QString path;
@@ -207,7 +209,7 @@ bool CResourceReader::readMenuItems(const QJsonValue& value, const QString& wher
                                     QVector<MenuItem>& items)
 {
     if (!value.isArray() || value.toArray().isEmpty())
-        return fail(where, QStringLiteral("needs a list of items"));
+        return fail(where, CTexts::text("bundle.needsItems"));
     const QJsonArray array = value.toArray();
     for (int i = 0; i < array.size(); ++i) {
         const QString itemWhere = QStringLiteral("%1, item %2").arg(where).arg(i + 1);
@@ -257,7 +259,7 @@ bool CResourceReader::readAccelerators(const QJsonValue& value, BundleContents& 
             accelerator.key = QKeySequence::fromString(keyText, QKeySequence::PortableText);
             if (keyText.isEmpty() || accelerator.key.count() != 1 ||
                 accelerator.key.toString(QKeySequence::PortableText) != keyText)
-                return fail(entryWhere, QStringLiteral("\"%1\" is not a key").arg(keyText));
+                return fail(entryWhere, CTexts::text("bundle.notAKey").arg(keyText));
             table.append(accelerator);
         }
         contents.accelerators.insert(id, table);
@@ -289,13 +291,13 @@ bool CResourceReader::readDialog(const QJsonObject& object, const QString& where
     int height = 0;
     if (size.size() != 2 || !readInt(size.at(0), where + ", width", 1, 4096, width) ||
         !readInt(size.at(1), where + ", height", 1, 4096, height))
-        return fail(where, QStringLiteral("needs a size [width, height] in dialog units"));
+        return fail(where, CTexts::text("bundle.needsSize"));
     dialog.size = QSize(width, height);
 
     const QJsonArray font = object.value("font").toArray();
     if (font.size() != 2 || !font.at(0).isString() ||
         !readInt(font.at(1), where + ", font", 1, 72, dialog.fontPointSize))
-        return fail(where, QStringLiteral("needs a font [name, points]"));
+        return fail(where, CTexts::text("bundle.needsFont"));
     dialog.fontName = font.at(0).toString();
 
     if (!readStyles(object.value("style"), kDialogStyles, where, dialog.styles))
@@ -336,7 +338,7 @@ bool CResourceReader::readControl(const QJsonValue& value, const QString& where,
         }
     }
     if (!known)
-        return fail(at, QStringLiteral("unknown kind \"%1\"").arg(kindName));
+        return fail(at, CTexts::text("bundle.unknownKind").arg(kindName));
 
     const QJsonArray rect = object.value("rect").toArray();
     int r[4] = {};
@@ -345,13 +347,13 @@ bool CResourceReader::readControl(const QJsonValue& value, const QString& where,
             return false;
     }
     if (rect.size() != 4)
-        return fail(at, QStringLiteral("needs a rect [left, top, width, height]"));
+        return fail(at, CTexts::text("bundle.needsRect"));
     control.rect = QRect(r[0], r[1], r[2], r[3]);
 
     if (!readStyles(object.value("style"), kControlStyles, at, control.styles))
         return false;
     if (object.contains("text") && object.contains("string"))
-        return fail(at, QStringLiteral("has both a text and a string"));
+        return fail(at, CTexts::text("bundle.textAndString"));
     if (object.contains("text") && !resolveText(object.value("text"), at, control.text))
         return false;
     if (object.contains("string") && !resolveString(object.value("string"), at, control.text))
@@ -363,22 +365,22 @@ bool CResourceReader::readControl(const QJsonValue& value, const QString& where,
         if (!m_contents->bitmapFiles.contains(control.bitmapId))
             return fail(
                 at,
-                QStringLiteral("shows bitmap %1, which the bundle lacks").arg(control.bitmapId));
+                CTexts::text("bundle.lacksBitmap").arg(control.bitmapId));
     } else if (object.contains("bitmap")) {
-        return fail(at, QStringLiteral("only a bitmap control has a bitmap"));
+        return fail(at, CTexts::text("bundle.bitmapControl"));
     }
     if (control.kind == ControlKind::StaticIcon) {
         if (!readInt(object.value("icon"), at + ", icon", 1, kMaxId, control.iconId))
             return false;
         if (!m_contents->iconFiles.contains(control.iconId))
             return fail(
-                at, QStringLiteral("shows icon %1, which the bundle lacks").arg(control.iconId));
+                at, CTexts::text("bundle.lacksIcon").arg(control.iconId));
     } else if (object.contains("icon")) {
-        return fail(at, QStringLiteral("only an icon control has an icon"));
+        return fail(at, CTexts::text("bundle.iconControl"));
     }
     control.className = object.value("class").toString();
     if ((control.kind == ControlKind::Custom) == control.className.isEmpty())
-        return fail(at, QStringLiteral("a custom control, and only that, names its class"));
+        return fail(at, CTexts::text("bundle.customClass"));
     return true;
 }
 
@@ -387,7 +389,7 @@ bool CResourceReader::checkKeys(const QJsonObject& object, const QStringList& al
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!allowed.contains(it.key()))
-            return fail(where, QStringLiteral("unknown entry \"%1\"").arg(it.key()));
+            return fail(where, CTexts::text("bundle.unknownEntry").arg(it.key()));
     }
     return true;
 }
@@ -397,7 +399,7 @@ bool CResourceReader::readId(const QString& key, const QString& where, int& id)
     bool ok = false;
     id = key.toInt(&ok);
     if (!ok || id < 1 || id > kMaxId || QString::number(id) != key)
-        return fail(where, QStringLiteral("the identifier must be a number 1 … 65535"));
+        return fail(where, CTexts::text("bundle.identifier"));
     return true;
 }
 
@@ -406,7 +408,7 @@ bool CResourceReader::readInt(const QJsonValue& value, const QString& where, int
 {
     const double number = value.toDouble(-1e18);
     if (!value.isDouble() || number != static_cast<int>(number) || number < min || number > max)
-        return fail(where, QStringLiteral("needs a whole number %1 … %2").arg(min).arg(max));
+        return fail(where, CTexts::text("bundle.wholeNumber").arg(min).arg(max));
     result = static_cast<int>(number);
     return true;
 }
@@ -417,10 +419,10 @@ bool CResourceReader::readStyles(const QJsonValue& value, const QStringList& kno
     if (value.isUndefined())
         return true;
     if (!value.isArray())
-        return fail(where, QStringLiteral("styles must be a list"));
+        return fail(where, CTexts::text("bundle.styles"));
     for (const QJsonValue& flag : value.toArray()) {
         if (!known.contains(flag.toString()))
-            return fail(where, QStringLiteral("unknown style \"%1\"").arg(flag.toString()));
+            return fail(where, CTexts::text("bundle.unknownStyle").arg(flag.toString()));
         styles << flag.toString();
     }
     return true;
@@ -430,7 +432,7 @@ bool CResourceReader::resolveText(const QJsonValue& key, const QString& where, Q
 {
     const auto it = m_texts.constFind(key.toString());
     if (!key.isString() || it == m_texts.constEnd()) {
-        const QString problem = QStringLiteral("names text \"%1\", which %2 lacks");
+        const QString problem = CTexts::text("bundle.lacksText");
         return fail(where, problem.arg(key.toString(), kLanguageFile));
     }
     text = it.value();
@@ -444,7 +446,7 @@ bool CResourceReader::resolveString(const QJsonValue& id, const QString& where, 
         return false;
     const auto it = m_contents->strings.constFind(stringId);
     if (it == m_contents->strings.constEnd()) {
-        const QString problem = QStringLiteral("names string %1, which %2 lacks");
+        const QString problem = CTexts::text("bundle.lacksString");
         return fail(where, problem.arg(stringId).arg(kLanguageFile));
     }
     text = it.value();

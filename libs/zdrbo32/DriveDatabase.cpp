@@ -4,6 +4,8 @@
 #include "DataType.h"
 #include "InputFile.h"
 
+#include "texts/Texts.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -136,7 +138,7 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
             QStringDecoder decoder(QStringDecoder::Utf8);
             QString decoded = decoder(line);
             if (decoder.hasError()) {
-                fail(QStringLiteral("not UTF-8 text"));
+                fail(CTexts::text("database.notUtf8"));
                 *error = m_error;
                 return false;
             }
@@ -165,15 +167,15 @@ bool CDatabaseReader::run(const QByteArray& bytes, QString* error)
     }
     const QString where = QStringLiteral("%1, line %2: ").arg(m_path).arg(lineCount);
     if (!m_headerSeen) {
-        *error = where + QStringLiteral("empty file, no \"quillon-drive-db\" record");
+        *error = where + CTexts::text("database.empty");
         return false;
     }
     if (!m_driveSeen) {
-        *error = where + QStringLiteral("the file ends without a \"drive\" record");
+        *error = where + CTexts::text("database.noDrive");
         return false;
     }
     if (m_db->groups.isEmpty()) {
-        *error = where + QStringLiteral("the file ends without a parameter group");
+        *error = where + CTexts::text("database.noGroup");
         return false;
     }
     return true;
@@ -183,7 +185,7 @@ bool CDatabaseReader::expect(const Fields& f, int count)
 {
     if (int(f.size()) == count)
         return true;
-    return fail(QStringLiteral("\"%1\" needs %2 fields, found %3")
+    return fail(CTexts::text("database.fieldCount")
                     .arg(text(f[0]))
                     .arg(count - 1)
                     .arg(f.size() - 1));
@@ -197,10 +199,10 @@ bool CDatabaseReader::integer(QByteArrayView bytes, const char* what, qint64 low
         bool ok = false;
         v = text(bytes).trimmed().toLongLong(&ok);
         if (!ok)
-            return fail(QStringLiteral("%1 \"%2\" is not a whole number").arg(what, text(bytes)));
+            return fail(CTexts::text("database.notWhole").arg(what, text(bytes)));
     }
     if (v < low || v > high)
-        return fail(QStringLiteral("%1 %2 is outside %3 … %4").arg(what).arg(v).arg(low).arg(high));
+        return fail(CTexts::text("database.outside").arg(what).arg(v).arg(low).arg(high));
     *out = int(v);
     return true;
 }
@@ -212,7 +214,7 @@ bool CDatabaseReader::number(QByteArrayView bytes, const char* what, double* out
     if (!ok)
         v = text(bytes).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return fail(QStringLiteral("%1 \"%2\" is not a number").arg(what, text(bytes)));
+        return fail(CTexts::text("database.notANumber").arg(what, text(bytes)));
     *out = v;
     return true;
 }
@@ -222,12 +224,11 @@ bool CDatabaseReader::record(const Fields& f)
     const QByteArrayView kind = f[0];
     if (!m_headerSeen) {
         if (kind != "quillon-drive-db")
-            return fail(QStringLiteral("not a drive database: the first record must be "
-                                       "\"quillon-drive-db\""));
+            return fail(CTexts::text("database.notADatabase"));
         if (!expect(f, 2))
             return false;
         if (text(f[1]).trimmed() != QLatin1String("1"))
-            return fail(QStringLiteral("unsupported version \"%1\"").arg(text(f[1])));
+            return fail(CTexts::text("database.version").arg(text(f[1])));
         m_headerSeen = true;
         return true;
     }
@@ -244,26 +245,26 @@ bool CDatabaseReader::record(const Fields& f)
             return false;
         const QString name = text(f[1]).trimmed();
         if (name.isEmpty())
-            return fail(QStringLiteral("a list needs a name"));
+            return fail(CTexts::text("database.listName"));
         if (m_lists.count(name))
-            return fail(QStringLiteral("list \"%1\" is defined twice").arg(name));
+            return fail(CTexts::text("database.listTwice").arg(name));
         m_values = &m_lists[name];
         return true;
     }
     if (kind == "quillon-drive-db")
-        return fail(QStringLiteral("\"quillon-drive-db\" appears twice"));
-    return fail(QStringLiteral("unknown record \"%1\"").arg(text(kind)));
+        return fail(CTexts::text("database.headerTwice"));
+    return fail(CTexts::text("database.unknownRecord").arg(text(kind)));
 }
 
 bool CDatabaseReader::drive(const Fields& f)
 {
     if (m_driveSeen)
-        return fail(QStringLiteral("a second \"drive\" record"));
+        return fail(CTexts::text("database.secondDrive"));
     if (!expect(f, 7))
         return false;
     m_db->family = text(f[1]).trimmed();
     if (m_db->family.isEmpty())
-        return fail(QStringLiteral("the family is empty"));
+        return fail(CTexts::text("database.noFamily"));
     if (!integer(f[2], "kind", 1, 255, &m_db->kind) ||
         !integer(f[3], "model code", 0, 65535, &m_db->modelCode) ||
         !integer(f[4], "model number", 0, 65535, &m_db->modelNumber))
@@ -273,7 +274,7 @@ bool CDatabaseReader::drive(const Fields& f)
     int part = 0;
     if (fw.size() != 2 || !integer(fw[0].toUtf8(), "firmware major", 0, 255, &part) ||
         !integer(fw[1].toUtf8(), "firmware minor", 0, 255, &part))
-        return fail(QStringLiteral("firmware \"%1\" is not major.minor").arg(text(f[5])));
+        return fail(CTexts::text("database.firmware").arg(text(f[5])));
     m_db->firmware = firmware;
     m_db->driveName = text(f[6]).trimmed();
     m_driveSeen = true;
@@ -283,13 +284,13 @@ bool CDatabaseReader::drive(const Fields& f)
 bool CDatabaseReader::group(const Fields& f)
 {
     if (!m_driveSeen)
-        return fail(QStringLiteral("a group before the \"drive\" record"));
+        return fail(CTexts::text("database.groupFirst"));
     int index = 0;
     if (!expect(f, 3) || !integer(f[1], "group index", 1, 599, &index))
         return false;
     for (const CGroupSpec& g : m_db->groups)
         if (g.index == index)
-            return fail(QStringLiteral("group %1 is defined twice").arg(index));
+            return fail(CTexts::text("database.groupTwice").arg(index));
     CGroupSpec g;
     g.index = index;
     g.name = text(f[2]).trimmed();
@@ -303,7 +304,7 @@ bool CDatabaseReader::group(const Fields& f)
 bool CDatabaseReader::param(const Fields& f)
 {
     if (!m_group)
-        return fail(QStringLiteral("a parameter before any group"));
+        return fail(CTexts::text("database.parameterFirst"));
     if (!expect(f, 11))
         return false;
     CParameterSpec p;
@@ -321,13 +322,13 @@ bool CDatabaseReader::param(const Fields& f)
         return false;
     const DataTypeRange range = dataTypeRange(p.dataType);
     if (!range.known)
-        return fail(QStringLiteral("data type %1 is not 1, 2, 4 or 8").arg(p.dataType));
+        return fail(CTexts::text("database.dataType").arg(p.dataType));
     if (p.typeCode != 1 && p.typeCode != 2 && p.typeCode != 4 && p.typeCode != 8)
-        return fail(QStringLiteral("type code %1 is not 1, 2, 4 or 8").arg(p.typeCode));
+        return fail(CTexts::text("database.typeCode").arg(p.typeCode));
     if (p.minimum > p.maximum)
-        return fail(QStringLiteral("min %1 is above max %2").arg(p.minimum).arg(p.maximum));
+        return fail(CTexts::text("database.minAboveMax").arg(p.minimum).arg(p.maximum));
     if (p.dataType != DataTypeUnchecked && (p.minimum < range.low || p.maximum > range.high))
-        return fail(QStringLiteral("range %1 … %2 is outside the data type's %3 … %4")
+        return fail(CTexts::text("database.rangeOutsideType")
                         .arg(p.minimum)
                         .arg(p.maximum)
                         .arg(range.low)
@@ -337,7 +338,7 @@ bool CDatabaseReader::param(const Fields& f)
         return false;
     int& seen = m_indexLines[size_t(p.index)];
     if (seen != 0)
-        return fail(QStringLiteral("register %1 is defined twice (first on line %2)")
+        return fail(CTexts::text("database.registerTwice")
                         .arg(p.registerNumber())
                         .arg(seen));
     seen = m_line;
@@ -359,21 +360,21 @@ bool CDatabaseReader::flags(QByteArrayView bytes, CParameterSpec* spec)
             const QString name = item.mid(5);
             auto it = m_lists.find(name);
             if (it == m_lists.end())
-                return fail(QStringLiteral("unknown list \"%1\"").arg(name));
+                return fail(CTexts::text("database.unknownList").arg(name));
             if (it->second.isEmpty())
-                return fail(QStringLiteral("list \"%1\" has no values").arg(name));
+                return fail(CTexts::text("database.emptyList").arg(name));
             spec->valueList = it->second;
         } else if (item.startsWith(QLatin1String("role="))) {
             const QString role = item.mid(5);
             if (!kRoles.contains(role))
-                return fail(QStringLiteral("unknown role \"%1\"").arg(role));
+                return fail(CTexts::text("database.unknownRole").arg(role));
             spec->role = role;
         } else if (item == QLatin1String("mixed")) {
             spec->mixedList = true;
         } else if (item == QLatin1String("secret")) {
             spec->secret = true;
         } else if (!item.isEmpty()) {
-            return fail(QStringLiteral("unknown flag \"%1\"").arg(item));
+            return fail(CTexts::text("database.unknownFlag").arg(item));
         }
     }
     return true;
@@ -382,13 +383,13 @@ bool CDatabaseReader::flags(QByteArrayView bytes, CParameterSpec* spec)
 bool CDatabaseReader::value(const Fields& f)
 {
     if (!m_values)
-        return fail(QStringLiteral("a value outside a list or a parameter"));
+        return fail(CTexts::text("database.valueOutside"));
     int number = 0;
     if (!expect(f, 3) || !integer(f[1], "value", -32768, 65535, &number))
         return false;
     for (const CValueListEntry& e : *m_values)
         if (e.value == number)
-            return fail(QStringLiteral("value %1 appears twice in the list").arg(number));
+            return fail(CTexts::text("database.valueTwice").arg(number));
     m_values->push_back({number, text(f[2])});
     return true;
 }

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "texts/Texts.h"
 #include "OutputFile.h"
 #include "InputFile.h"
 #include "NumberText.h"
@@ -88,7 +89,7 @@ bool CIniFile::ReadFile()
     QByteArray bytes;
     QString error;
     if (!CInputFile::read(m_path, &bytes, &error)) {
-        m_lastError = QStringLiteral("Cannot read %1").arg(error);
+        m_lastError = CTexts::text("ini.cannotRead").arg(error);
         qCDebug(logFiles).noquote() << "configuration" << m_path << "not read:" << error;
         return false;
     }
@@ -113,7 +114,7 @@ bool CIniFile::find(const QString& section, const QString& key, QString* value)
     const char* found = m_contents->m_ini.GetValue(s.constData(), k.constData(), nullptr);
     if (!found) {
         m_lastError =
-            QStringLiteral("Key %1 of section %2 not found in %3").arg(key, section, m_path);
+            CTexts::text("ini.keyNotFound").arg(key, section, m_path);
         return false;
     }
     *value = QString::fromUtf8(found);
@@ -156,7 +157,7 @@ bool CIniFile::writeKey(const QString& section, const QString& key, const QStrin
         QByteArray bytes;
         QString error;
         if (!CInputFile::read(m_path, &bytes, &error)) {
-            m_lastError = QStringLiteral("Cannot read %1").arg(error);
+            m_lastError = CTexts::text("ini.cannotRead").arg(error);
             return false;
         }
         if (!disk.load(bytes)) {

@@ -140,12 +140,14 @@ TEST(TextHome, EveryKeyTheCodeNamesIsAMessage)
             // so that file names such as "trend.csv" are not taken for keys.
             const QRegularExpressionMatch m = keyLike.match(literal.text);
             const QString name = literal.text.section(QLatin1Char('.'), -1);
-            const bool named = name != name.toLower() || name.contains(QRegularExpression("[0-9]")) ||
+            static const QRegularExpression digit(QStringLiteral("[0-9]"));
+            const bool named = name != name.toLower() || name.contains(digit) ||
                                literal.statement.trimmed().endsWith(QLatin1String("text("));
-            if (m.hasMatch() && prefixes.contains(m.captured(1)) && named)
+            if (m.hasMatch() && prefixes.contains(m.captured(1)) && named) {
                 EXPECT_TRUE(known.contains(literal.text))
                     << path.mid(kSource.size() + 1).toStdString() << ":" << literal.line
                     << ": no message \"" << literal.text.toStdString() << "\"";
+            }
         }
     }
 }
@@ -157,20 +159,6 @@ QString escaped(QString text)
         .replace(QLatin1Char('\t'), QLatin1String("\\t"));
 }
 
-// English sentences still in the code, waiting to move to the language files: "path<TAB>text"
-// (the text escaped as escaped() does). Only ever shrinks.
-QSet<QString> waitingToMove()
-{
-    QFile file(kSource + QStringLiteral("/tests/texts/english-in-code.txt"));
-    QSet<QString> entries;
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
-        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
-            entries.insert(line);
-    return entries;
-}
-
 // A user-visible English sentence written into the code would stay English in German.
 // Log lines (qWarning and friends) are for developers and stay English.
 TEST(TextHome, NoEnglishSentenceInTheCode)
@@ -178,14 +166,10 @@ TEST(TextHome, NoEnglishSentenceInTheCode)
     static const QRegularExpression logCall(
         QStringLiteral("\\b(qWarning|qDebug|qInfo|qCritical|qFatal|Q_ASSERT_X|static_assert|"
                        "qCWarning|qCDebug|qCInfo)\\b"));
-    const QSet<QString> waiting = waitingToMove();
     for (const QString& path : programSources()) {
         const QString name = path.mid(kSource.size() + 1);
         for (const CSourceLiteral& literal : sourceLiterals(readSource(path))) {
             if (!englishwords::looksEnglish(literal.text) || literal.statement.contains(logCall))
-                continue;
-            const QString entry = name + QLatin1Char('\t') + escaped(literal.text);
-            if (waiting.contains(entry))
                 continue;
             ADD_FAILURE() << name.toStdString() << ":" << literal.line << ": \""
                           << escaped(literal.text).toStdString()
