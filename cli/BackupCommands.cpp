@@ -94,10 +94,11 @@ bool checkBackedUpFiles(const QDir& directory, const QJsonArray& drives,
     for (const QJsonValue& value : drives) {
         const QJsonObject entry = value.toObject();
         CBackedUpDrive drive;
-        drive.node = entry.value(QStringLiteral("node")).toInt();
+        drive.node = entry.value(QStringLiteral("node")).toInt(-1);
         drive.name = entry.value(QStringLiteral("file")).toString();
         drive.path = fileInDirectory(directory, drive.name);
-        if (drive.node < 1 || drive.node > CBusOptions::kMaxNode || drive.path.isEmpty()) {
+        // Any node a link can address: a serial address 1 … 247 or a TCP unit id 0 … 255.
+        if (drive.node < 0 || drive.node > CBusOptions::kMaxUnitId || drive.path.isEmpty()) {
             *error = directory.filePath(kManifest) +
                      CTexts::text("cli.manifestBadDrive");
             return false;

@@ -105,6 +105,24 @@ TEST(BackupVerifyTest, EveryDriveBehindOneTcpPort)
         {"--device", sim.device(), "--node-range", "1-8", "--timeout", "200", "--retries", "0"});
 }
 
+// A directly addressed TCP server at unit id 255 (the simulator's only drive answers it too):
+// the manifest names node 255 and verify takes it.
+TEST(BackupVerifyTest, ADriveAtUnitId255)
+{
+    CSimProcess sim;
+    QString error;
+    ASSERT_TRUE(sim.startTcp({"--program", kSample}, &error)) << error.toStdString();
+    QTemporaryDir dir;
+    const QStringList bus = {"--device", sim.device(), "--node-range", "255-255"};
+    const CCliResult backup =
+        runCli(QStringList{"backup"} + bus + QStringList{dir.filePath("unit")}, dir.path());
+    ASSERT_EQ(backup.exitCode, 0) << backup.describe();
+    const CCliResult verify =
+        runCli(QStringList{"verify"} + bus + QStringList{dir.filePath("unit")}, dir.path());
+    EXPECT_EQ(verify.exitCode, 0) << verify.describe();
+    EXPECT_EQ(verify.out, "node 255 node255-Taldor400.ap: equal\n") << verify.describe();
+}
+
 TEST(BackupVerifyTest, EveryDriveOnOneSerialLine)
 {
     CPtyPair pty;
