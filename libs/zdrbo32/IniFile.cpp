@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "IniText.h"
 #include "texts/Texts.h"
 #include "OutputFile.h"
 #include "InputFile.h"
@@ -8,7 +9,9 @@
 
 #include <QFileInfo>
 
-// SimpleIni is used header-only with 8-bit keys and values, which hold UTF-8 text.
+// SimpleIni is used header-only with 8-bit keys and values, which hold UTF-8 text. It reads the
+// file; a write changes the file's text in the one line (IniText.h), which SimpleIni's own
+// output would not keep as it was (blank lines, comments after the last key).
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
@@ -24,54 +27,14 @@ public:
         // Keys that occur twice are kept as they are; a read takes the first, as Windows does.
         m_ini.SetMultiKey(true);
         m_ini.SetSpaces(false);
-        m_withSignature = false;
-        m_trailer.clear();
     }
     // Parses the bytes; false when SimpleIni refuses them.
     bool load(const QByteArray& bytes)
     {
         reset();
-        m_withSignature = bytes.startsWith("\xEF\xBB\xBF");
-        m_trailer = trailingComments(bytes);
         return m_ini.LoadData(bytes.constData(), static_cast<size_t>(bytes.size())) >= 0;
     }
-    QByteArray save() const
-    {
-        std::string out;
-        m_ini.Save(out, m_withSignature);
-        QByteArray bytes = QByteArray::fromStdString(out);
-        if (!m_trailer.isEmpty()) {
-            if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-                bytes += '\n';
-            bytes += m_trailer;
-        }
-        return bytes;
-    }
-    // SimpleIni keeps a comment with the section or key that follows it, so comment lines
-    // after the last key would be lost on a write: they are kept here and written back last.
-    static QByteArray trailingComments(const QByteArray& bytes)
-    {
-        const QList<QByteArray> lines = bytes.split('\n');
-        int last = -1;
-        for (int i = 0; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#'))
-                last = i;
-        }
-        if (last < 0)
-            return QByteArray(); // a file of comments only: SimpleIni keeps them itself
-        QByteArray trailer;
-        bool anyComment = false;
-        for (int i = last + 1; i < lines.size(); ++i) {
-            anyComment = anyComment || !lines[i].trimmed().isEmpty();
-            if (i + 1 < lines.size() || !lines[i].isEmpty())
-                trailer += lines[i] + '\n';
-        }
-        return anyComment ? trailer : QByteArray();
-    }
     CSimpleIniA m_ini;
-    bool m_withSignature = false;
-    QByteArray m_trailer;
 };
 
 CIniFile::CIniFile() : m_contents(std::make_unique<CContents>()) {}
@@ -152,24 +115,22 @@ bool CIniFile::SetValue(const QString& section, const QString& key, const QStrin
 
 bool CIniFile::writeKey(const QString& section, const QString& key, const QString& value)
 {
+    // The file as it is on disk now gets the one line; its layout stays as it was.
     CContents disk;
+    QByteArray bytes;
     if (QFileInfo::exists(m_path)) {
-        QByteArray bytes;
         QString error;
         if (!CInputFile::read(m_path, &bytes, &error)) {
             m_lastError = CTexts::text("ini.cannotRead").arg(error);
             return false;
         }
         if (!disk.load(bytes)) {
-            m_lastError = QStringLiteral("Cannot parse %1").arg(m_path);
+            m_lastError = CTexts::text("ini.cannotParse").arg(m_path);
             return false;
         }
     }
-    const QByteArray s = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const QByteArray v = value.toUtf8();
-    disk.m_ini.SetValue(s.constData(), k.constData(), v.constData(), nullptr, true);
-    if (!COutputFile::writeFile(m_path, disk.save(), &m_lastError))
+    if (!COutputFile::writeFile(m_path, initext::withValue(bytes, section, key, value),
+                                &m_lastError))
         return false;
     qCDebug(logFiles).noquote() << "configuration" << m_path << "written:" << section << key;
     return true;

@@ -93,9 +93,9 @@ TEST(IniFile, WriteThroughKeepsTheSharedFile)
     EXPECT_EQ(ini.GetIntValue("SPTool", "Mode"), 3);
     ASSERT_TRUE(ini.SetIntValue("Startup", "StartInOnlineMode", 1, true));
     EXPECT_EQ(QString::fromUtf8(readAll(path)).count("StartInOnlineMode"), 1);
-    // Two writes keep the comment after the last key once, at the end.
+    // Two writes keep the comment after the last key once, where it was.
     EXPECT_EQ(text.count("; closing remark"), 1);
-    EXPECT_TRUE(text.trimmed().endsWith("; closing remark")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Rate=5\n; closing remark\n")) << text.toStdString();
     EXPECT_LT(text.indexOf("[ParameterBrowser]"), text.indexOf("[Startup]"));
     EXPECT_LT(text.indexOf("[Startup]"), text.indexOf("[SPTool]"));
     EXPECT_LT(text.indexOf("NewFileOnStartup"), text.indexOf("StartInOnlineMode"));
@@ -104,6 +104,45 @@ TEST(IniFile, WriteThroughKeepsTheSharedFile)
     ASSERT_TRUE(ini.SetValue("Startup", "StartInOnlineMode", "0", false));
     EXPECT_EQ(ini.GetIntValue("Startup", "StartInOnlineMode"), 0);
     EXPECT_TRUE(QString::fromUtf8(readAll(path)).contains("StartInOnlineMode=1"));
+}
+
+// A written key changes its one line or adds one; every other byte of the file stays.
+TEST(IniFile, WriteThroughKeepsTheLayoutApartFromTheChangedLine)
+{
+    const struct
+    {
+        const char* name;
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    } cases[] = {
+        {"a missing key after the section's last key", "[A]\nx=1\n\n\n[B]\ny=2\n", "A", "z", "3",
+         "[A]\nx=1\nz=3\n\n\n[B]\ny=2\n"},
+        {"a changed key in place, names in any case", "; top\n[Startup]\n Mode = 1\n; c\nN=2\n",
+         "startup", "MODE", "7", "; top\n[Startup]\nMODE=7\n; c\nN=2\n"},
+        {"CR LF lines and a byte-order mark", "\xEF\xBB\xBF[A]\r\nx=1\r\n\r\n[B]\r\n", "B", "y", "2",
+         "\xEF\xBB\xBF[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"},
+        {"a missing section after one blank line", "[A]\nx=1", "Resource", "Language", "zdrger.dll",
+         "[A]\nx=1\n\n[Resource]\nLanguage=zdrger.dll\n"},
+        {"an empty section gets its first key", "[A]\n\n[B]\nq=1\n", "A", "k", "v",
+         "[A]\nk=v\n\n[B]\nq=1\n"},
+        {"a commented-out key is not the key", "[A]\n;x=0\n", "A", "x", "1", "[A]\nx=1\n;x=0\n"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("czdr2.ini");
+        writeAll(path, c.before);
+        CIniFile ini;
+        ini.SetPath(path);
+        ASSERT_TRUE(ini.SetValue(c.section, c.key, c.value, true)) << c.name;
+        EXPECT_EQ(readAll(path), QByteArray(c.after)) << c.name;
+        CIniFile again;
+        again.SetPath(path);
+        ASSERT_TRUE(again.ReadFile()) << c.name;
+        EXPECT_EQ(again.GetValue(c.section, c.key), c.value) << c.name;
+    }
 }
 
 TEST(IniFile, WriteThroughCreatesTheFileOrReportsWhyNot)
