@@ -121,6 +121,24 @@ TEST(BackupVerifyTest, ADriveAtUnitId255)
         runCli(QStringList{"verify"} + bus + QStringList{dir.filePath("unit")}, dir.path());
     EXPECT_EQ(verify.exitCode, 0) << verify.describe();
     EXPECT_EQ(verify.out, "node 255 node255-Taldor400.ap: equal\n") << verify.describe();
+
+    // A node no link can address is refused, and the message says which ones can be.
+    QFile manifestFile(QDir(dir.filePath("unit")).filePath("manifest.json"));
+    ASSERT_TRUE(manifestFile.open(QIODevice::ReadOnly));
+    QJsonObject manifest = QJsonDocument::fromJson(manifestFile.readAll()).object();
+    manifestFile.close();
+    QJsonArray drives = manifest.value("drives").toArray();
+    QJsonObject entry = drives[0].toObject();
+    entry.insert("node", 256);
+    drives[0] = entry;
+    manifest.insert("drives", drives);
+    ASSERT_TRUE(manifestFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    manifestFile.write(QJsonDocument(manifest).toJson());
+    manifestFile.close();
+    const CCliResult refused =
+        runCli(QStringList{"verify"} + bus + QStringList{dir.filePath("unit")}, dir.path());
+    EXPECT_EQ(refused.exitCode, 2) << refused.describe();
+    EXPECT_TRUE(refused.err.contains("a drive without a node 0 … 255")) << refused.describe();
 }
 
 TEST(BackupVerifyTest, EveryDriveOnOneSerialLine)
