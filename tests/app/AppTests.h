@@ -39,6 +39,7 @@ private slots:
     void sameFileIsNotOpenedAgain();
     void saveOfflineClearsModified();
     void saveAsWithoutTargetWritesNothing();
+    void failedSaveIsToldInGerman();
     void modifiedPromptsOnNewOpenAndClose_data();
     void modifiedPromptsOnNewOpenAndClose();
     void recentFilesAreGreyedWhileOnline();

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include "tests/texts/EnglishWords.h"
+
 #include <QTest>
 
 using Kind = CScriptedPrompts::Kind;
@@ -36,18 +38,31 @@ void CDocumentTest::opensGoodFileAndRefusesDamagedOne_data()
 {
     QTest::addColumn<QByteArray>("damage"); // empty: the sample as it is
     QTest::addColumn<QString>("message");   // a part of the message shown
+    QTest::addColumn<QString>("language");
 
-    QTest::newRow("good") << QByteArray() << QString();
-    QTest::newRow("not a program file") << QByteArray("hello\n") << QStringLiteral("line 1");
-    QTest::newRow("empty") << QByteArray("") << QStringLiteral("damaged.ap");
-    QTest::newRow("AC drive") << QByteArray("AC") << QStringLiteral("kind 1");
+    const QString english = QStringLiteral("zdreng.dll");
+    const QString german = QStringLiteral("zdrger.dll");
+    QTest::newRow("good") << QByteArray() << QString() << english;
+    QTest::newRow("not a program file") << QByteArray("hello\n") << QStringLiteral("line 1")
+                                        << english;
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("damaged.ap") << english;
+    QTest::newRow("AC drive") << QByteArray("AC") << QStringLiteral("kind 1") << english;
+    // The same refusals in German, every word of them.
+    QTest::newRow("not a program file, German")
+        << QByteArray("hello\n") << QStringLiteral("Zeile 1") << german;
+    QTest::newRow("empty, German") << QByteArray("") << QStringLiteral("ist leer") << german;
+    QTest::newRow("AC drive, German") << QByteArray("AC") << QStringLiteral("Antriebsart 1")
+                                      << german;
 }
 
 void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
 {
     QFETCH(QByteArray, damage);
     QFETCH(QString, message);
-    QVERIFY(start({}));
+    QFETCH(QString, language);
+    CAppFixture::Settings settings;
+    settings.language = language;
+    QVERIFY(start(settings));
     QString path = fixture().copySample();
     if (!message.isEmpty()) {
         QByteArray content = damage;
@@ -76,10 +91,13 @@ void CDocumentTest::opensGoodFileAndRefusesDamagedOne()
         QVERIFY(parameter(document, 8404)->GetValue() != 0);
     } else {
         QVERIFY(!document->target());
-        QCOMPARE(document->title(), QStringLiteral("Drive N/A"));
+        QCOMPARE(document->title(),
+                 text(ResourceId::Drive) + QLatin1Char(' ') + text(ResourceId::NotAvailable));
         QStringList shown = prompts().texts(Kind::Message) + prompts().texts(Kind::Refusal);
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+        if (language == QLatin1String("zdrger.dll"))
+            QVERIFY2(!englishwords::looksEnglish(shown.first()), qPrintable(shown.first()));
         QVERIFY(!app().mainFrame()->action(CMainFrame::FileSave)->isEnabled());
     }
 }
@@ -123,6 +141,31 @@ void CDocumentTest::saveOfflineClearsModified()
     app().mainFrame()->runCommand(CMainFrame::FileSaveAs);
     QVERIFY(QFile::exists(fixture().path(QStringLiteral("copy.ap"))));
     QCOMPARE(app().document()->title(), QStringLiteral("copy.ap"));
+}
+
+// A save the parameter library cannot write is told in German, in German words only, and the
+// document stays modified under its old name.
+void CDocumentTest::failedSaveIsToldInGerman()
+{
+    CAppFixture::Settings settings;
+    settings.language = QStringLiteral("zdrger.dll");
+    QVERIFY(start(settings));
+    QVERIFY(app().openFile(fixture().copySample()));
+    CQuillonDoc* document = app().document();
+    QVERIFY(document->program().access().setValueText(parameter(document, 8501),
+                                                      QStringLiteral("12"), false));
+    prompts().clear();
+    prompts().answerFile(fixture().path(QStringLiteral("no/such/folder/copy.ap")));
+    app().mainFrame()->runCommand(CMainFrame::FileSaveAs);
+    QVERIFY(!QFile::exists(fixture().path(QStringLiteral("no/such/folder/copy.ap"))));
+    QVERIFY(document->IsModified());
+    QCOMPARE(document->title(), QStringLiteral("brake-release.ap"));
+    QStringList told = prompts().texts(Kind::Message) + prompts().texts(Kind::Refusal);
+    for (const QStringList& list : prompts().shownErrorLists())
+        told += list;
+    QVERIFY2(!told.isEmpty(), "the failed save was not told");
+    for (const QString& text : told)
+        QVERIFY2(!englishwords::looksEnglish(text), qPrintable(text));
 }
 
 void CDocumentTest::saveAsWithoutTargetWritesNothing()
