@@ -159,7 +159,7 @@ void CBlockCtrl::buildLabels()
         if (control.kind == ControlKind::StaticBitmap && control.bitmapId != 0) {
             if (!m_bitmaps.contains(control.bitmapId))
                 m_bitmaps.insert(control.bitmapId, m_context.library->bitmap(control.bitmapId));
-            label->setPicture(m_bitmaps.value(control.bitmapId));
+            label->setPicture(m_bitmaps.value(control.bitmapId), control.bitmapId);
         }
         label->setVisible(control.id == BodyId);
         m_labels.insert(control.id, label);
@@ -239,7 +239,7 @@ void CBlockCtrl::showLook(CBlockMark mark)
     if (!m_block.inUse) {
         m_look = Look::Empty;
         if (body)
-            body->setPicture(m_bitmaps.value(ResourceId::BodyEmpty));
+            body->setPicture(m_bitmaps.value(ResourceId::BodyEmpty), ResourceId::BodyEmpty);
         showNormalLabels(false);
         for (int pin = 1; pin <= OutputPin; ++pin)
             if (CDiagramLabel* value = label(valueLabelId(pin)))
@@ -256,7 +256,7 @@ void CBlockCtrl::showLook(CBlockMark mark)
                            : mark == CBlockMark::Breakpoint ? ResourceId::BodyBreakpoint
                                                             : ResourceId::BodyNormal;
     if (body)
-        body->setPicture(m_bitmaps.value(bodyBitmap));
+        body->setPicture(m_bitmaps.value(bodyBitmap), bodyBitmap);
     for (CDiagramLabel* label : std::as_const(m_labels)) {
         if (!label->hasRole(CDiagramLabel::PinCaption) &&
             !label->hasRole(CDiagramLabel::BlockHeading) &&
@@ -399,7 +399,7 @@ void CBlockCtrl::setPin(int pin, int bitmapId)
     if (!pinLabel)
         return;
     m_pinImages[pin] = bitmapId;
-    pinLabel->setPicture(m_bitmaps.value(bitmapId));
+    pinLabel->setPicture(m_bitmaps.value(bitmapId), bitmapId);
     if (pin == OutputPin) {
         const int height = pinLabel->hitRect().height();
         pinLabel->resize(pinLabel->width(),

@@ -72,7 +72,7 @@ void CBlockOutCtrl::buildLabels()
         label->setHitRect(rect.left(), rect.top(), rect.left() + rect.width(),
                           rect.top() + rect.height());
         if (control.kind == ControlKind::StaticBitmap && control.bitmapId != 0)
-            label->setPicture(m_context.library->bitmap(control.bitmapId));
+            label->setPicture(m_context.library->bitmap(control.bitmapId), control.bitmapId);
         label->show();
         m_labels.insert(control.id, label);
     }

@@ -3,7 +3,43 @@
 #include "diagram/QuillonView.h"
 
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// White on the white paper shows nothing: a vector picture (SVG, PDF, print) leaves out the
+// white backgrounds of the controls and labels, more than a thousand elements of an SVG. A
+// bitmap keeps them, pixel for pixel as on screen.
+class CWhiteFillsLeftOut
+{
+public:
+    explicit CWhiteFillsLeftOut(QWidget* form)
+    {
+        for (QWidget* widget : form->findChildren<QWidget*>()) {
+            if (widget->autoFillBackground() &&
+                widget->palette().color(widget->backgroundRole()) == QColor(Qt::white)) {
+                widget->setAutoFillBackground(false);
+                m_widgets.push_back(widget);
+            }
+        }
+    }
+    ~CWhiteFillsLeftOut()
+    {
+        for (QWidget* widget : m_widgets)
+            widget->setAutoFillBackground(true);
+    }
+    CWhiteFillsLeftOut(const CWhiteFillsLeftOut&) = delete;
+    CWhiteFillsLeftOut& operator=(const CWhiteFillsLeftOut&) = delete;
+
+private:
+    std::vector<QWidget*> m_widgets;
+};
+
+} // namespace
 
 void CDiagramRenderer::render(QPainter* painter) const
 {
@@ -16,7 +52,14 @@ void CDiagramRenderer::render(QPainter* painter) const
         cover->lower();
         cover->show();
     }
-    form->render(painter, QPoint(), QRegion(0, 0, Width, Height));
+    {
+        const bool vector = painter->paintEngine() &&
+                            painter->paintEngine()->type() != QPaintEngine::Raster;
+        std::unique_ptr<CWhiteFillsLeftOut> leftOut;
+        if (vector)
+            leftOut = std::make_unique<CWhiteFillsLeftOut>(form);
+        form->render(painter, QPoint(), QRegion(0, 0, Width, Height));
+    }
     if (cover)
         cover->hide();
     CQuillonView::drawRoutes(painter, m_view.wires(true));

@@ -1,10 +1,13 @@
 #include "panels/DiagramLabel.h"
 
+#include "resources/BundlePictures.h"
+
 #include "resources/DialogControl.h"
 #include "resources/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -164,8 +167,9 @@ QFont CDiagramLabel::fontOfHeight(int h)
     return font;
 }
 
-void CDiagramLabel::setPicture(const QImage& image)
+void CDiagramLabel::setPicture(const QImage& image, int pictureId)
 {
+    m_pictureId = bundlepictures::has(pictureId) ? pictureId : 0;
     // The same picture again (a refresh) neither converts nor repaints.
     if (hasScaledContents() && !pixmap().isNull() && image.cacheKey() == m_pictureKey)
         return;
@@ -195,7 +199,14 @@ void CDiagramLabel::paintPicture()
     drawFrame(&painter);
     const int edge = margin();
     const QRect area = contentsRect().adjusted(edge, edge, -edge, -edge);
-    const qreal ratio = devicePixelRatio();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    // On a screen at scale 1 (and in a bitmap) the bitmap is exact; elsewhere it is drawn anew.
+    const bool raster =
+        painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (m_pictureId != 0 && isEnabled() && (!raster || ratio != 1.0)) {
+        bundlepictures::paint(painter, m_pictureId, area);
+        return;
+    }
     const QSize size = area.size() * ratio;
     const QString key = QStringLiteral("CDiagramLabel %1 %2x%3")
                             .arg(m_pictureKey)

@@ -86,8 +86,11 @@ public:
     // That font, without setting it (to measure a text before choosing a height).
     static QFont fontOfHeight(int h);
 
-    // A picture stretched to the label's size.
-    void setPicture(const QImage& image);
+    // A picture stretched to the label's size; bitmap pictureId of the bundle, when it is one,
+    // is drawn again as a drawing wherever the bitmap would blur (a scaled screen, a vector
+    // export, a print).
+    void setPicture(const QImage& image, int pictureId = 0);
+    int pictureId() const { return m_pictureId; }
 
     void setShown(bool flag) { setVisible(flag); }
 
@@ -118,4 +121,5 @@ private:
     QFont m_heightFont; ///< the font setFontHeight chose
     bool m_elideRight = false;
     qint64 m_pictureKey = 0; ///< the image the pixmap was made of
+    int m_pictureId = 0;     ///< the bundle's bitmap it is, 0: none
 };

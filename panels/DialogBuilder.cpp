@@ -1,8 +1,9 @@
 #include "panels/DialogBuilder.h"
 
+#include "panels/DiagramLabel.h"
 #include "texts/Texts.h"
 #include "panels/PlainHeaderView.h"
-
+#include "resources/BundlePictures.h"
 #include "resources/DialogUnits.h"
 #include "resources/ResourceLibrary.h"
 
@@ -45,8 +46,17 @@ QString staticText(const DialogControl& control)
 }
 
 // Bitmaps are drawn at the size of the controls that stretch them; icons keep their size.
+// A stretched bitmap of the bundle's drawings stays sharp at any scale and in vector exports.
 QLabel* pictureLabel(const QImage& image, const DialogControl& control, QWidget* parent)
 {
+    if (control.kind == ControlKind::StaticBitmap &&
+        !control.hasStyle(QStringLiteral("SS_CENTERIMAGE")) &&
+        bundlepictures::has(control.bitmapId)) {
+        auto* drawn = new CDiagramLabel(parent);
+        drawn->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        drawn->setPicture(image, control.bitmapId);
+        return drawn;
+    }
     auto* label = new QLabel(parent);
     label->setPixmap(QPixmap::fromImage(image));
     if (control.kind == ControlKind::StaticIcon ||

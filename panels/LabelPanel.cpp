@@ -99,7 +99,7 @@ CDiagramLabel* CLabelPanel::addLabel(const DialogTemplate& layout, int controlId
             m_buildError =
                 CTexts::text("bundle.noBitmap").arg(control->bitmapId);
         }
-        label->setPicture(picture);
+        label->setPicture(picture, control->bitmapId);
     }
     label->show();
     return label;

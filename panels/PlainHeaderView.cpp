@@ -1,6 +1,8 @@
 #include "panels/PlainHeaderView.h"
 
 #include <QIcon>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <QStyleOptionHeader>
 
@@ -36,4 +38,22 @@ QSize CPlainHeaderView::sectionSizeFromContents(int logicalIndex) const
     if (isSortIndicatorShown())
         option.sortIndicator = QStyleOptionHeader::SortDown;
     return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+}
+
+void CPlainHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!painter->paintEngine() || painter->paintEngine()->type() == QPaintEngine::Raster) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->fillRect(rect, palette().button());
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->setPen(palette().color(QPalette::ButtonText));
+    const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString()
+                                 : QString();
+    painter->drawText(rect.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->restore();
 }

@@ -17,4 +17,7 @@ public:
 
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
+    // In a vector picture (an SVG, a PDF) a section is lines and text; the style would paste a
+    // bitmap of it.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 };

@@ -21,11 +21,13 @@
 #include "zdrbo32/Target.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 
 
@@ -46,10 +48,26 @@ bool writePdf(const CDiagramRenderer& renderer, QIODevice* device)
     return painter.end();
 }
 
+// The generator opens a group of its own at each change of the painter's state, also for the
+// many labels that draw nothing: the groups left empty go (about half the file), and the
+// drawing is written in one piece.
+QByteArray withoutEmptyGroups(const QByteArray& svg)
+{
+    static const QRegularExpression empty(QStringLiteral("<g [^<>]*>\\s*</g>\\s*"));
+    QString text = QString::fromUtf8(svg);
+    for (qsizetype before = -1; before != text.size();) {
+        before = text.size();
+        text.remove(empty);
+    }
+    return text.toUtf8();
+}
+
 bool writeSvg(const CDiagramRenderer& renderer, QIODevice* device)
 {
+    QBuffer drawing;
+    drawing.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(device);
+    generator.setOutputDevice(&drawing);
     generator.setSize(CDiagramRenderer::size());
     generator.setViewBox(QRect(QPoint(), CDiagramRenderer::size()));
     generator.setResolution(96);
@@ -57,7 +75,10 @@ bool writeSvg(const CDiagramRenderer& renderer, QIODevice* device)
     if (!painter.begin(&generator))
         return false;
     renderer.render(&painter);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    const QByteArray svg = withoutEmptyGroups(drawing.data());
+    return device->write(svg) == svg.size();
 }
 
 } // namespace

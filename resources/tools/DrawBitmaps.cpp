@@ -17,133 +17,25 @@
 #include <QPainterPath>
 #include <QSvgGenerator>
 
+#include "resources/BundlePictures.h"
+
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kBlue(0, 0, 255);
-const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 200, 0);
 const QColor kMagenta(255, 0, 255);
 
-QImage blank(int width, int height, const QColor& fill)
+// Bitmap id drawn at its natural size.
+QImage bundleBitmap(int id)
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(fill);
-    return image;
-}
-
-// A disc that fills the image with a white cross through its centre. The bars are whole pixels
-// and centred exactly (two pixels thick across an even size), so the cross stays sharp even
-// at the pin's 8 x 7 pixels.
-QImage crossedDisc(int width, int height, const QColor& disc)
-{
-    QImage image = blank(width, height, kWhite);
+    const QSize size = bundlepictures::naturalSize(id);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(kWhite);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(disc);
-    painter.drawEllipse(QRectF(0, 0, width, height));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const int thickness = qMax(1, width / 8);
-    const int across = thickness + (width - thickness) % 2; // vertical bar
-    const int along = thickness + (height - thickness) % 2; // horizontal bar
-    const int insetX = qMax(1, width / 5);
-    const int insetY = qMax(1, height / 5);
-    painter.fillRect(insetX, (height - along) / 2, width - 2 * insetX, along, kWhite);
-    painter.fillRect((width - across) / 2, insetY, across, height - 2 * insetY, kWhite);
-    return image;
-}
-
-// A block body: a two-pixel frame with a divider under the heading and one under the type
-// name (the labels of layout template 145 sit between them).
-QImage blockBody(const QColor& frame, const QColor& field)
-{
-    const int width = 53;  // 35 dialog units
-    const int height = 88; // 54 dialog units
-    QImage image = blank(width, height, field);
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(frame);
-    painter.drawRect(0, 0, width, 2);
-    painter.drawRect(0, height - 2, width, 2);
-    painter.drawRect(0, 0, 2, height);
-    painter.drawRect(width - 2, 0, 2, height);
-    painter.drawRect(0, 14, width, 1);
-    painter.drawRect(0, 36, width, 1);
-    return image;
-}
-
-// The error picture: a red disc with a white diagonal cross.
-QImage errorPicture()
-{
-    const int size = 30;
-    QImage image = blank(size, size, kWhite);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRed);
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    painter.setPen(QPen(kWhite, 4, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(QPointF(9, 9), QPointF(21, 21));
-    painter.drawLine(QPointF(21, 9), QPointF(9, 21));
-    return image;
-}
-
-QImage redCross()
-{
-    QImage image = blank(8, 7, kWhite);
-    QPainter painter(&image);
-    painter.setPen(QPen(kRed, 1));
-    painter.drawLine(1, 1, 6, 5);
-    painter.drawLine(6, 1, 1, 5);
-    painter.drawLine(2, 1, 7, 5);
-    painter.drawLine(7, 1, 2, 5);
-    return image;
-}
-
-// The connected pin with a black stem below it: the output pin of a used output.
-QImage pinWithStem()
-{
-    QImage image = blank(8, 12, kWhite);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, crossedDisc(8, 7, kMagenta));
-    painter.fillRect(3, 7, 2, 5, kBlack);
-    return image;
-}
-
-QImage framedField(bool withRule)
-{
-    QImage image = blank(149, 16, kWhite);
-    QPainter painter(&image);
-    painter.setPen(kBlack);
-    painter.drawRect(0, 0, 148, 15);
-    if (withRule)
-        painter.drawLine(109, 0, 109, 15);
-    return image;
-}
-
-// The blank header form, 785 x 83 pixels: four equal columns and the rules between the
-// field rows.
-QImage headerForm()
-{
-    QImage image = blank(785, 83, kWhite);
-    QPainter painter(&image);
-    painter.setPen(kBlack);
-    painter.drawRect(0, 0, 784, 82);
-    for (int x : {196, 392, 588})
-        painter.drawLine(x, 0, x, 82);
-    painter.drawLine(0, 16, 392, 16);   // columns 1 and 2
-    painter.drawLine(0, 48, 196, 48);   // column 1
-    painter.drawLine(392, 48, 784, 48); // columns 3 and 4
-    painter.drawLine(0, 66, 196, 66);   // column 1
-    QPen dashed(kBlack);
-    dashed.setDashPattern({3, 3});
-    painter.setPen(dashed);
-    painter.drawLine(1, 32, 783, 32);
+    bundlepictures::paint(painter, id, QRectF(QPointF(0, 0), size));
     return image;
 }
 
@@ -248,23 +140,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create the folders below %s\n", argv[1]);
         return 1;
     }
-    const std::pair<int, std::function<QImage()>> bitmaps[] = {
-        {143, [] { return errorPicture(); }},
-        {147, [] { return crossedDisc(8, 7, kMagenta); }},
-        {148, [] { return blank(32, 2, kBlue); }},
-        {149, [] { return blockBody(kBlue, kWhite); }},
-        {150, [] { return redCross(); }},
-        {151, [] { return blockBody(kRed, kWhite); }},
-        {152, [] { return blockBody(kRed, kBlack); }},
-        {153, [] { return blockBody(kYellow, kWhite); }},
-        {154, [] { return framedField(false); }},
-        {155, [] { return framedField(true); }},
-        {157, [] { return headerForm(); }},
-        {158, [] { return pinWithStem(); }},
-    };
     bool ok = true;
-    for (const auto& [id, draw] : bitmaps)
-        ok = save(draw(), out.filePath(QString("bitmaps/%1.png").arg(id))) && ok;
+    for (int id : {143, 147, 148, 149, 150, 151, 152, 153, 154, 155, 157, 158})
+        ok = save(bundleBitmap(id), out.filePath(QString("bitmaps/%1.png").arg(id))) && ok;
     for (int size : {16, 32}) {
         const QString name = QStringLiteral("icons/%1-%2.png");
         ok = save(applicationIcon(size), out.filePath(name.arg(128).arg(size))) && ok;

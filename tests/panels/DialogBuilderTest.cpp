@@ -87,7 +87,7 @@ private slots:
             const QString where = QStringLiteral("control %1 (#%2)").arg(control.id).arg(i);
             QVERIFY2(widget->parentWidget() == &parent, qPrintable(where));
             QCOMPARE(widget->property("controlId").toInt(), control.id);
-            QCOMPARE(widget->metaObject()->className(), widgetClass(control));
+            QVERIFY2(widget->inherits(widgetClass(control)), widget->metaObject()->className());
             if (control.kind == ControlKind::StaticText)
                 QCOMPARE(qobject_cast<QLabel*>(widget)->alignment() & Qt::AlignHorizontal_Mask,
                          horizontalAlignment(control));

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,13 +53,24 @@ void CExportTest::picturesOfEveryFormat()
     const QByteArray document = pdfFile.readAll();
     QVERIFY(document.startsWith("%PDF-"));
     QVERIFY(document.trimmed().endsWith("%%EOF"));
+    // A drawing with its texts as text: fonts, and no picture of a control.
+    QVERIFY(document.contains("/Type /Font"));
+    QCOMPARE(document.count("/Subtype /Image"), 0);
     QFile svgFile(svg);
     QVERIFY(svgFile.open(QIODevice::ReadOnly));
     const QByteArray vector = svgFile.readAll();
     QVERIFY(vector.contains("viewBox=\"0 0 1024 718\""));
     QVERIFY(vector.trimmed().endsWith("</svg>"));
-    // The three wires of the sample are lines of the drawing, not pixels.
-    QCOMPARE(vector.count("<polyline"), 3);
+    // A drawing: no embedded bitmap, the 16 block bodies as rectangles, the texts as text in
+    // a named font, the three wires as lines, and small.
+    QCOMPARE(vector.count("<image"), 0);
+    QCOMPARE(vector.count("<rect x=\"0\" y=\"0\" width=\"53\" height=\"88\"/>"), 16);
+    for (const char* text : {">Block 1</text>", ">COMPARE</text>", ">TON</text>", ">85.01</text>"})
+        QVERIFY2(vector.contains(text), text);
+    QVERIFY(vector.contains("font-family=\"Arial\""));
+    QVERIFY(vector.count("<polyline") >= 3);
+    QVERIFY2(vector.size() < 250 * 1024, QByteArray::number(vector.size()));
+    QVERIFY(!QString::fromUtf8(vector).contains(QRegularExpression("<g [^<>]*>\\s*</g>")));
 }
 
 void CExportTest::refusals_data()
