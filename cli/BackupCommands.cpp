@@ -191,9 +191,8 @@ int runVerify(CCliContext& context)
     CDriveSession session(context);
     if (!session.takeOptions())
         return CCliContext::BadInput;
-    bool missingValue = false;
-    CDescriptionOptions descriptionOptions(context, &missingValue);
-    if (missingValue || context.arguments().size() != 1)
+    CDescriptionOptions descriptionOptions(context);
+    if (context.arguments().size() != 1)
         return context.usage(synopsis("verify"));
     const QDir directory(context.arguments().first());
     const QString manifestPath = directory.filePath(kManifest);

@@ -69,8 +69,7 @@ bool CBusOptions::takeNumber(CCliContext& context, const QString& name, int mini
                              int* value, bool* given)
 {
     QString text;
-    bool missing = false;
-    *given = context.takeOption(name, &text, &missing);
+    *given = context.takeOption(name, &text);
     if (!*given)
         return true;
     const int number = isDigits(text, 9) ? text.toInt() : -1;
@@ -97,8 +96,7 @@ bool CBusOptions::take(CCliContext& context)
     m_settings = *configuration.GetActiveBusSettings();
 
     QString device;
-    bool missing = false;
-    if (context.takeOption(QStringLiteral("--device"), &device, &missing)) {
+    if (context.takeOption(QStringLiteral("--device"), &device)) {
         if (device.trimmed().isEmpty()) {
             context.fail(CTexts::text("cli.deviceKinds"));
             return false;
@@ -106,7 +104,7 @@ bool CBusOptions::take(CCliContext& context)
         m_settings.SetDevice(device);
     }
     QString range;
-    if (context.takeOption(QStringLiteral("--node-range"), &range, &missing)) {
+    if (context.takeOption(QStringLiteral("--node-range"), &range)) {
         int first = 0;
         int last = 0;
         // The device (given before, or configured) tells what a node is: a serial address or
@@ -139,7 +137,7 @@ bool CBusOptions::take(CCliContext& context)
         return false;
     if (given)
         m_settings.SetRetries(quint16(number));
-    if (context.takeOption(QStringLiteral("--trace"), &m_traceFile, &missing) &&
+    if (context.takeOption(QStringLiteral("--trace"), &m_traceFile) &&
         m_traceFile.isEmpty()) {
         context.fail(CTexts::text("cli.traceNeedsFile"));
         return false;

@@ -78,7 +78,7 @@ bool CCliContext::parseOptions(const CCommandOptions& options, QString* error)
     return true;
 }
 
-bool CCliContext::takeOption(const QString& name, QString* value, bool*)
+bool CCliContext::takeOption(const QString& name, QString* value)
 {
     const auto found = m_options.constFind(name);
     if (found == m_options.constEnd())

@@ -55,9 +55,8 @@ public:
     bool parseOptions(const CCommandOptions& options, QString* error);
     bool hasOption(const QString& name) const { return m_options.contains(name); }
     // The value of option "--name" and takes it; false (and *value untouched) when it was not
-    // given. The parser has refused an option without its value already: *missingValue is
-    // never set (it stays for callers that still check it).
-    bool takeOption(const QString& name, QString* value, bool* missingValue);
+    // given (the parser has refused an option without its value already).
+    bool takeOption(const QString& name, QString* value);
     // Whether flag "--name" was given, and takes it.
     bool takeFlag(const QString& name);
 

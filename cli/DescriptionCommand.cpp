@@ -82,9 +82,8 @@ int runDescription(CCliContext& context)
 {
     const QString synopsis = QStringLiteral("description FILE [--language 0|1]");
     QString language = QStringLiteral("0");
-    bool missingValue = false;
-    context.takeOption(QStringLiteral("--language"), &language, &missingValue);
-    if (missingValue || context.arguments().size() != 1)
+    context.takeOption(QStringLiteral("--language"), &language);
+    if (context.arguments().size() != 1)
         return context.usage(synopsis);
     if (language != QLatin1String("0") && language != QLatin1String("1"))
         return context.fail(CTexts::text("cli.languageValue").arg(language));

@@ -27,11 +27,10 @@ const CCommandOptions& CDescriptionOptions::options()
 }
 // texts: end
 
-CDescriptionOptions::CDescriptionOptions(CCliContext& context, bool* missingValue)
-    : m_context(context)
+CDescriptionOptions::CDescriptionOptions(CCliContext& context) : m_context(context)
 {
-    m_explicit = context.takeOption(QStringLiteral("--description"), &m_path, missingValue);
-    context.takeOption(QStringLiteral("--language"), &m_language, missingValue);
+    m_explicit = context.takeOption(QStringLiteral("--description"), &m_path);
+    context.takeOption(QStringLiteral("--language"), &m_language);
 }
 
 bool CDescriptionOptions::checkLanguage()

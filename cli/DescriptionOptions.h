@@ -18,9 +18,8 @@ public:
     // "--language 0|1" alone.
     static const CCommandOptions& languageOption();
 
-    // Takes both options from the context's arguments; a trailing option without its value
-    // sets *missingValue.
-    CDescriptionOptions(CCliContext& context, bool* missingValue);
+    // Takes both options from the context's parsed options.
+    explicit CDescriptionOptions(CCliContext& context);
 
     // False after the context has reported a language other than 0 or 1.
     bool checkLanguage();

@@ -83,12 +83,11 @@ int runDiff(CCliContext& context)
     CDriveSession session(context);
     if (online && !session.takeOptions())
         return Trouble;
-    bool missingValue = false;
-    CDescriptionOptions descriptionOptions(context, &missingValue);
+    CDescriptionOptions descriptionOptions(context);
     const bool json = context.takeFlag(QStringLiteral("--json"));
     const bool all = context.takeFlag(QStringLiteral("--all"));
     const QStringList paths = context.arguments();
-    if (missingValue || paths.size() != (online ? 1 : 2)) {
+    if (paths.size() != (online ? 1 : 2)) {
         context.usage(synopsis);
         return Trouble;
     }

@@ -5,6 +5,7 @@
 #include "DescriptionOptions.h"
 #include "EditTarget.h"
 
+#include "drivelink/OperationValidation.h"
 #include "drivelink/ValueCheck.h"
 #include "model/ApModel.h"
 #include "model/BlockEdit.h"
@@ -13,7 +14,6 @@
 #include "texts/Texts.h"
 
 #include "zdrbo32/Parameter.h"
-#include "zdrbo32/ParameterGroup.h"
 #include "zdrbo32/Target.h"
 
 namespace {
@@ -49,12 +49,7 @@ public:
     {
         if (!m_target.takeOptions())
             return false;
-        bool missingValue = false;
-        m_descriptionOptions = std::make_unique<CDescriptionOptions>(m_context, &missingValue);
-        if (missingValue) {
-            usage();
-            return false;
-        }
+        m_descriptionOptions = std::make_unique<CDescriptionOptions>(m_context);
         return m_descriptionOptions->checkLanguage();
     }
     // After the command's own options: the file path, then exactly `count` arguments left.
@@ -63,14 +58,6 @@ public:
         if (!m_target.takePath() || m_context.arguments().size() != count) {
             usage();
             return false;
-        }
-        for (const QString& argument : m_context.arguments()) {
-            if (argument.startsWith(QLatin1String("--")) && argument.size() > 2 &&
-                !argument.at(2).isDigit()) {
-                m_context.fail(CTexts::text("cli.unknownOptionUsage")
-                                   .arg(argument, m_synopsis));
-                return false;
-            }
         }
         *positionals = m_context.arguments();
         return true;
@@ -97,20 +84,18 @@ public:
     }
     CEditTarget& target() { return m_target; }
 
-    // Block n's type word for a type name of its value list (ADD, ton) or a code of it.
-    bool typeWord(int n, const QString& text, quint16* word)
+    // Whether block n's type takes the text (a type name of its value list, ADD or ton, or a
+    // code of it), before an insert moves anything.
+    bool checkType(int n, const QString& text)
     {
         const CParameter* type =
             m_target.parameter(blockedit::fieldRegister(n, CBlockShift::Type));
         if (!type)
             return false;
         const CValueCheck check = checkValueText(type, text);
-        if (!check.accepted()) {
+        if (!check.accepted())
             fail(check.reason);
-            return false;
-        }
-        *word = quint16(check.word);
-        return true;
+        return check.accepted();
     }
 
     int finish() { return m_target.finish() ? CCliContext::Success : failed(); }
@@ -146,21 +131,18 @@ QString refusalText(Refusal refusal, const QString& what)
 // --parameter REG / --constant V / --advanced V / --undefined, with --bit and --inverted: the
 // request of the connection dialog. False after a message.
 bool takeRequest(CCliContext& context, bool withConstant, bool withBit,
-                 connectionedit::Request* request, bool* bitGiven, bool* missingValue)
+                 connectionedit::Request* request, bool* bitGiven)
 {
-    bool& missing = *missingValue;
     QString reg;
     QString constant;
     QString advanced;
-    const bool isParameter = context.takeOption(QStringLiteral("--parameter"), &reg, &missing);
+    const bool isParameter = context.takeOption(QStringLiteral("--parameter"), &reg);
     // An output takes no constant: given one, it is refused with the choices it has.
-    const bool isConstant = context.takeOption(QStringLiteral("--constant"), &constant, &missing);
-    const bool isAdvanced = context.takeOption(QStringLiteral("--advanced"), &advanced, &missing);
+    const bool isConstant = context.takeOption(QStringLiteral("--constant"), &constant);
+    const bool isAdvanced = context.takeOption(QStringLiteral("--advanced"), &advanced);
     const bool isUndefined = context.takeFlag(QStringLiteral("--undefined"));
-    *bitGiven = withBit && context.takeOption(QStringLiteral("--bit"), &request->bitText, &missing);
+    *bitGiven = withBit && context.takeOption(QStringLiteral("--bit"), &request->bitText);
     request->inverted = context.takeFlag(QStringLiteral("--inverted"));
-    if (missing)
-        return false;
     if (int(isParameter) + int(isConstant) + int(isAdvanced) + int(isUndefined) != 1 ||
         (isConstant && !withConstant)) {
         context.fail(CTexts::text("cli.giveOneOf")
@@ -192,29 +174,6 @@ bool takeRequest(CCliContext& context, bool withConstant, bool withBit,
     return true;
 }
 
-// The registers of a candidate list that the program's parameter set holds, as the dialog
-// lists them.
-QList<quint16> heldCandidates(CEditTarget& target, const QList<quint16>& registers)
-{
-    QList<quint16> held;
-    for (quint16 reg : registers)
-        if (CParameterGroup* root = target.target()->GetRootGroup();
-            CParameterGroup::FindChildByRegister(root, QString::number(reg)))
-            held << reg;
-    return held;
-}
-
-// The blocks' move of an insert or remove: the drive's edit command at position online, the
-// moved words of block n's operation code offline.
-bool moveBlocks(CEdit& edit, const CBlockTable& table, int code, int n, int command,
-                int position)
-{
-    if (edit.target().online())
-        return edit.target().blockCommand(command, position);
-    QList<blockedit::Write> writes;
-    return blockedit::offlineShift(table, code, n, &writes) && edit.target().store(writes);
-}
-
 } // namespace
 
 int runInsert(CCliContext& context)
@@ -224,35 +183,26 @@ int runInsert(CCliContext& context)
                             kDescription);
     if (!edit.takeOptions())
         return edit.failed();
-    bool missing = false;
     QString before;
     QString after;
     QString type;
-    const bool isBefore = context.takeOption(QStringLiteral("--before"), &before, &missing);
-    const bool isAfter = context.takeOption(QStringLiteral("--after"), &after, &missing);
-    const bool typed = context.takeOption(QStringLiteral("--type"), &type, &missing);
+    const bool isBefore = context.takeOption(QStringLiteral("--before"), &before);
+    const bool isAfter = context.takeOption(QStringLiteral("--after"), &after);
+    const bool typed = context.takeOption(QStringLiteral("--type"), &type);
     const bool yes = context.takeFlag(QStringLiteral("--yes"));
+    if (isBefore == isAfter)
+        return edit.usage();
     QStringList positionals;
-    if (missing || isBefore == isAfter || !edit.takePositionals(0, &positionals))
-        return missing || isBefore == isAfter ? edit.usage() : edit.failed();
     int n = 0;
-    if (!edit.block(isBefore ? before : after, &n))
+    if (!edit.takePositionals(0, &positionals) || !edit.block(isBefore ? before : after, &n))
         return edit.failed();
     const int code = isBefore ? blockedit::InsertBefore : blockedit::InsertAfter;
     const int position = blockedit::insertPosition(code, n);
     if (position == 0)
         return edit.fail(CTexts::text("cli.noBlockAfter16"));
-    CBlockTable table{};
-    quint16 typeWord = 0;
-    if (!edit.open() || !edit.loadDescription() || !edit.target().readBlockTable(&table) ||
-        (typed && !edit.typeWord(position, type, &typeWord)))
-        return edit.failed();
-    if (blockedit::insertErasesBlock16(table) && !yes)
-        return edit.fail(CTexts::text("cli.insertErases16"));
-    const int typeRegister = blockedit::fieldRegister(position, CBlockShift::Type);
-    if (!moveBlocks(edit, table, code, n, apmodel::EditInsert, position))
-        return edit.failed();
-    if (typed && !edit.target().store({{typeRegister, typeWord}}))
+    if (!edit.open() || !edit.loadDescription() || !edit.target().allow(code, yes) ||
+        (typed && !edit.checkType(position, type)) || !edit.target().moveBlocks(code, n) ||
+        (typed && !edit.target().setType(position, type)))
         return edit.failed();
     return edit.finish();
 }
@@ -261,30 +211,24 @@ int runRemove(CCliContext& context)
 {
     CEdit edit(context, QStringLiteral("remove ") + kTarget + QStringLiteral(" N") + kDescription);
     QStringList positionals;
-    if (!edit.takeOptions() || !edit.takePositionals(1, &positionals))
-        return edit.failed();
     int n = 0;
-    CBlockTable table{};
-    if (!edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
-        !edit.target().readBlockTable(&table))
+    if (!edit.takeOptions() || !edit.takePositionals(1, &positionals) ||
+        !edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
+        !edit.target().allow(opcheck::RemoveBlock) ||
+        !edit.target().moveBlocks(blockedit::Remove, n))
         return edit.failed();
-    return moveBlocks(edit, table, blockedit::Remove, n, apmodel::EditDelete, n)
-               ? edit.finish()
-               : edit.failed();
+    return edit.finish();
 }
 
 int runType(CCliContext& context)
 {
     CEdit edit(context, QStringLiteral("type ") + kTarget + QStringLiteral(" N T") + kDescription);
     QStringList positionals;
-    if (!edit.takeOptions() || !edit.takePositionals(2, &positionals))
-        return edit.failed();
     int n = 0;
-    quint16 word = 0;
-    if (!edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
-        !edit.typeWord(n, positionals.at(1), &word))
-        return edit.failed();
-    if (!edit.target().store({{blockedit::fieldRegister(n, CBlockShift::Type), word}}))
+    if (!edit.takeOptions() || !edit.takePositionals(2, &positionals) ||
+        !edit.block(positionals.at(0), &n) || !edit.open() || !edit.loadDescription() ||
+        !edit.target().allow(opcheck::ChangeType) ||
+        !edit.target().setType(n, positionals.at(1)))
         return edit.failed();
     return edit.finish();
 }
@@ -300,58 +244,44 @@ int runConnect(CCliContext& context)
         return edit.failed();
     connectionedit::Request request;
     bool bitGiven = false;
-    bool missing = false;
-    if (!takeRequest(context, true, true, &request, &bitGiven, &missing))
-        return missing ? edit.usage() : edit.failed();
     QStringList positionals;
-    if (!edit.takePositionals(2, &positionals))
-        return edit.failed();
     int n = 0;
     int k = 0;
-    if (!edit.block(positionals.at(0), &n))
+    if (!takeRequest(context, true, true, &request, &bitGiven) ||
+        !edit.takePositionals(2, &positionals) || !edit.block(positionals.at(0), &n))
         return edit.failed();
     if (!parseNumber(positionals.at(1), 1, apmodel::kInputCount, &k))
-        return edit.fail(
-            CTexts::text("cli.notAnInput").arg(positionals.at(1)));
-    CBlockTable table{};
-    if (!edit.open() || !edit.loadDescription() || !edit.target().readBlockTable(&table))
+        return edit.fail(CTexts::text("cli.notAnInput").arg(positionals.at(1)));
+    CEditTarget& target = edit.target();
+    if (!edit.open() || !edit.loadDescription() || !target.allow(opcheck::ConnectInput1 + k - 1))
         return edit.failed();
-    if (table[n - 1][CBlockShift::Type] == 0)
+    const CParameter* type = target.parameter(blockedit::fieldRegister(n, CBlockShift::Type));
+    const CParameter* attribute =
+        type ? target.parameter(blockedit::fieldRegister(n, CBlockShift::Attribute)) : nullptr;
+    if (!attribute)
+        return edit.failed();
+    if (type->GetValue() == 0)
         return edit.fail(CTexts::text("cli.blockEmpty").arg(n));
     QList<quint16> inputSignals;
     if (request.kind == Kind::Parameter) {
         const CDescriptionFile* description = edit.description();
-        if (!description || !description->GetInputSignals(&inputSignals))
-            return edit.fail(CTexts::text("cli.noInputSignals"));
-        inputSignals = heldCandidates(edit.target(), inputSignals);
+        if (!target.candidates(true, description, &inputSignals))
+            return edit.failed();
         // As the dialog does for a new choice: the bit the description file keeps with it.
         if (!bitGiven)
             request.bitText = QString::number(
                 description->GetInputSignalBit(quint16(request.registerNumber)));
     }
-    const int inputRegister = blockedit::fieldRegister(n, CBlockShift::Input1 + k - 1);
-    const int attributeRegister = blockedit::fieldRegister(n, CBlockShift::Attribute);
     connectionedit::InputWrite write;
     const Refusal refusal =
-        connectionedit::inputWrite(request, table[n - 1][CBlockShift::Attribute], k,
-                                                         inputSignals, &write);
+        connectionedit::inputWrite(request, attribute->GetValue(), k, inputSignals, &write);
     if (refusal != Refusal::None)
         return edit.fail(refusalText(
             refusal, request.kind == Kind::Parameter
                          ? CTexts::text("cli.notAnInputSignal")
                                .arg(apmodel::displayTextOfRegister(request.registerNumber))
                          : QStringLiteral("\"%1\"").arg(request.valueText)));
-    // The input word as its parameter checks a typed value (a constant's range).
-    CParameter* input = edit.target().parameter(inputRegister);
-    if (!input)
-        return edit.failed();
-    const CValueCheck check = checkValueText(input, write.inputText);
-    if (!check.accepted())
-        return edit.fail(check.reason);
-    if (!edit.target().store({{inputRegister, quint16(check.word)},
-                              {attributeRegister, write.attribute}}))
-        return edit.failed();
-    return edit.finish();
+    return target.storeInput(n, k, write) ? edit.finish() : edit.failed();
 }
 
 int runOutput(CCliContext& context)
@@ -364,20 +294,19 @@ int runOutput(CCliContext& context)
         return edit.failed();
     connectionedit::Request request;
     bool bitGiven = false;
-    bool missing = false;
-    if (!takeRequest(context, false, false, &request, &bitGiven, &missing))
-        return missing ? edit.usage() : edit.failed();
     QStringList positionals;
     int n = 0;
-    if (!edit.takePositionals(1, &positionals) || !edit.block(positionals.at(0), &n) ||
-        !edit.open() || !edit.loadDescription())
+    CEditTarget& target = edit.target();
+    // Offline the editor edits an output without the operation check.
+    if (!takeRequest(context, false, false, &request, &bitGiven) ||
+        !edit.takePositionals(1, &positionals) || !edit.block(positionals.at(0), &n) ||
+        !edit.open() || !edit.loadDescription() ||
+        (target.online() && !target.allow(opcheck::PickOutput)))
         return edit.failed();
     QList<quint16> destinations;
     if (request.kind == Kind::Parameter) {
-        const CDescriptionFile* description = edit.description();
-        if (!description || !description->GetOutputDestinations(&destinations))
-            return edit.fail(CTexts::text("cli.noOutputDestinations"));
-        destinations = heldCandidates(edit.target(), destinations);
+        if (!target.candidates(false, edit.description(), &destinations))
+            return edit.failed();
     }
     QString text;
     const Refusal refusal = connectionedit::outputWrite(request, destinations, &text);
@@ -387,14 +316,5 @@ int runOutput(CCliContext& context)
                          ? CTexts::text("cli.notAnOutputDestination")
                                .arg(apmodel::displayTextOfRegister(request.registerNumber))
                          : QStringLiteral("\"%1\"").arg(request.valueText)));
-    const int signalRegister = blockedit::fieldRegister(n, CBlockShift::OutputSignal);
-    CParameter* signal = edit.target().parameter(signalRegister);
-    if (!signal)
-        return edit.failed();
-    const CValueCheck check = checkValueText(signal, text);
-    if (!check.accepted())
-        return edit.fail(check.reason);
-    if (!edit.target().store({{signalRegister, quint16(check.word)}}))
-        return edit.failed();
-    return edit.finish();
+    return target.storeOutput(n, text) ? edit.finish() : edit.failed();
 }

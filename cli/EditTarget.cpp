@@ -3,7 +3,7 @@
 #include "CliContext.h"
 #include "OnlineCommands.h"
 
-#include "drivelink/DriveCommand.h"
+#include "drivelink/OperationValidation.h"
 #include "drivelink/ProgramEdit.h"
 #include "model/ApModel.h"
 #include "resources/ResourceIds.h"
@@ -50,12 +50,6 @@ bool CEditTarget::open()
         m_exitCode = code;
         return false;
     }
-    const CParameter* mode = parameter(apmodel::kModeRegister);
-    if (!mode)
-        return false;
-    if (mode->GetValue() != apmodel::ModeEdit)
-        return refuse(
-            CTexts::string(ResourceId::NotInEditState));
     return true;
 }
 
@@ -81,35 +75,73 @@ CParameter* CEditTarget::parameter(int registerNumber)
     return p;
 }
 
-bool CEditTarget::readBlockTable(CBlockTable* table)
+bool CEditTarget::allow(int code, bool agreed)
 {
     CErrorStorage::ClearErrorArray();
-    if (programedit::readBlockTable(m_link.access(), target(), table))
+    const opcheck::Verdict verdict = opcheck::validateOperation(m_link.access(), target(), code);
+    const int message = opcheck::shownMessage(verdict);
+    if (verdict.allowed && (message == 0 || agreed))
         return true;
-    m_exitCode = m_session.fail(drivecommand::Outcome::Refused, CDriveSession::takeErrors());
-    return false;
-}
-
-bool CEditTarget::store(const QList<blockedit::Write>& writes)
-{
-    CErrorStorage::ClearErrorArray();
-    if (programedit::storeWords(m_link.access(), target(), writes))
-        return true;
-    const QString text = CDriveSession::takeErrors();
-    m_exitCode = m_online ? m_session.fail(drivecommand::Outcome::Refused, text)
+    if (verdict.allowed) // the only question: an insert moves block 16 off the table
+        return refuse(CTexts::text("cli.insertErases16"));
+    // A failed read of 83.01 leaves the link's reason in the storage.
+    const QString reason = CDriveSession::takeErrors();
+    const QString text = CTexts::string(message);
+    m_exitCode = m_online ? m_session.fail(reason.isEmpty() ? text : text + QStringLiteral("; ") +
+                                                                          reason)
                           : m_context.fail(text);
     return false;
 }
 
-bool CEditTarget::blockCommand(int command, int position)
+bool CEditTarget::candidates(bool inputs, const CDescriptionFile* description,
+                             QList<quint16>* registers)
 {
+    const programedit::Candidates found =
+        inputs ? programedit::inputCandidates(m_link.access(), target(), description)
+               : programedit::outputCandidates(m_link.access(), target(), description);
+    // A register the file names and the program lacks is no choice, not a failure.
     CErrorStorage::ClearErrorArray();
-    const drivecommand::Outcome outcome =
-        drivecommand::blockCommand(m_link.access(), target(), command, position);
+    *registers = found.registers;
+    return found.named ||
+           refuse(CTexts::text(inputs ? "cli.noInputSignals" : "cli.noOutputDestinations"));
+}
+
+bool CEditTarget::done(drivecommand::Outcome outcome)
+{
     if (outcome == drivecommand::Outcome::Done)
         return true;
-    m_exitCode = m_session.fail(outcome, CDriveSession::takeErrors());
+    const QString text = CDriveSession::takeErrors();
+    m_exitCode = m_online ? m_session.fail(outcome, text) : m_context.fail(text);
     return false;
+}
+
+bool CEditTarget::done(bool ok)
+{
+    return done(ok ? drivecommand::Outcome::Done : drivecommand::Outcome::Refused);
+}
+
+bool CEditTarget::moveBlocks(int code, int n)
+{
+    CErrorStorage::ClearErrorArray();
+    return done(programedit::moveBlocks(m_link.access(), target(), code, n));
+}
+
+bool CEditTarget::setType(int n, const QString& typeText)
+{
+    CErrorStorage::ClearErrorArray();
+    return done(programedit::setBlockType(m_link.access(), target(), n, typeText));
+}
+
+bool CEditTarget::storeInput(int n, int k, const connectionedit::InputWrite& write)
+{
+    CErrorStorage::ClearErrorArray();
+    return done(programedit::storeInput(m_link.access(), target(), n, k, write));
+}
+
+bool CEditTarget::storeOutput(int n, const QString& text)
+{
+    CErrorStorage::ClearErrorArray();
+    return done(programedit::storeOutputSignal(m_link.access(), target(), n, text));
 }
 
 bool CEditTarget::finish()

@@ -3,7 +3,8 @@
 #include "CliLink.h"
 #include "DriveSession.h"
 
-#include "model/BlockEdit.h"
+#include "drivelink/DriveCommand.h"
+#include "model/ConnectionEdit.h"
 
 #include <QList>
 #include <QString>
@@ -11,15 +12,16 @@
 #include <memory>
 
 class CCliContext;
+class CDescriptionFile;
 class CParameter;
 class CTarget;
 
 // The program an edit command works on: a program file (FILE.ap), changed in memory and saved
 // only when the whole edit succeeded, so that a refused edit leaves the file as it was; or the
-// drive on the bus (--online [BUS]), whose program groups are read first and which takes an
-// edit only in the edit state (83.01 = 2), as the editor's dialogs do. Every failure has been
-// reported through the context when a function returns false; exitCode() is then its code (1
-// for a drive or link that failed, 2 for a refusal).
+// drive on the bus (--online [BUS]), whose program groups are read first. The edits themselves
+// are the editor's (drivelink's programedit and opcheck pieces, through the command line's
+// link). Every failure has been reported through the context when a function returns false;
+// exitCode() is then its code (1 for a drive or link that failed, 2 for a refusal).
 class CEditTarget
 {
 public:
@@ -34,21 +36,27 @@ public:
     // False when there is none.
     bool takePath();
 
-    // Opens the file, or connects, reads the program and checks the edit state.
+    // Opens the file, or connects and reads the program.
     bool open();
     CTarget* target() const;
     // A parameter of the program; fails with "parameter N not found" when it is missing.
     CParameter* parameter(int registerNumber);
-    // The sixteen blocks' words as the target holds them.
-    bool readBlockTable(CBlockTable* table);
 
-    // Stores the words in order as the editor's edits do (programedit::storeWords): each checked
-    // by its parameter, offline in memory, online written to the drive; stops at the first
-    // failure.
-    bool store(const QList<blockedit::Write>& writes);
-    // Online: the drive's insert (1) or delete (2) command for the block at `position`, run
-    // once and checked (drivecommand::blockCommand), the blocks and output signals read again.
-    bool blockCommand(int command, int position);
+    // The editor's check before a block operation or pin pick (opcheck code): 83.01 readable
+    // and, online, the edit state. Its question (an insert erases block 16) is refused unless
+    // the user agreed beforehand (--yes).
+    bool allow(int code, bool agreed = false);
+    // The registers the connection dialog offers for a Parameter choice of an input (or of an
+    // output): the description file's that the program holds. False after a refusal when no
+    // description file names any.
+    bool candidates(bool inputs, const CDescriptionFile* description, QList<quint16>* registers);
+
+    // The editor's edits (programedit): the block move of an insert or remove (blockedit code,
+    // online the drive's own command), a block's type, input k's words, the output signal.
+    bool moveBlocks(int code, int n);
+    bool setType(int n, const QString& typeText);
+    bool storeInput(int n, int k, const connectionedit::InputWrite& write);
+    bool storeOutput(int n, const QString& text);
     // Offline: saves the file. Online: nothing left to do.
     bool finish();
 
@@ -58,6 +66,10 @@ public:
     bool refuse(const QString& text);
 
 private:
+    // Reports what the storage holds when an edit failed: a link failure exits 1 online.
+    bool done(drivecommand::Outcome outcome);
+    bool done(bool ok);
+
     CCliContext& m_context;
     CDriveSession m_session;
     CCliLink m_link{false};

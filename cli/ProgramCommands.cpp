@@ -182,10 +182,9 @@ int runNew(CCliContext& context)
 {
     const QString synopsis = QStringLiteral("new --family taldor|mirelt [--force] OUT.ap");
     QString familyText;
-    bool missingValue = false;
-    context.takeOption(QStringLiteral("--family"), &familyText, &missingValue);
+    context.takeOption(QStringLiteral("--family"), &familyText);
     const bool force = context.takeFlag(QStringLiteral("--force"));
-    if (missingValue || familyText.isEmpty() || context.arguments().size() != 1)
+    if (familyText.isEmpty() || context.arguments().size() != 1)
         return context.usage(synopsis);
     QString family;
     for (const QString& known : CDriveDatabase::families()) {

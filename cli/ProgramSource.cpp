@@ -9,13 +9,13 @@
 CProgramSource::CProgramSource(CCliContext& context)
     : m_context(context), m_online(context.takeFlag(QStringLiteral("--online"))),
       m_session(context), m_optionsTaken(!m_online || m_session.takeOptions()),
-      m_descriptionOptions(context, &m_missingValue)
+      m_descriptionOptions(context)
 {}
 
 bool CProgramSource::argumentsFit(bool* reported) const
 {
     *reported = !m_optionsTaken;
-    return m_optionsTaken && !m_missingValue && m_context.arguments().size() == (m_online ? 0 : 1);
+    return m_optionsTaken && m_context.arguments().size() == (m_online ? 0 : 1);
 }
 
 int CProgramSource::open()

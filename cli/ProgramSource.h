@@ -42,7 +42,6 @@ private:
     bool m_online = false;
     CDriveSession m_session;
     bool m_optionsTaken = true; // the bus options were taken, or none were needed
-    bool m_missingValue = false;
     CDescriptionOptions m_descriptionOptions;
     std::unique_ptr<CTarget> m_file;
     CTarget* m_target = nullptr;

@@ -48,12 +48,8 @@ private:
 bool takeNumber(CCliContext& context, const QString& name, double* value)
 {
     QString text;
-    bool missing = false;
-    if (!context.takeOption(name, &text, &missing)) {
-        if (missing)
-            context.fail(name + CTexts::text("cli.needsValue"));
-        else
-            context.usage(QString::fromLatin1(kSynopsis));
+    if (!context.takeOption(name, &text)) {
+        context.usage(QString::fromLatin1(kSynopsis));
         return false;
     }
     bool ok = false;
@@ -75,13 +71,8 @@ int runTrend(CCliContext& context)
     if (!session.takeOptions())
         return CCliContext::BadInput;
     QString csvPath;
-    bool missing = false;
-    const bool toFile = context.takeOption(QStringLiteral("--csv"), &csvPath, &missing);
-    if (missing)
-        return context.fail(CTexts::text("cli.csvNeedsFile"));
-    CDescriptionOptions descriptionOptions(context, &missing);
-    if (missing)
-        return context.fail(CTexts::text("cli.descriptionNeedsValue"));
+    const bool toFile = context.takeOption(QStringLiteral("--csv"), &csvPath);
+    CDescriptionOptions descriptionOptions(context);
     if (!descriptionOptions.checkLanguage())
         return CCliContext::BadInput;
     double intervalMs = 0;

@@ -9,19 +9,8 @@
 
 namespace {
 
-
-// A code without a text of its own is the unspecified validation error.
 QString text(const CResourceLibrary* library, int id)
 {
-    switch (id) {
-    case ResourceId::ModeNotFound:
-    case ResourceId::ModeNotReadable:
-    case ResourceId::NotInEditState:
-    case ResourceId::InsertErasesBlock16:
-        break;
-    default:
-        id = ResourceId::ValidationFailed;
-    }
     return library ? library->string(id) : CTexts::string(id);
 }
 
@@ -31,14 +20,13 @@ bool confirmBlockOperation(CUserPrompts& prompts, QWidget* parent, const CResour
                            const CParameterAccess& access, CTarget* target, int code)
 {
     const opcheck::Verdict verdict = opcheck::validateOperation(access, target, code);
+    const int message = opcheck::shownMessage(verdict);
     if (!verdict.allowed) {
-        prompts.refusal(parent, text(library, verdict.messageId ? verdict.messageId
-                                                                : ResourceId::ValidationFailed));
+        prompts.refusal(parent, text(library, message));
         return false;
     }
-    if (verdict.messageId)
-        return prompts.question(parent, text(library, verdict.messageId)) ==
-               CUserPrompts::Answer::Yes;
+    if (message)
+        return prompts.question(parent, text(library, message)) == CUserPrompts::Answer::Yes;
     return true;
 }
 

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <algorithm>
 
 namespace {
 
@@ -123,34 +122,13 @@ void ConnectionDialog::build()
 void ConnectionDialog::fillCandidates()
 {
     m_list->clear();
-    m_registers.clear();
-    QList<quint16> registers;
     const CParameterAccess access = m_document.access();
-    QStringList rows;
-    bool ok = true;
-    if (isInputMode()) {
-        if (m_description)
-            m_description->GetInputSignals(&registers);
-        // A register the file names once per bit is one row.
-        registers.erase(std::unique(registers.begin(), registers.end()), registers.end());
-        std::vector<CParameter*> found;
-        const CDescriptionFile* file = m_description;
-        ok = access.fillInputCandidates(
-            m_document.target(), registers, &rows, &found,
-            [file](quint16 reg) { return file ? file->GetInputSignalName(reg) : QString(); });
-        for (const CParameter* parameter : found)
-            m_registers << quint16(parameter->GetRegister());
-    } else {
-        if (m_description)
-            m_description->GetOutputDestinations(&registers);
-        const CDescriptionFile* file = m_description;
-        ok = access.fillOutputCandidates(
-            m_document.target(), &registers, &rows,
-            [file](quint16 reg) { return file ? file->GetOutputDestinationName(reg) : QString(); });
-        m_registers = registers;
-    }
-    m_list->addItems(rows);
-    if (!ok && CErrorStorage::IsError())
+    const programedit::Candidates candidates =
+        isInputMode() ? programedit::inputCandidates(access, m_document.target(), m_description)
+                      : programedit::outputCandidates(access, m_document.target(), m_description);
+    m_registers = candidates.registers;
+    m_list->addItems(candidates.rows);
+    if (!candidates.complete && CErrorStorage::IsError())
         prompts().showErrorList(this);
 }
 
@@ -422,7 +400,10 @@ bool ConnectionDialog::acceptOutput()
         m_edit->setFocus();
         return false;
     }
-    if (!programedit::writeValue(m_document, m_connection, text, true, kConnectionParts))
+    const bool stored = programedit::storeOutputSignal(m_document.access(), m_document.target(),
+                                                       m_block, text);
+    m_document.notifyChanged(CProgramChange::of(kConnectionParts));
+    if (!stored)
         prompts().showErrorList(this);
     return true;
 }

@@ -46,4 +46,22 @@ Verdict validateOperation(const CParameterAccess& access, CTarget* target, int c
     return {true, 0};
 }
 
+int shownMessage(const Verdict& verdict)
+{
+    switch (verdict.messageId) {
+    case ResourceId::ModeNotFound:
+    case ResourceId::ModeNotReadable:
+    case ResourceId::NotInEditState:
+    case ResourceId::InsertErasesBlock16:
+        return verdict.messageId;
+    case 0:
+        if (verdict.allowed)
+            return 0;
+        break;
+    default:
+        break;
+    }
+    return ResourceId::ValidationFailed;
+}
+
 } // namespace opcheck

@@ -33,4 +33,8 @@ struct Verdict
 // in the error storage. Codes outside 2 … 5 and 14 … 20 are refused without a message.
 Verdict validateOperation(const CParameterAccess& access, CTarget* target, int code);
 
+// The string a verdict shows: its own message, the unspecified validation error for a refusal
+// without a text of its own; 0 for an operation allowed without a question.
+int shownMessage(const Verdict& verdict);
+
 } // namespace opcheck

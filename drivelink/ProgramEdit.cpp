@@ -13,6 +13,9 @@
 #include "zdrbo32/DataType.h"
 #include "zdrbo32/Parameter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace programedit {
 
 namespace {
@@ -35,24 +38,105 @@ QString wordText(const CParameter* parameter, quint16 word)
 const unsigned kMoveParts =
     CProgramChange::Blocks | CProgramChange::Outputs | CProgramChange::DataStorage;
 
-bool shiftBlocks(const CParameterAccess& access, CTarget* target, int code, int n)
+// Block n's parameter of a role; null outside 1 … 16 or when the target lacks it.
+CParameter* fieldParameter(const CParameterAccess& access, CTarget* target, int n, int field)
 {
-    CBlockTable table{};
-    if (!readBlockTable(access, target, &table))
-        return false;
-    QList<blockedit::Write> writes;
-    return blockedit::offlineShift(table, code, n, &writes) && storeWords(access, target, writes);
+    const int reg = blockedit::fieldRegister(n, field);
+    return reg ? lookUp(access, target, reg) : nullptr;
 }
 
-bool setType(const CParameterAccess& access, CTarget* target, int n, const QString& typeText)
+bool isInsert(int code)
 {
-    CParameter* type = lookUp(access, target, blockedit::fieldRegister(n, CBlockShift::Type));
+    return code == blockedit::InsertAfter || code == blockedit::InsertBefore;
+}
+
+// The position the operation works at: the new block's, or the removed one's; 0 for none.
+int positionOf(int code, int n)
+{
+    if (isInsert(code))
+        return blockedit::insertPosition(code, n);
+    return code == blockedit::Remove && n >= 1 && n <= apmodel::kBlockCount ? n : 0;
+}
+
+} // namespace
+
+drivecommand::Outcome moveBlocks(const CParameterAccess& access, CTarget* target, int code,
+                                 int n)
+{
+    using drivecommand::Outcome;
+    const int position = positionOf(code, n);
+    if (position == 0)
+        return Outcome::Refused;
+    if (access.isOnline())
+        return drivecommand::blockCommand(
+            access, target, isInsert(code) ? apmodel::EditInsert : apmodel::EditDelete, position);
+    CBlockTable table{};
+    QList<blockedit::Write> writes;
+    const bool ok = readBlockTable(access, target, &table) &&
+                    blockedit::offlineShift(table, code, n, &writes) &&
+                    storeWords(access, target, writes);
+    return ok ? Outcome::Done : Outcome::Refused;
+}
+
+bool setBlockType(const CParameterAccess& access, CTarget* target, int n, const QString& typeText)
+{
+    CParameter* type = fieldParameter(access, target, n, CBlockShift::Type);
     if (!type)
         return false;
     return type->GetStringValue() == typeText || access.setValueText(type, typeText, false);
 }
 
-} // namespace
+bool storeInput(const CParameterAccess& access, CTarget* target, int n, int k,
+                const connectionedit::InputWrite& write, bool* inputStored)
+{
+    CParameter* input = k >= 1 && k <= apmodel::kInputCount
+                            ? fieldParameter(access, target, n, CBlockShift::Input1 + k - 1)
+                            : nullptr;
+    CParameter* attribute = fieldParameter(access, target, n, CBlockShift::Attribute);
+    const bool stored = input && attribute && access.setValueText(input, write.inputText, true);
+    if (inputStored)
+        *inputStored = stored;
+    return stored && access.setValueText(attribute, QString::number(write.attribute), true);
+}
+
+bool storeOutputSignal(const CParameterAccess& access, CTarget* target, int n,
+                       const QString& text)
+{
+    CParameter* signal = fieldParameter(access, target, n, CBlockShift::OutputSignal);
+    return signal && access.setValueText(signal, text, true);
+}
+
+Candidates inputCandidates(const CParameterAccess& access, CTarget* target,
+                           const CDescriptionFile* file)
+{
+    Candidates candidates;
+    QList<quint16> registers;
+    if (file)
+        file->GetInputSignals(&registers);
+    // A register the file names once per bit is one row.
+    registers.erase(std::unique(registers.begin(), registers.end()), registers.end());
+    candidates.named = !registers.isEmpty();
+    std::vector<CParameter*> found;
+    candidates.complete = access.fillInputCandidates(
+        target, registers, &candidates.rows, &found,
+        [file](quint16 reg) { return file ? file->GetInputSignalName(reg) : QString(); });
+    for (const CParameter* parameter : found)
+        candidates.registers << quint16(parameter->GetRegister());
+    return candidates;
+}
+
+Candidates outputCandidates(const CParameterAccess& access, CTarget* target,
+                            const CDescriptionFile* file)
+{
+    Candidates candidates;
+    if (file)
+        file->GetOutputDestinations(&candidates.registers);
+    candidates.named = !candidates.registers.isEmpty();
+    candidates.complete = access.fillOutputCandidates(
+        target, &candidates.registers, &candidates.rows,
+        [file](quint16 reg) { return file ? file->GetOutputDestinationName(reg) : QString(); });
+    return candidates;
+}
 
 bool readBlockTable(const CParameterAccess& access, CTarget* target, CBlockTable* table)
 {
@@ -81,38 +165,30 @@ bool storeWords(const CParameterAccess& access, CTarget* target,
 
 CParameter* blockParameter(CProgramDocument& document, int n, int field)
 {
-    const int reg = blockedit::fieldRegister(n, field);
-    return reg ? lookUp(document.access(), document.target(), reg) : nullptr;
+    return fieldParameter(document.access(), document.target(), n, field);
 }
 
 bool runBlockOperation(CProgramDocument& document, int code, int n, const QString& typeText)
 {
-    const bool insert = code == blockedit::InsertAfter || code == blockedit::InsertBefore;
-    const int position = insert ? blockedit::insertPosition(code, n) : n;
-    if (position < 1 || position > apmodel::kBlockCount ||
-        (!insert && code != blockedit::Remove))
+    const int position = positionOf(code, n);
+    if (position == 0)
         return false;
     const CParameterAccess access = document.access();
     CTarget* target = document.target();
-    bool ok = true;
-    if (access.isOnline()) {
-        ok = drivecommand::blockCommand(access, target,
-                                        insert ? apmodel::EditInsert : apmodel::EditDelete,
-                                        position) == drivecommand::Outcome::Done;
-    } else {
-        document.nameNextEdit(insert ? ResourceId::UndoStepInsert : ResourceId::UndoStepRemove,
+    if (!access.isOnline())
+        document.nameNextEdit(isInsert(code) ? ResourceId::UndoStepInsert
+                                             : ResourceId::UndoStepRemove,
                               QString::number(position));
-        ok = shiftBlocks(access, target, code, n);
-    }
-    if (insert && ok)
-        ok = !typeText.isEmpty() && setType(access, target, position, typeText);
+    bool ok = moveBlocks(access, target, code, n) == drivecommand::Outcome::Done;
+    if (isInsert(code) && ok)
+        ok = !typeText.isEmpty() && setBlockType(access, target, position, typeText);
     document.notifyChanged(CProgramChange::of(kMoveParts));
     return ok;
 }
 
 bool changeBlockType(CProgramDocument& document, int n, const QString& typeText)
 {
-    const bool ok = setType(document.access(), document.target(), n, typeText);
+    const bool ok = setBlockType(document.access(), document.target(), n, typeText);
     document.notifyChanged(CProgramChange::block(n, CProgramChange::Outputs));
     return ok;
 }
@@ -120,16 +196,7 @@ bool changeBlockType(CProgramDocument& document, int n, const QString& typeText)
 bool writeInput(CProgramDocument& document, int n, int k, const connectionedit::InputWrite& write,
                 bool* inputStored)
 {
-    const CParameterAccess access = document.access();
-    CParameter* input = k >= 1 && k <= apmodel::kInputCount
-                            ? blockParameter(document, n, CBlockShift::Input1 + k - 1)
-                            : nullptr;
-    CParameter* attribute = blockParameter(document, n, CBlockShift::Attribute);
-    const bool stored = input && attribute && access.setValueText(input, write.inputText, true);
-    if (inputStored)
-        *inputStored = stored;
-    const bool ok =
-        stored && access.setValueText(attribute, QString::number(write.attribute), true);
+    const bool ok = storeInput(document.access(), document.target(), n, k, write, inputStored);
     document.notifyChanged(CProgramChange::of(kMoveParts));
     return ok;
 }

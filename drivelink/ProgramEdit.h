@@ -1,10 +1,15 @@
 #pragma once
 
+#include "DriveCommand.h"
+
 #include "model/BlockEdit.h"
 #include "model/ConnectionEdit.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+class CDescriptionFile;
 class CParameter;
 class CParameterAccess;
 class CProgramDocument;
@@ -29,10 +34,46 @@ bool readBlockTable(const CParameterAccess& access, CTarget* target, CBlockTable
 bool storeWords(const CParameterAccess& access, CTarget* target,
                 const QList<blockedit::Write>& writes);
 
-// The insert after / before block n or the remove of block n (blockedit codes) as the
-// document's state asks: online the drive's own command (drivecommand::blockCommand, which
-// reads the blocks and output signals again); offline the blocks' words move and the
-// pointers into the moved range follow (CBlockShift). For an insert a non-empty typeText then
+// The insert after / before block n or the remove of block n (blockedit codes): online the
+// drive's own command at the insert's position or block n (drivecommand::blockCommand, which
+// reads the blocks and output signals again), offline the blocks' words move and the pointers
+// into the moved range follow (CBlockShift): Done, Refused offline or for a code or block out of
+// range.
+drivecommand::Outcome moveBlocks(const CParameterAccess& access, CTarget* target, int code,
+                                 int n);
+
+// Block n's type parameter takes the value text (a type name of its value list, or a code of
+// it); nothing is written when it already reads so. A refusal's reason is in the error storage.
+bool setBlockType(const CParameterAccess& access, CTarget* target, int n, const QString& typeText);
+
+// Input k of block n as the connection dialog's OK stores it: the input word (checked by its
+// parameter), then, when that was stored, the attribute word. *inputStored tells whether the
+// first write succeeded.
+bool storeInput(const CParameterAccess& access, CTarget* target, int n, int k,
+                const connectionedit::InputWrite& write, bool* inputStored = nullptr);
+
+// Block n's output signal (86.n) takes the text of connectionedit::outputWrite.
+bool storeOutputSignal(const CParameterAccess& access, CTarget* target, int n,
+                       const QString& text);
+
+// What the connection dialog offers for a Parameter choice: the registers the description
+// file names (input signals, each once, or output destinations) that the target holds, with
+// their list rows. `complete` is false when the file names one the target lacks (its message
+// is in the error storage) or names none.
+struct Candidates
+{
+    QList<quint16> registers;
+    QStringList rows;
+    bool complete = true;
+    bool named = false; ///< the file names at least one
+};
+Candidates inputCandidates(const CParameterAccess& access, CTarget* target,
+                           const CDescriptionFile* file);
+Candidates outputCandidates(const CParameterAccess& access, CTarget* target,
+                            const CDescriptionFile* file);
+
+// The same block operation as the document's state asks, with its undo step and its change
+// notification (moveBlocks). For an insert a non-empty typeText then
 // becomes the new block's type; with an empty one the new block stays empty and the result is
 // false, as when no type is chosen in the dialog.
 bool runBlockOperation(CProgramDocument& document, int code, int n, const QString& typeText);

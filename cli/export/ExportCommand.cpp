@@ -87,9 +87,8 @@ int runExport(CCliContext& context)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return context.fail(CTexts::text("export.needsWidgets"));
-    bool missingValue = false;
-    CDescriptionOptions descriptionOptions(context, &missingValue);
-    if (missingValue || context.arguments().size() != 2)
+    CDescriptionOptions descriptionOptions(context);
+    if (context.arguments().size() != 2)
         return context.fail(commandUsage(QStringLiteral("export")));
     if (!descriptionOptions.checkLanguage())
         return CCliContext::BadInput;
