@@ -60,6 +60,19 @@ protected:
         return r.out.trimmed().section(QLatin1Char('\t'), 1);
     }
 
+    // A simulator holding the sample's application, downloaded from the copy `file` (which
+    // the test may edit), and so in the edit state.
+    CSimProcess& startSimInEdit(const QString& file)
+    {
+        EXPECT_TRUE(QFile::copy(kSample, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        CSimProcess& sim = startSim();
+        const CCliResult r =
+            cli(QStringList{"download"} + bus(sim) + QStringList{"--application", file});
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        return sim;
+    }
+
     QTemporaryDir m_dir;
     std::list<CSimProcess> m_sims;
 };
@@ -637,11 +650,7 @@ TEST_F(CliOnlineTest, TrendRecordsCsvRowsUntilTheEndOrTheLostLink)
 TEST_F(CliOnlineTest, EditsOnTheDriveMatchTheSameEditsOnAFile)
 {
     const QString file = path("program.ap");
-    ASSERT_TRUE(QFile::copy(kSample, file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    CSimProcess& sim = startSim();
-    ASSERT_EQ(cli(QStringList{"download"} + bus(sim) + QStringList{"--application", file}).exitCode,
-              0);
+    CSimProcess& sim = startSimInEdit(file);
     ASSERT_EQ(onlineValue(sim, "83.01"), "Edit");
 
     const QList<QStringList> edits = {
@@ -689,6 +698,25 @@ TEST_F(CliOnlineTest, EditsOnTheDriveMatchTheSameEditsOnAFile)
             << r.describe();
     }
     EXPECT_EQ(cli(QStringList{"program", "--online"} + bus(sim)).out, before);
+}
+
+// As the editor's block dialog does, a type the block already has is not written again.
+TEST_F(CliOnlineTest, ATypeTheBlockHasIsNotWrittenAgain)
+{
+    CSimProcess& sim = startSimInEdit(path("program.ap"));
+    const auto writesOfType = [&](const QString& type, const QString& trace) {
+        const CCliResult r = cli(QStringList{"type", "--online"} + bus(sim) +
+                                 QStringList{"--trace", trace, "3", type});
+        EXPECT_EQ(r.exitCode, 0) << r.describe();
+        QFile f(trace);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << trace.toStdString();
+        const QStringList rows = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        return rows.filter(QRegularExpression("^[^,]*,request,[^,]*,(6|16),")).size();
+    };
+    const QString other = onlineValue(sim, "84.16") == "ADD" ? "TON" : "ADD";
+    EXPECT_EQ(writesOfType(other, path("first.csv")), 1);
+    EXPECT_EQ(writesOfType(other, path("again.csv")), 0);
+    EXPECT_EQ(onlineValue(sim, "84.16"), other);
 }
 
 TEST_F(CliOnlineTest, CheckOnlineReadsTheDrivesProgram)
