@@ -13,3 +13,8 @@ void CCliLink::message(const QString& text, Icon)
 {
     CErrorStorage::AddError(text);
 }
+
+void CCliLink::refusedValue(const QString& text, const QString& reason)
+{
+    CErrorStorage::AddError(reason.isEmpty() ? text : reason);
+}

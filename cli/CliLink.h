@@ -25,6 +25,8 @@ private:
     void raiseWait() override {}
     void closeWait() override {}
     void message(const QString& text, Icon icon) override;
+    // The command's one line names the parameter and the values it takes.
+    void refusedValue(const QString& text, const QString& reason) override;
     Answer ask(const QString&, bool) override { return Answer::No; }
     void showErrorList() override {}
 

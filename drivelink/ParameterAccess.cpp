@@ -219,7 +219,7 @@ void CParameterAccess::showRefusal(const CParameter* parameter, const CValueChec
         parameter->IsSecret() ? QStringLiteral("****") : QString::number(qint64(check.value));
     message.replace(QLatin1String("REPLACE_VALUE"), shown);
     message.replace(QLatin1String("REPLACE_PARAM"), number);
-    warn(message);
+    m_context.interaction().refusedValue(message, parameter->IsSecret() ? QString() : check.reason);
 }
 
 bool CParameterAccess::storeWord(CParameter* parameter, int word) const

@@ -36,6 +36,14 @@ public:
 
     // A message box with an OK button.
     virtual void message(const QString& text, Icon icon) = 0;
+    // A typed value refused: the box `text` (exclamation), or, where the one line of a tool
+    // says more, the check's `reason` naming the parameter and what it takes ("" for a secret,
+    // whose value is never repeated).
+    virtual void refusedValue(const QString& text, const QString& reason)
+    {
+        Q_UNUSED(reason);
+        message(text, Icon::Exclamation);
+    }
     // A question with Yes and No (and Cancel when asked for); closing the box answers No, or
     // Cancel when offered.
     virtual Answer ask(const QString& text, bool withCancel) = 0;

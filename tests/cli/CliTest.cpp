@@ -417,7 +417,7 @@ TEST_F(CliTest, RefusedEditsLeaveTheFileAsItWas)
         {{"connect", "p.ap", "3", "1", "--advanced", "1234", "--bit", "16x"}, "0 … 15"},
         {{"connect", "p.ap", "3", "1", "--advanced", "84.09"}, "not a whole number"},
         {{"connect", "p.ap", "3", "2", "--constant", "abc"}, "not a whole number"},
-        {{"connect", "p.ap", "3", "2", "--constant", "40000"}, "Given value was invalid"},
+        {{"connect", "p.ap", "3", "2", "--constant", "40000"}, "range"},
         {{"connect", "p.ap", "3", "2", "--constant", "5", "--inverted"}, "--inverted"},
         {{"connect", "p.ap", "6", "1", "--undefined"}, "block 6 is empty"},
         {{"connect", "p.ap", "3", "4", "--undefined"}, "input number"},
