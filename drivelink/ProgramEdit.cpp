@@ -201,14 +201,6 @@ bool writeInput(CProgramDocument& document, int n, int k, const connectionedit::
     return ok;
 }
 
-bool writeValue(CProgramDocument& document, CParameter* parameter, const QString& text,
-                bool numeric, unsigned changedParts)
-{
-    const bool ok = parameter && document.access().setValueText(parameter, text, numeric);
-    document.notifyChanged(CProgramChange::of(changedParts));
-    return ok;
-}
-
 bool writeChosenValue(CProgramDocument& document, CParameter* parameter, const QString& text,
                       unsigned changedParts)
 {
@@ -224,7 +216,9 @@ bool writeChosenValue(CProgramDocument& document, CParameter* parameter, const Q
         written = QString::number(value);
         numeric = true;
     }
-    return writeValue(document, parameter, written, numeric, changedParts);
+    const bool ok = document.access().setValueText(parameter, written, numeric);
+    document.notifyChanged(CProgramChange::of(changedParts));
+    return ok;
 }
 
 } // namespace programedit

@@ -87,11 +87,6 @@ bool changeBlockType(CProgramDocument& document, int n, const QString& typeText)
 bool writeInput(CProgramDocument& document, int n, int k,
                 const connectionedit::InputWrite& write, bool* inputStored = nullptr);
 
-// A parameter's new value text (an output signal, a listed parameter, the time level) through
-// setValueText, with the change it makes.
-bool writeValue(CProgramDocument& document, CParameter* parameter, const QString& text,
-                bool numeric, unsigned changedParts);
-
 // The parameter value dialog's OK: the chooser's text as the parameter's new value. A value-list
 // parameter takes it through the description file's value names when the file names its
 // values (the name's number), else as its own value-list text; any other parameter as a typed
