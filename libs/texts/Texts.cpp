@@ -101,14 +101,22 @@ QString CTexts::systemError(int code)
         int code;
         const char* key;
     } const kKnown[] = {
-        {ENOENT, "system.noSuchFile"},     {EACCES, "system.permissionDenied"},
-        {EPERM, "system.notPermitted"},    {EISDIR, "system.isAFolder"},
-        {ENOTDIR, "system.notAFolder"},    {ENOSPC, "system.diskFull"},
-        {EROFS, "system.readOnlyFileSystem"}, {EEXIST, "system.exists"},
-        {EIO, "system.ioError"},           {EBUSY, "system.busy"},
-        {ENXIO, "system.noSuchDevice"},    {ENODEV, "system.noSuchDevice"},
-        {ECONNREFUSED, "system.connectionRefused"}, {EADDRINUSE, "system.addressInUse"},
-        {ETIMEDOUT, "system.timedOut"},    {EFBIG, "system.fileTooLarge"},
+        {ENOENT, "system.noSuchFile"},
+        {EACCES, "system.permissionDenied"},
+        {EPERM, "system.notPermitted"},
+        {EISDIR, "system.isAFolder"},
+        {ENOTDIR, "system.notAFolder"},
+        {ENOSPC, "system.diskFull"},
+        {EROFS, "system.readOnlyFileSystem"},
+        {EEXIST, "system.exists"},
+        {EIO, "system.ioError"},
+        {EBUSY, "system.busy"},
+        {ENXIO, "system.noSuchDevice"},
+        {ENODEV, "system.noSuchDevice"},
+        {ECONNREFUSED, "system.connectionRefused"},
+        {EADDRINUSE, "system.addressInUse"},
+        {ETIMEDOUT, "system.timedOut"},
+        {EFBIG, "system.fileTooLarge"},
     };
     for (const auto& known : kKnown)
         if (known.code == code)

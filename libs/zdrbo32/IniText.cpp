@@ -53,9 +53,8 @@ QByteArray withValue(const QByteArray& file, const QString& section, const QStri
     bool inSection = false;
     qsizetype lastKey = -1; // the last key line of the section, or its header
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray text = content(i == 0 && lines[i].startsWith("\xEF\xBB\xBF")
-                                            ? lines[i].mid(3)
-                                            : lines[i]);
+        const QByteArray text =
+            content(i == 0 && lines[i].startsWith("\xEF\xBB\xBF") ? lines[i].mid(3) : lines[i]);
         QByteArray name;
         if (isSection(text, &name)) {
             if (inSection)

@@ -12,14 +12,14 @@ namespace englishwords {
 inline const QSet<QString>& list()
 {
     static const QSet<QString> words = {
-        "the",   "is",      "are",    "not",     "cannot", "could",    "can",    "be",
-        "been",  "has",     "have",   "of",      "from",   "to",       "with",   "without",
-        "and",   "or",      "for",    "must",    "only",   "this",     "that",   "there",
-        "its",   "failed",  "found",  "file",    "drive",  "value",    "given",  "takes",
-        "needs", "unknown", "missing", "invalid", "error", "line",     "read",   "written",
-        "write", "opened",  "saved",  "number",  "should", "please",   "select", "enter",
-        "no",    "does",    "did",    "answer",  "answered", "refused", "allowed", "out",
-        "range", "one",     "none",   "which",   "while",  "before",   "after",  "than"};
+        "the",   "is",      "are",     "not",     "cannot",   "could",   "can",     "be",
+        "been",  "has",     "have",    "of",      "from",     "to",      "with",    "without",
+        "and",   "or",      "for",     "must",    "only",     "this",    "that",    "there",
+        "its",   "failed",  "found",   "file",    "drive",    "value",   "given",   "takes",
+        "needs", "unknown", "missing", "invalid", "error",    "line",    "read",    "written",
+        "write", "opened",  "saved",   "number",  "should",   "please",  "select",  "enter",
+        "no",    "does",    "did",     "answer",  "answered", "refused", "allowed", "out",
+        "range", "one",     "none",    "which",   "while",    "before",  "after",   "than"};
     return words;
 }
 

@@ -44,9 +44,8 @@ QSet<QString> placeholders(const QString& text)
 QStringList programSources()
 {
     QStringList files;
-    for (const char* folder :
-         {"app", "cli", "diagram", "drivelink", "libs", "model", "panels", "resources", "sim",
-          "trend"}) {
+    for (const char* folder : {"app", "cli", "diagram", "drivelink", "libs", "model", "panels",
+                               "resources", "sim", "trend"}) {
         QDirIterator it(kSource + QLatin1Char('/') + folder,
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
@@ -92,7 +91,7 @@ TEST(TextHome, BothLanguagesHoldEveryMessageWithTheSamePlaceholders)
         ADD_FAILURE() << "vexomG.json lacks the message " << key.toStdString();
     for (const QString& key : germanKeys - englishKeys)
         ADD_FAILURE() << "vexomE.json lacks the message " << key.toStdString();
-    for (const QString& key : englishKeys & germanKeys) {
+    for (const QString& key : englishKeys& germanKeys) {
         const QString e = CTexts::text(key, 0);
         const QString g = CTexts::text(key, 1);
         EXPECT_FALSE(e.trimmed().isEmpty()) << key.toStdString();

@@ -22,8 +22,8 @@ inline void onNextDialog(std::function<void(QDialog*)> action, bool* opened)
 {
     *opened = false;
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        &view()->editing(), &CDiagramEditing::dialogOpening, [=](QDialog* dialog) {
+    *connection =
+        QObject::connect(&view()->editing(), &CDiagramEditing::dialogOpening, [=](QDialog* dialog) {
             QObject::disconnect(*connection);
             *opened = true;
             QTimer::singleShot(0, dialog, [dialog, action] {
@@ -65,4 +65,3 @@ inline void ctrlClickOutputRow(int n)
     CBlockOutCtrl* output = view()->outputControl(n);
     ctrlClick(output, centre(output->label(CBlockOutCtrl::Row1Id)));
 }
-

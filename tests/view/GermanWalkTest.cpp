@@ -196,8 +196,8 @@ void CGermanWalkTest::parametersShowTheDescriptionFileNames()
     bool opened = false;
     onNextDialog(
         [&](QDialog* d) {
-            const auto* caption = static_cast<ConnectionDialog*>(d)->control<QLabel>(
-                ConnectionDialog::CaptionId);
+            const auto* caption =
+                static_cast<ConnectionDialog*>(d)->control<QLabel>(ConnectionDialog::CaptionId);
             QCOMPARE(caption->text(), valueOf);
         },
         &opened);
