@@ -181,6 +181,10 @@ void CBlockCtrl::buildLabels()
             m_bitmaps.insert(id, m_context.library->bitmap(id));
     for (int pin = 1; pin <= OutputPin; ++pin)
         m_pinImages[pin] = ResourceId::PinOpen;
+    // Until a program shows in it (none may ever be bound) the block is an empty slot, not
+    // one in use.
+    if (body)
+        body->setPicture(m_bitmaps.value(ResourceId::BodyEmpty), ResourceId::BodyEmpty);
 }
 
 CDiagramLabel* CBlockCtrl::label(int controlId) const

@@ -1,6 +1,7 @@
 #include "diagram/DiagramRenderer.h"
 
 #include "diagram/QuillonView.h"
+#include "panels/ElementFocus.h"
 
 #include <QLabel>
 #include <QPaintEngine>
@@ -52,6 +53,13 @@ void CDiagramRenderer::render(QPainter* painter) const
         cover->lower();
         cover->show();
     }
+    // The keyboard's focus frame is the screen's, not the diagram's.
+    QList<QWidget*> frames;
+    for (QWidget* frame : form->findChildren<QWidget*>(QString::fromLatin1(CElementFocus::kFrameName)))
+        if (frame->isVisible()) {
+            frame->hide();
+            frames.append(frame);
+        }
     {
         const bool vector = painter->paintEngine() &&
                             painter->paintEngine()->type() != QPaintEngine::Raster;
@@ -62,6 +70,8 @@ void CDiagramRenderer::render(QPainter* painter) const
     }
     if (cover)
         cover->hide();
+    for (QWidget* frame : frames)
+        frame->show();
     CQuillonView::drawRoutes(painter, m_view.wires(true));
 }
 

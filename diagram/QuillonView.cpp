@@ -59,6 +59,7 @@ CQuillonView::CQuillonView(const CResourceLibrary& library, CUserPrompts& prompt
     setObjectName(QStringLiteral("CQuillonView"));
     setWidgetResizable(false);
     setBackgroundRole(QPalette::Base);
+    viewport()->setPalette(CDiagramForm::paper()); // around the form too, in a dark theme
     // The keyboard focus lies on the diagram's parts, never on the scroll area around them:
     // the first Tab into the diagram reaches block 1.
     setFocusPolicy(Qt::NoFocus);

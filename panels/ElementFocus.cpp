@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace {
@@ -12,6 +13,7 @@ class CFocusFrame : public QWidget
 public:
     explicit CFocusFrame(QWidget* parent) : QWidget(parent)
     {
+        setObjectName(QString::fromLatin1(CElementFocus::kFrameName));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         hide();
@@ -21,8 +23,9 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        // The diagram's own paper is white in every theme: a fixed dark blue reads on it.
-        QPen pen(QColor(0, 84, 180), 2);
+        // The diagram's own paper is white in every theme, its frames blue, red and yellow: a
+        // dark orange reads on all of them.
+        QPen pen(QColor(200, 80, 0), 2);
         pen.setCosmetic(true);
         painter.setPen(pen);
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -32,8 +35,10 @@ protected:
 } // namespace
 
 CElementFocus::CElementFocus(QWidget* control, int parts, Rects rects, Names names)
-    : QObject(control), m_control(control), m_frame(new CFocusFrame(control)), m_parts(parts),
-      m_rects(std::move(rects)), m_names(std::move(names))
+    : QObject(control), m_control(control),
+      // On the control's parent: a part at the control's edge keeps its whole frame.
+      m_frame(new CFocusFrame(control->parentWidget() ? control->parentWidget() : control)),
+      m_parts(parts), m_rects(std::move(rects)), m_names(std::move(names))
 {
     m_control->setFocusPolicy(Qt::StrongFocus);
     m_control->installEventFilter(this);
@@ -70,7 +75,14 @@ bool CElementFocus::step(bool next)
     if (part < 0)
         return false;
     setCurrent(part);
+    reveal();
     return true;
+}
+
+CElementFocus::~CElementFocus()
+{
+    if (m_frame && m_frame->parentWidget() != m_control)
+        delete m_frame;
 }
 
 bool CElementFocus::eventFilter(QObject* watched, QEvent* event)
@@ -84,6 +96,7 @@ bool CElementFocus::eventFilter(QObject* watched, QEvent* event)
         else if (reason == Qt::BacktabFocusReason)
             m_current = qMax(0, firstShown(m_parts - 1, -1));
         refresh();
+        reveal();
     } else if (event->type() == QEvent::FocusOut) {
         m_frame->hide();
     }
@@ -102,8 +115,22 @@ void CElementFocus::refresh()
         m_frame->hide();
         return;
     }
-    m_frame->setGeometry(rect.adjusted(-2, -2, 2, 2));
+    const QPoint offset = m_frame->parentWidget() == m_control ? QPoint() : m_control->pos();
+    m_frame->setGeometry(rect.translated(offset).adjusted(-4, -4, 4, 4));
     m_frame->raise();
     m_frame->show();
     m_frame->update();
+}
+
+void CElementFocus::reveal()
+{
+    // The part the keyboard reached is scrolled into sight (a refresh of what it shows is not).
+    if (!m_frame->isVisible())
+        return;
+    for (QWidget* up = m_control->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(m_frame, 8, 8);
+            return;
+        }
+    }
 }

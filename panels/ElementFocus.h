@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -23,7 +24,11 @@ public:
     using Rects = std::function<QRect(int part)>;
     using Names = std::function<QString(int part)>;
 
+    // The object name of the frames (a picture of the diagram leaves them out).
+    static constexpr const char* kFrameName = "CFocusFrame";
+
     CElementFocus(QWidget* control, int parts, Rects rects, Names names);
+    ~CElementFocus() override;
 
     int current() const { return m_current; }
     // The part under a point of the control (a click moves the keyboard focus there), -1: none.
@@ -42,9 +47,10 @@ protected:
 private:
     bool shown(int part) const { return !m_rects(part).isEmpty(); }
     int firstShown(int from, int direction) const;
+    void reveal();
 
     QWidget* m_control;
-    QWidget* m_frame;
+    QPointer<QWidget> m_frame; // the control's parent may go first
     int m_parts;
     Rects m_rects;
     Names m_names;

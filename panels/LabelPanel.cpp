@@ -100,6 +100,10 @@ CDiagramLabel* CLabelPanel::addLabel(const DialogTemplate& layout, int controlId
                 CTexts::text("bundle.noBitmap").arg(control->bitmapId);
         }
         label->setPicture(picture, control->bitmapId);
+    } else {
+        // A text lies on its row's white picture: without a background of its own it leaves
+        // the row's frame whole where a scaled screen rounds the two onto the same pixels.
+        label->setAutoFillBackground(false);
     }
     label->show();
     return label;

@@ -504,6 +504,17 @@ private slots:
 
     // Without a bundle (no labels), without a host and unbound, every operation answers
     // without crashing.
+    // Before any program shows in it (a drive database that failed to load binds none), a
+    // block wears the empty slot's look, not the frame of a block in use.
+    void unboundBlockLooksEmpty()
+    {
+        CDiagramContext context;
+        context.library = &testLibrary();
+        CBlockCtrl unbound{context};
+        unbound.setPosition(4, 4, 1);
+        QCOMPARE(unbound.look(), CBlockCtrl::Look::Unbound);
+        QCOMPARE(unbound.label(CBlockCtrl::BodyId)->pictureId(), int(ResourceId::BodyEmpty));
+    }
     void withoutLabelsOrHost()
     {
         CBlockCtrl lone{CDiagramContext{}};

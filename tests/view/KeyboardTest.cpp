@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -65,6 +66,8 @@ void CKeyboardTest::tabReachesBlock1AndEnterOpensItsDialog()
     CBlockCtrl* block1 = view()->blockControl(1);
     QCOMPARE(focused(), block1);
     QCOMPARE(block1->focusedPart(), 0);
+    QDir().mkpath(QStringLiteral(QUILLON_SHOTS_DIR));
+    view()->grab().save(QStringLiteral(QUILLON_SHOTS_DIR "/focus-block.png"));
 
     bool opened = false;
     QString title;
@@ -154,6 +157,8 @@ void CKeyboardTest::altEnterPicksAndEscapeCancels()
     press(Qt::Key_Return, Qt::AltModifier);
     target->setFocus(Qt::OtherFocusReason);
     target->setFocusedPart(3);
+    QDir().mkpath(QStringLiteral(QUILLON_SHOTS_DIR));
+    view()->grab().save(QStringLiteral(QUILLON_SHOTS_DIR "/focus-pin.png"));
     press(Qt::Key_Return, Qt::AltModifier);
     QCOMPARE(valueOf(8419), 8415);
 

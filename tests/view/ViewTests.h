@@ -115,6 +115,7 @@ private slots:
     void cleanup() { tearDown(); }
     void framesAndNamesReadWhole_data();
     void framesAndNamesReadWhole();
+    void darkPaletteKeepsTheDiagramsPaper();
 };
 
 // Undo and redo of the offline edits in the running editor: one step an edit, the values after
