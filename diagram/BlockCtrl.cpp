@@ -160,6 +160,10 @@ void CBlockCtrl::buildLabels()
             if (!m_bitmaps.contains(control.bitmapId))
                 m_bitmaps.insert(control.bitmapId, m_context.library->bitmap(control.bitmapId));
             label->setPicture(m_bitmaps.value(control.bitmapId), control.bitmapId);
+        } else if (role != CDiagramLabel::OnlineValue) {
+            // A text on the body's picture leaves its dividers whole on a scaled screen; a
+            // value keeps its background, which hides the line under it.
+            label->setAutoFillBackground(false);
         }
         label->setVisible(control.id == BodyId);
         m_labels.insert(control.id, label);

@@ -73,6 +73,8 @@ void CBlockOutCtrl::buildLabels()
                           rect.top() + rect.height());
         if (control.kind == ControlKind::StaticBitmap && control.bitmapId != 0)
             label->setPicture(m_context.library->bitmap(control.bitmapId), control.bitmapId);
+        else
+            label->setAutoFillBackground(false); // on its row's picture: the frame stays whole
         label->show();
         m_labels.insert(control.id, label);
     }

@@ -64,6 +64,7 @@ void CLookTest::darkPaletteKeepsTheDiagramsPaper()
     const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
     QVERIFY(start({}));
     QVERIFY(app().openFile(fixture().copySample()));
+    app().mainFrame()->resize(1100, 820);
     app().mainFrame()->show();
     QVERIFY(QTest::qWaitForWindowExposed(app().mainFrame()));
     QDir().mkpath(QStringLiteral(QUILLON_SHOTS_DIR));
