@@ -40,6 +40,8 @@ private slots:
     void saveOfflineClearsModified();
     void saveAsWithoutTargetWritesNothing();
     void failedSaveIsToldInGerman();
+    void unsupportedDriveIsToldInGerman();
+    void saveOfNoParametersIsRefusedInGerman();
     void modifiedPromptsOnNewOpenAndClose_data();
     void modifiedPromptsOnNewOpenAndClose();
     void recentFilesAreGreyedWhileOnline();

@@ -6,6 +6,7 @@
 #include "drivelink/Connection.h"
 #include "drivelink/ParameterAccess.h"
 #include "resources/ResourceIds.h"
+#include "tests/texts/EnglishWords.h"
 
 #include "zdrbo32/ErrorStorage.h"
 #include "zdrbo32/Parameter.h"
@@ -15,11 +16,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include "tests/texts/EnglishWords.h"
-
 #include <QTest>
+
+#include <functional>
 
 using Kind = CScriptedPrompts::Kind;
 using Answer = CUserPrompts::Answer;
@@ -30,6 +32,21 @@ CParameter* parameter(CQuillonDoc* document, int reg)
 {
     return CParameterGroup::FindChildByRegister(document->target()->GetRootGroup(),
                                                 QString::number(reg));
+}
+
+// The editor in German with a Taldor database of the test's own in its working directory (the
+// first place the database is searched): the shipped one with `edit` applied to its text.
+bool startGermanWithDatabase(CAppFixture& fixture, CAppFixture::Settings& settings,
+                             const std::function<QByteArray(QByteArray)>& edit)
+{
+    QFile shipped(QStringLiteral(QUILLON_DATA_DIR "/taldor.drivedb"));
+    QFile own(fixture.path(QStringLiteral("taldor.drivedb")));
+    if (!shipped.open(QIODevice::ReadOnly) || !own.open(QIODevice::WriteOnly))
+        return false;
+    own.write(edit(shipped.readAll()));
+    settings.workingDirectory = QFileInfo(own).absolutePath();
+    settings.language = QStringLiteral("zdrger.dll");
+    return true;
 }
 
 } // namespace
@@ -166,6 +183,74 @@ void CDocumentTest::failedSaveIsToldInGerman()
     QVERIFY2(!told.isEmpty(), "the failed save was not told");
     for (const QString& text : told)
         QVERIFY2(!englishwords::looksEnglish(text), qPrintable(text));
+}
+
+// A program of a drive whose database names a family the editor does not work with: the
+// database is read, the drive is refused in German and the document keeps no target.
+void CDocumentTest::unsupportedDriveIsToldInGerman()
+{
+    CAppFixture::Settings settings;
+    QVERIFY(startGermanWithDatabase(fixture(), settings, [](QByteArray text) {
+        return text.replace("drive\tTaldor\t", "drive\tVendel\t");
+    }));
+    QVERIFY(start(settings));
+    prompts().clear();
+    QVERIFY(!app().openFile(fixture().copySample()));
+    CQuillonDoc* document = app().document();
+    QVERIFY(!document->target());
+    QCOMPARE(document->title(),
+             text(ResourceId::Drive) + QLatin1Char(' ') + text(ResourceId::NotAvailable));
+    const QStringList shown = prompts().texts(Kind::Refusal);
+    QCOMPARE(shown, QStringList{text(ResourceId::DriveNotSupported)});
+    QVERIFY2(!englishwords::looksEnglish(shown.first()), qPrintable(shown.first()));
+}
+
+// Offline, a program whose drive has no parameter at all is not saved: the database has groups
+// only and the file only registers of the drive's (none described in the file itself), so the
+// tree holds nothing to write. The refusal is told in German and nothing is written.
+void CDocumentTest::saveOfNoParametersIsRefusedInGerman()
+{
+    CAppFixture::Settings settings;
+    QVERIFY(startGermanWithDatabase(fixture(), settings, [](const QByteArray& text) {
+        // Up to the first group as it is (header, drive, lists), then the group records only.
+        QByteArray kept;
+        bool inGroups = false;
+        for (const QByteArray& line : text.split('\n')) {
+            inGroups = inGroups || line.startsWith("group");
+            if (!inGroups || line.startsWith("group"))
+                kept += line + '\n';
+        }
+        return kept;
+    }));
+    QVERIFY(start(settings));
+    const QString path = fixture().copySample();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray program;
+    int records = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        records += line.startsWith("p\t");
+        if (line.startsWith("p\t") || line.startsWith("group\t") || line.startsWith("set\t") ||
+            line.startsWith("quillon-ap\t"))
+            program += line + '\n';
+    }
+    file.close();
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(program + "end\t" + QByteArray::number(records) + '\n');
+    file.close();
+    QVERIFY(app().openFile(path));
+    CQuillonDoc* document = app().document();
+    QVERIFY(document->target());
+    QVERIFY(!document->target()->GetRootGroup()->IsSaveable());
+    prompts().clear();
+    const QString copy = fixture().path(QStringLiteral("copy.ap"));
+    prompts().answerFile(copy);
+    app().mainFrame()->runCommand(CMainFrame::FileSaveAs);
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(document->title(), QStringLiteral("brake-release.ap"));
+    const QStringList refused = prompts().texts(Kind::Refusal);
+    QCOMPARE(refused, QStringList{text(ResourceId::DriveParametersFailed)});
+    QVERIFY2(!englishwords::looksEnglish(refused.first()), qPrintable(refused.first()));
 }
 
 void CDocumentTest::saveAsWithoutTargetWritesNothing()
