@@ -6,6 +6,7 @@
 #include "diagram/DiagramEditing.h"
 #include "diagram/DiagramForm.h"
 #include "diagram/DiagramPrinting.h"
+#include "diagram/DiagramZoom.h"
 #include "diagram/WireRouting.h"
 #include "drivelink/OperationValidation.h"
 #include "drivelink/ParameterAccess.h"
@@ -29,9 +30,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -120,6 +123,7 @@ bool CQuillonView::build(QString* errorText)
     if (QTreeWidget* list = parameterList())
         list->viewport()->installEventFilter(m_editing);
     setWidget(form); // the scroll area owns the form from here
+    m_zoom = new CDiagramZoom(*this, *form);
     qApp->installEventFilter(this);
     // The keyboard focus leaving the view ends the pick (a message box, another window).
     m_focusConnection =
@@ -169,13 +173,13 @@ void CQuillonView::setKeyboardOrder()
 bool CQuillonView::focusNextPrevChild(bool next)
 {
     const int step = next ? 1 : -1;
-    const int at = int(m_keyboardOrder.indexOf(QApplication::focusWidget()));
+    const int at = int(m_keyboardOrder.indexOf(focusedPart()));
     for (int i = at + step; at >= 0 && i >= 0 && i < m_keyboardOrder.size(); i += step) {
         QWidget* candidate = m_keyboardOrder.at(i);
         if (!candidate->isVisibleTo(this) || !candidate->isEnabled())
             continue;
         candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        ensureWidgetVisible(candidate);
+        ensurePartVisible(candidate);
         return true;
     }
     return QScrollArea::focusNextPrevChild(next);
@@ -550,7 +554,9 @@ void CQuillonView::drawRoutes(QPainter* painter, const WireRoutes& routes)
 bool CQuillonView::ownsWidget(QObject* object) const
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    return widget && (widget == this || isAncestorOf(widget));
+    // Zoomed, the form lies in a graphics proxy and is no descendant of the view.
+    return widget && (widget == this || isAncestorOf(widget) ||
+                      (m_form && (widget == m_form || m_form->isAncestorOf(widget))));
 }
 
 void CQuillonView::endPick()
@@ -603,6 +609,9 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
         showCaptionToolTip(static_cast<QMouseEvent*>(event));
         return false;
     }
+    if ((type == QEvent::KeyPress || type == QEvent::Wheel) && ownsWidget(watched) &&
+        zoomBy(event))
+        return true;
     if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !ownsWidget(watched))
         return QScrollArea::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -628,6 +637,82 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
     }
     endPick();
     return false;
+}
+
+QWidget* CQuillonView::focusedPart() const
+{
+    // Zoomed, the application's focus widget is the zoom view, and the part inside it the
+    // form's own focus widget.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && m_form && ownsWidget(focused) && !m_form->isAncestorOf(focused) &&
+        m_form->focusWidget())
+        return m_form->focusWidget();
+    return focused;
+}
+
+int CQuillonView::zoom() const
+{
+    return m_zoom ? m_zoom->percent() : CDiagramZoom::Normal;
+}
+
+void CQuillonView::setZoom(int percent)
+{
+    if (!m_zoom)
+        return;
+    QPointer<QWidget> focused = focusedPart();
+    m_zoom->setPercent(percent);
+    // Moving the form in or out of its zoom proxy drops the keyboard focus: it goes back.
+    if (focused && focused != QApplication::focusWidget() && ownsWidget(focused)) {
+        if (widget() != m_form)
+            widget()->setFocus(Qt::OtherFocusReason); // the zoom view passes the keys on
+        focused->setFocus(Qt::OtherFocusReason);
+    }
+    redraw();
+}
+
+QRect CQuillonView::shownRect(const QRect& formRect) const
+{
+    return m_zoom ? m_zoom->toShown(formRect) : formRect;
+}
+
+bool CQuillonView::zoomBy(QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        if (!(wheel->modifiers() & Qt::ControlModifier) || delta == 0)
+            return false;
+        setZoom(CDiagramZoom::nextStep(zoom(), delta > 0 ? 1 : -1));
+        return true;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::ControlModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        setZoom(CDiagramZoom::nextStep(zoom(), 1));
+        return true;
+    case Qt::Key_Minus:
+        setZoom(CDiagramZoom::nextStep(zoom(), -1));
+        return true;
+    case Qt::Key_0:
+        setZoom(CDiagramZoom::Normal);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CQuillonView::ensurePartVisible(QWidget* part)
+{
+    if (zoom() == CDiagramZoom::Normal || !m_form) {
+        ensureWidgetVisible(part);
+        return;
+    }
+    const QRect shown = shownRect(QRect(part->mapTo(m_form, QPoint()), part->size()));
+    ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 50,
+                  shown.height() / 2 + 50);
 }
 
 bool CQuillonView::spaceTakenBy(QObject* watched) const

@@ -25,6 +25,7 @@ class CDiagramEditing;
 class CDiagramForm;
 class CDialogBuilder;
 class CDiagramPrinting;
+class CDiagramZoom;
 class CHeaderDataCtrl;
 class CParameter;
 class CPolling;
@@ -160,6 +161,13 @@ public:
     WireRoutes wires(bool forPrint) const;
     static void drawRoutes(QPainter* painter, const WireRoutes& routes);
 
+    // The on-screen zoom of the form in percent (50 to 300 in steps); what is printed, copied
+    // and exported keeps 100 %. Ctrl+wheel, Ctrl++ (Ctrl+=), Ctrl+− and Ctrl+0 change it.
+    int zoom() const;
+    void setZoom(int percent);
+    // A rectangle of the form as the scroll area's widget shows it at the current zoom.
+    QRect shownRect(const QRect& formRect) const;
+
     // The end of a connection pick: Alt released, any key released, the focus lost.
     void endPick();
     // The caption row's tooltip at a point of the form (CParameterListPanel::toolTip).
@@ -191,6 +199,11 @@ private:
     // The Tab order of the diagram's parts, and the time level caption's keyboard focus.
     void setKeyboardOrder();
     bool spaceTakenBy(QObject* watched) const;
+    // Ctrl with +, =, −, 0 or the wheel over the diagram: true when the zoom took the event.
+    bool zoomBy(QEvent* event);
+    void ensurePartVisible(QWidget* part);
+    // The widget of the diagram that has the keyboard focus, inside the zoom view too.
+    QWidget* focusedPart() const;
     bool ownsWidget(QObject* object) const;
     void showCaptionToolTip(QMouseEvent* event);
     // 84.03 read from the drive while a step is requested online, else 0.
@@ -204,6 +217,7 @@ private:
     CDiagramEditing* m_editing = nullptr; // a child of the view
     CProgramDiagramBinding m_binding{*this};
     CDiagramForm* m_form = nullptr;
+    CDiagramZoom* m_zoom = nullptr; // a child of the view
     std::function<CTarget*()> m_target;
     std::function<bool()> m_stepShown;
     std::function<void()> m_spaceReleased;

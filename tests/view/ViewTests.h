@@ -230,3 +230,17 @@ private slots:
     void dialogFieldsAreNamedByTheirLabels_data();
     void dialogFieldsAreNamedByTheirLabels();
 };
+
+// The on-screen zoom of the diagram: its keys and wheel, its bounds, the hit areas that follow
+// it and the pictures it leaves at 100 %.
+class CZoomTest : public CEditorSession
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void zoomedPinsStillTakeTheirClicks();
+    void keysAndWheelStepWithinTheBounds();
+    void picturesStayAtNormalSize();
+};

@@ -16,5 +16,6 @@ int main(int argc, char** argv)
     QtTestMain::add<CCheckTest>();
     QtTestMain::add<CBusMonitorTest>();
     QtTestMain::add<CKeyboardTest>();
+    QtTestMain::add<CZoomTest>();
     return runEditorTests(argc, argv);
 }
