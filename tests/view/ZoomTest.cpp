@@ -127,7 +127,9 @@ void CZoomTest::picturesStayAtNormalSize()
         QCOMPARE(view()->printing().printPicture(), before);
     }
 #ifdef QUILLON_SHOTS_DIR
+    view()->window()->resize(1000, 700);
     view()->setZoom(200);
+    view()->ensureVisible(view()->shownRect(view()->blockControl(1)->geometry()).left(), 0);
     view()->window()->grab().save(QStringLiteral(QUILLON_SHOTS_DIR "/zoom-200.png"));
 #endif
 }
