@@ -606,7 +606,15 @@ bool CQuillonView::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove && watched == m_form) {
-        showCaptionToolTip(static_cast<QMouseEvent*>(event));
+        showCaptionToolTip(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    }
+    // Zoomed, the proxy hands the move to the child under the mouse and not on to the form.
+    auto* child = qobject_cast<QWidget*>(watched);
+    if (type == QEvent::MouseMove && zoom() != CDiagramZoom::Normal && child && m_form &&
+        m_form->isAncestorOf(child)) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        showCaptionToolTip(child->mapTo(m_form, at));
         return false;
     }
     if ((type == QEvent::KeyPress || type == QEvent::Wheel) && ownsWidget(watched) &&
@@ -727,12 +735,12 @@ QString CQuillonView::captionToolTip(const QPoint& point) const
     return m_list ? m_list->toolTip(point) : QString();
 }
 
-void CQuillonView::showCaptionToolTip(QMouseEvent* event)
+void CQuillonView::showCaptionToolTip(const QPoint& point)
 {
-    const QPoint point = event->position().toPoint();
     const QString text = captionToolTip(point);
     if (!text.isEmpty())
-        QToolTip::showText(m_form->mapToGlobal(point), text, m_form);
+        QToolTip::showText(widget()->mapToGlobal(shownRect(QRect(point, QSize(1, 1))).topLeft()),
+                           text, m_form);
 }
 
 void CQuillonView::focusOutEvent(QFocusEvent* event)

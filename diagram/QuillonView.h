@@ -205,7 +205,8 @@ private:
     // The widget of the diagram that has the keyboard focus, inside the zoom view too.
     QWidget* focusedPart() const;
     bool ownsWidget(QObject* object) const;
-    void showCaptionToolTip(QMouseEvent* event);
+    // At a point of the form.
+    void showCaptionToolTip(const QPoint& point);
     // 84.03 read from the drive while a step is requested online, else 0.
     int stepBlock();
 

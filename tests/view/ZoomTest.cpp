@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QScrollBar>
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace {
@@ -34,6 +36,8 @@ void CZoomTest::zoomedPinsStillTakeTheirClicks()
 {
     QVERIFY(start({}));
     QVERIFY(app().openFile(fixture().copySample()));
+    view()->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view()->window()));
     CBlockCtrl* block = view()->blockControl(1);
     const QSize normal = shownRect(block).size();
     block->setFocus();
@@ -62,6 +66,23 @@ void CZoomTest::zoomedPinsStillTakeTheirClicks()
     const QRect unzoomed(block->label(CBlockCtrl::InputPinIds[0])->mapTo(view()->form(), QPoint()),
                          block->label(CBlockCtrl::InputPinIds[0])->size());
     QVERIFY(!pin.contains(unzoomed.center()));
+
+    // The caption row's tooltip shows where the mouse points in the zoomed form.
+    view()->setZoom(200);
+    const QRect number = view()->shownRect(view()->label(CQuillonView::TimeLevelNumberId)->geometry());
+    QMouseEvent move(QEvent::MouseMove, QPointF(number.center()),
+                     QPointF(zoomView->viewport()->mapToGlobal(number.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(zoomView->viewport(), &move);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("83.04"));
+    const QPoint tipAt = zoomView->viewport()->mapToGlobal(number.center());
+    QWidget* tip = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible())
+            tip = top;
+    QVERIFY(tip);
+    QVERIFY((tip->geometry().topLeft() - tipAt).manhattanLength() < 60);
+    QToolTip::hideText();
 
     QTest::keyClick(block, Qt::Key_0, Qt::ControlModifier);
     QCOMPARE(view()->zoom(), 100);
