@@ -8,19 +8,22 @@
 
 QByteArray CPngWriter::encode(const QImage& image)
 {
+    if (image.isNull())
+        return QByteArray();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    return write(image, &buffer) ? bytes : QByteArray();
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(kQuality);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 bool CPngWriter::write(const QImage& image, QIODevice* device)
 {
-    if (image.isNull())
-        return false;
-    QImageWriter writer(device, "png");
-    writer.setQuality(kQuality);
-    return writer.write(image);
+    // Encoded in memory first: the PNG library leaks its row buffer when a write to the file
+    // fails under it (a full disk), and the file's own write then names the reason.
+    const QByteArray bytes = encode(image);
+    return !bytes.isEmpty() && device->write(bytes) == bytes.size();
 }
 
 bool CPngWriter::write(const QImage& image, const QString& path)

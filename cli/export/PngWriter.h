@@ -18,7 +18,8 @@ public:
 
     // The file's bytes; empty for a null picture.
     static QByteArray encode(const QImage& image);
-    // Writes the file's bytes to device; false when the picture is null or a write failed.
+    // Writes the file's bytes to device (encoded in memory first, then written in one piece);
+    // false when the picture is null or the write failed.
     static bool write(const QImage& image, QIODevice* device);
     // Writes the file through COutputFile; false when it cannot be encoded or written.
     static bool write(const QImage& image, const QString& path);

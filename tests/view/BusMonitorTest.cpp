@@ -11,6 +11,7 @@
 #include "zdrcom32/BusFrameLog.h"
 #include "zdrcom32/CommunicationFacade.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -73,13 +74,15 @@ void CBusMonitorTest::countsWhatTheDriveAnswersAndSavesItAsCsv()
     QTRY_VERIFY(app().document()->onlineFlag());
     frame()->show();
 
-    // The bus is quiet (no polling, no monitoring) whenever the port's count is taken, so that
-    // no request is under way, counted by the port but not yet told to the window.
+    // The window opens and closes while the bus is quiet (no polling, no monitoring), and the
+    // port's count is taken then: no request is under way across the moment the port starts or
+    // stops telling the window, counted on one side only.
+    QVERIFY(frame()->action(CMainFrame::DriveBusMonitor)->isEnabled());
     frame()->beginBusJob();
     const quint64 before = requestsSent();
-    frame()->endBusJob();
-    frame()->runCommand(CMainFrame::DriveBusMonitor);
     CBusMonitorWindow* window = frame()->busMonitor();
+    window->show();
+    frame()->endBusJob();
     QVERIFY(window->isVisible());
     // The polling's reads pass by; some of their answers are spoiled.
     QTRY_VERIFY_WITH_TIMEOUT(window->model()->rowCount() > 40, 20000);
@@ -132,4 +135,10 @@ void CBusMonitorTest::countsWhatTheDriveAnswersAndSavesItAsCsv()
     QCOMPARE(lines.first(), QStringLiteral("time,direction,node,function,address,count,bytes,status,"
                                            "response_ms"));
     QCOMPARE(lines.filter(",request,").size() + lines.filter(",answer,").size(), rows);
+
+    // The menu command opens the same window again, counting anew.
+    frame()->runCommand(CMainFrame::DriveBusMonitor);
+    QCOMPARE(frame()->busMonitor(), window);
+    QVERIFY(window->isVisible());
+    window->close();
 }
