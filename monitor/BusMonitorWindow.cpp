@@ -292,16 +292,12 @@ void CBusMonitorWindow::showStatistics()
     m_statistics->setRowCount(int(nodes.size()));
     int row = 0;
     for (const auto& [number, node] : nodes) {
-        QStringList exceptions;
-        for (const auto& [code, count] : node.exceptions)
-            exceptions << QStringLiteral("%1: %2").arg(code, 2, 16, QLatin1Char('0')).arg(count);
         const QStringList cells = {QString::number(number),
                                    QString::number(node.requests),
                                    QString::number(node.answers),
                                    QString::number(node.timeOuts),
                                    QString::number(node.crcErrors + node.badAnswers),
-                                   exceptions.isEmpty() ? QStringLiteral("0")
-                                                        : exceptions.join(QStringLiteral(", ")),
+                                   node.exceptionsText(),
                                    QString::number(node.lateAnswers),
                                    milliseconds(node.minimumMs()),
                                    milliseconds(node.medianMs()),

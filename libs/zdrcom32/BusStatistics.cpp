@@ -3,29 +3,43 @@
 #include "texts/Texts.h"
 
 #include <algorithm>
+#include <cmath>
 
 double CBusStatistics::Node::minimumMs() const
 {
-    return responseMs.empty() ? -1 : *std::min_element(responseMs.begin(), responseMs.end());
+    return responseTenths.empty() ? -1 : responseTenths.begin()->first / 10.0;
 }
 
 double CBusStatistics::Node::maximumMs() const
 {
-    return responseMs.empty() ? -1 : *std::max_element(responseMs.begin(), responseMs.end());
+    return responseTenths.empty() ? -1 : responseTenths.rbegin()->first / 10.0;
 }
 
 double CBusStatistics::Node::medianMs() const
 {
-    if (responseMs.empty())
+    if (timedAnswers == 0)
         return -1;
-    std::vector<double> sorted = responseMs;
-    const auto middle = sorted.begin() + sorted.size() / 2;
-    std::nth_element(sorted.begin(), middle, sorted.end());
-    if (sorted.size() % 2 == 1)
-        return *middle;
-    const double upper = *middle;
-    const double lower = *std::max_element(sorted.begin(), middle);
-    return (lower + upper) / 2;
+    // The middle answer, or the mean of the two middle ones, counted through the tenths.
+    const long long lower = (timedAnswers - 1) / 2;
+    const long long upper = timedAnswers / 2;
+    long long seen = 0;
+    double low = -1;
+    for (const auto& [tenths, count] : responseTenths) {
+        seen += count;
+        if (low < 0 && seen > lower)
+            low = tenths / 10.0;
+        if (seen > upper)
+            return (low + tenths / 10.0) / 2;
+    }
+    return low;
+}
+
+QString CBusStatistics::Node::exceptionsText() const
+{
+    QStringList parts;
+    for (const auto& [code, count] : exceptions)
+        parts << QStringLiteral("%1: %2").arg(code, 2, 16, QLatin1Char('0')).arg(count);
+    return parts.isEmpty() ? QStringLiteral("0") : parts.join(QStringLiteral(", "));
 }
 
 void CBusStatistics::add(const CBusFrame& frame)
@@ -39,8 +53,10 @@ void CBusStatistics::add(const CBusFrame& frame)
         if (frame.status == CBusFrame::LateDropped)
             ++node.lateAnswers;
         else if (frame.responseMs >= 0 &&
-                 (frame.status == CBusFrame::Answered || frame.status == CBusFrame::Exception))
-            node.responseMs.push_back(frame.responseMs);
+                 (frame.status == CBusFrame::Answered || frame.status == CBusFrame::Exception)) {
+            ++node.timedAnswers;
+            ++node.responseTenths[int(std::lround(frame.responseMs * 10))];
+        }
         return;
     }
     ++node.requests;
@@ -91,17 +107,13 @@ QString CBusStatistics::text(double busy) const
     if (busy >= 0)
         lines << CTexts::text("monitor.busyLine").arg(QString::number(busy * 100, 'f', 1));
     for (const auto& [number, node] : m_nodes) {
-        QStringList exceptions;
-        for (const auto& [code, count] : node.exceptions)
-            exceptions << QStringLiteral("%1×%2").arg(code, 2, 16, QLatin1Char('0')).arg(count);
         lines << CTexts::text("monitor.nodeLine")
                      .arg(number)
                      .arg(node.requests)
                      .arg(node.answers)
                      .arg(node.timeOuts)
                      .arg(node.crcErrors + node.badAnswers)
-                     .arg(exceptions.isEmpty() ? QStringLiteral("0")
-                                               : exceptions.join(QLatin1Char(' ')))
+                     .arg(node.exceptionsText())
                      .arg(node.lateAnswers)
                      .arg(ms(node.minimumMs()), ms(node.medianMs()), ms(node.maximumMs()));
     }

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <map>
-#include <vector>
 
 // What the frames of a bus tell per node since counting began: requests (each attempt on the
 // wire), answers (exceptions included), time-outs, CRC errors, answers that did not fit,
@@ -23,12 +22,17 @@ public:
         long long badAnswers = 0;
         long long lateAnswers = 0;
         std::map<int, long long> exceptions; // code → answers
-        std::vector<double> responseMs;      // of every answer, in arrival order
+        long long timedAnswers = 0;          // answers with a response time
+        // The response times in tenths of a millisecond (what the monitor shows) → answers:
+        // a session of hours keeps a few hundred entries, not one per answer.
+        std::map<int, long long> responseTenths;
 
-        // Of responseMs; -1 without answers.
+        // Of the response times; -1 without answers.
         double minimumMs() const;
         double medianMs() const;
         double maximumMs() const;
+        // "02: 3, 04: 1" (exception code in hex: answers), or "0".
+        QString exceptionsText() const;
     };
 
     void add(const CBusFrame& frame);

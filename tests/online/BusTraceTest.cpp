@@ -64,7 +64,7 @@ TEST_F(BusTraceTest, TcpFramesAndStatisticsMatchTheDrivesCount)
     EXPECT_EQ(m_log->statistics().nodes().at(1).requests, node.requests);
     EXPECT_GT(node.badAnswers, 0);
     EXPECT_EQ(node.answers + node.badAnswers + node.timeOuts, node.requests);
-    EXPECT_EQ(long(node.responseMs.size()), node.answers);
+    EXPECT_EQ(node.timedAnswers, node.answers);
     EXPECT_GE(node.minimumMs(), 0);
     EXPECT_LE(node.minimumMs(), node.medianMs());
     EXPECT_LE(node.medianMs(), node.maximumMs());
