@@ -62,12 +62,8 @@ bool CCheckCommands::confirmDownload()
     const QList<CProgramFinding> found = findings();
     if (!hasErrorOrWarning(found))
         return true;
-    int errors = 0;
-    int warnings = 0;
-    for (const CProgramFinding& f : found) {
-        errors += f.severity == CProgramFinding::Error;
-        warnings += f.severity == CProgramFinding::Warning;
-    }
-    const QString text = CTexts::text("check.beforeDownload").arg(errors).arg(warnings);
+    const QString text = CTexts::text("check.beforeDownload")
+                             .arg(countOf(found, CProgramFinding::Error))
+                             .arg(countOf(found, CProgramFinding::Warning));
     return m_prompts.question(m_window, text) == CUserPrompts::Answer::Yes;
 }

@@ -242,3 +242,10 @@ bool hasErrorOrWarning(const QList<CProgramFinding>& findings)
         return f.severity != CProgramFinding::Note;
     });
 }
+
+int countOf(const QList<CProgramFinding>& findings, CProgramFinding::Severity severity)
+{
+    return int(
+        std::count_if(findings.begin(), findings.end(),
+                      [severity](const CProgramFinding& f) { return f.severity == severity; }));
+}

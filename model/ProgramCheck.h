@@ -61,3 +61,5 @@ QList<CProgramFinding> checkProgram(CParameterGroup* root, const CDecodedProgram
 
 // Whether any finding is an error or a warning (what makes the check fail).
 bool hasErrorOrWarning(const QList<CProgramFinding>& findings);
+// How many findings have this severity.
+int countOf(const QList<CProgramFinding>& findings, CProgramFinding::Severity severity);

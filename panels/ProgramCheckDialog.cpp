@@ -83,14 +83,11 @@ CProgramCheckDialog::~CProgramCheckDialog() = default;
 void CProgramCheckDialog::showFindings(const QList<CProgramFinding>& findings)
 {
     m_findings = findings;
-    int counts[3] = {};
-    for (const CProgramFinding& f : findings)
-        ++counts[f.severity];
     m_summary->setText(findings.isEmpty() ? text("check.none")
                                           : text("check.summary")
-                                                .arg(counts[CProgramFinding::Error])
-                                                .arg(counts[CProgramFinding::Warning])
-                                                .arg(counts[CProgramFinding::Note]));
+                                                .arg(countOf(findings, CProgramFinding::Error))
+                                                .arg(countOf(findings, CProgramFinding::Warning))
+                                                .arg(countOf(findings, CProgramFinding::Note)));
     m_list->clear();
     m_list->setVisible(!findings.isEmpty());
     for (const CProgramFinding& f : findings) {
